@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+ApplicationWindow {
+    id: root
+    visible: true
+    width: 1280
+    height: 800
+    minimumWidth: 360
+    minimumHeight: 480
+    title: App.title
+    color: Theme.background
+    font.family: Theme.fontFamily
+
+    LayoutMirroring.enabled: Lang.rtl
+    LayoutMirroring.childrenInherit: true
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: BottomNavigation {}
+
+        // The horizontal slide of inner pages, in the reading direction.
+        pushEnter: Transition {
+            XAnimator { from: (Lang.rtl ? -1 : 1) * stack.width; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: (Lang.rtl ? 1 : -1) * stack.width / 3; duration: 300; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            XAnimator { from: (Lang.rtl ? 1 : -1) * stack.width / 3; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: (Lang.rtl ? -1 : 1) * stack.width; duration: 300; easing.type: Easing.OutCubic }
+        }
+        replaceEnter: pushEnter
+        replaceExit: pushExit
+    }
+
+    SnackBar {
+        id: snackBar
+    }
+
+    Component.onCompleted: Tool.attach(root, stack, snackBar)
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// A tappable icon of the program's own drawings, tinted with one colour.
+AbstractButton {
+    id: button
+    property string iconName
+    property color color: Theme.primary
+    property real size: 24
+    property string tip
+
+    implicitWidth: size + 8
+    implicitHeight: size + 8
+    hoverEnabled: true
+    ToolTip.visible: tip !== "" && hovered
+    ToolTip.text: tip
+
+    background: Rectangle {
+        radius: width / 2
+        color: button.color
+        opacity: button.down ? 0.2 : button.hovered ? 0.08 : 0
+    }
+    contentItem: TintedIcon {
+        name: button.iconName
+        color: button.color
+        size: button.size
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// A full-screen picture that can be zoomed and panned, with a close cross at the top right.
+Popup {
+    id: dialog
+    property url source
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    enter: null
+    exit: null
+    background: Rectangle { color: "black" }
+
+    contentItem: Item {
+        ZoomableImage {
+            anchors.fill: parent
+            source: dialog.source
+        }
+        IconButton {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 8
+            iconName: "close.svg"
+            color: "white"
+            size: 40
+            onClicked: dialog.close()
+        }
+    }
+}

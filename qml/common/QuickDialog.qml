@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// A message dialog: an optional picture, a text (or a given widget) and OK / cancel buttons.
+// A tap outside closes it.
+Popup {
+    id: dialog
+
+    property string text
+    property var btnOk: null
+    property string btnOkText: qsTr("باشە")
+    property string btnCancelText: qsTr("نەخێر")
+    property bool buttonCancel: false
+    property bool error: false
+    property bool success: false
+    property bool warning: false
+    property Component widget: null
+    readonly property string picture: ToolCore.dialogPicture(error, success, warning)
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 400, 420)
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    padding: 20
+
+    background: Rectangle {
+        radius: 16
+        color: Theme.isDark ? Theme.background : "white"
+    }
+
+    contentItem: Flickable {
+        LayoutMirroring.enabled: Lang.rtl
+        LayoutMirroring.childrenInherit: true
+        implicitHeight: body.implicitHeight
+        contentHeight: body.implicitHeight
+        clip: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: body
+            width: parent.width
+            spacing: 10
+
+            Rectangle {
+                visible: dialog.picture !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 60
+                height: 60
+                radius: 30
+                color: "transparent"
+                Image {
+                    objectName: "dialogPicture"
+                    anchors.fill: parent
+                    source: dialog.picture !== "" ? "qrc:/assets/images/" + dialog.picture + ".png" : ""
+                    sourceSize: Qt.size(120, 120)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+            }
+
+            Loader {
+                width: parent.width
+                sourceComponent: dialog.widget ? dialog.widget : plainText
+            }
+
+            // Cancel before OK, left to right in every language, as the text above is
+            // always aligned to the right.
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+                LayoutMirroring.enabled: false
+
+                DialogButton {
+                    visible: dialog.buttonCancel
+                    objectName: "cancelButton"
+                    text: dialog.btnCancelText
+                    fill: "#EF5350"
+                    onClicked: dialog.close()
+                }
+                DialogButton {
+                    objectName: "okButton"
+                    text: dialog.btnOkText
+                    fill: Theme.schemePrimary
+                    onClicked: dialog.btnOk ? dialog.btnOk() : dialog.close()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: plainText
+        Text {
+            text: dialog.text
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
+            LayoutMirroring.enabled: false
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            color: Theme.black
+        }
+    }
+
+    component DialogButton: AbstractButton {
+        property color fill
+        width: 100
+        height: 40
+        background: Rectangle {
+            radius: 8
+            color: parent.fill
+            opacity: parent.down ? 0.8 : 1
+        }
+        contentItem: Text {
+            text: parent.text
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Tovrel
+
+// The loading placeholder: one card, a flowing wrap, a column or a scrolling list of cards
+// (each `widget` when given, else a shimmering card of the given size).
+Item {
+    id: shimmer
+    property real cardHeight: 100
+    property real cardWidth: 100
+    property bool column: false
+    property int count: 9
+    property bool horizontal: false
+    property bool infinity: true
+    property var margin: ({})
+    property bool one: false
+    property var oneMargin: ({})
+    property real oneRadius: 4
+    property Component widget: null
+    property bool wrap: false
+
+    readonly property string form: one ? "one" : wrap ? "wrap" : column ? "column" : "list"
+
+    implicitWidth: loader.implicitWidth
+    implicitHeight: loader.implicitHeight
+    width: infinity && parent ? parent.width : implicitWidth
+
+    Loader {
+        id: loader
+        width: parent.width
+        height: shimmer.form === "list" ? shimmer.height : implicitHeight
+        sourceComponent: shimmer.form === "one" ? (shimmer.widget ? shimmer.widget : oneCard)
+                       : shimmer.form === "wrap" ? wrapped
+                       : shimmer.form === "column" ? columned : listed
+    }
+
+    function _m(m, side) { return m && m[side] !== undefined ? m[side] : 0 }
+
+    Component {
+        id: oneCard
+        ShimmerCard {
+            objectName: "shimmerCard"
+            cardWidth: shimmer.cardWidth
+            cardHeight: shimmer.cardHeight
+            radius: shimmer.oneRadius
+            marginLeft: shimmer._m(shimmer.oneMargin, "left")
+            marginRight: shimmer._m(shimmer.oneMargin, "right")
+            marginTop: shimmer._m(shimmer.oneMargin, "top")
+            marginBottom: shimmer._m(shimmer.oneMargin, "bottom")
+            width: shimmer.infinity ? shimmer.width : implicitWidth
+        }
+    }
+
+    Component {
+        id: item
+        ShimmerCard {
+            objectName: "shimmerCard"
+            cardWidth: shimmer.cardWidth
+            cardHeight: shimmer.cardHeight
+            marginLeft: shimmer._m(shimmer.margin, "left")
+            marginRight: shimmer._m(shimmer.margin, "right")
+            marginTop: shimmer._m(shimmer.margin, "top")
+            marginBottom: shimmer._m(shimmer.margin, "bottom")
+        }
+    }
+
+    Component {
+        id: wrapped
+        Flow {
+            id: flow
+            width: shimmer.width
+            // Centre each line: the flow is as wide as the whole lines it holds.
+            readonly property real itemWidth: shimmer.cardWidth + shimmer._m(shimmer.margin, "left") + shimmer._m(shimmer.margin, "right")
+            readonly property int perLine: Math.max(1, Math.floor(shimmer.width / Math.max(1, itemWidth)))
+            leftPadding: (shimmer.width - Math.min(shimmer.count, perLine) * itemWidth) / 2
+            Repeater {
+                model: shimmer.count
+                delegate: Loader { sourceComponent: shimmer.widget ? shimmer.widget : item }
+            }
+        }
+    }
+
+    Component {
+        id: columned
+        Column {
+            width: shimmer.width
+            Repeater {
+                model: shimmer.count
+                delegate: Loader {
+                    width: shimmer.width
+                    sourceComponent: shimmer.widget ? shimmer.widget : item
+                    onLoaded: if (!shimmer.widget) item.width = Qt.binding(() => shimmer.width)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: listed
+        ListView {
+            orientation: shimmer.horizontal ? ListView.Horizontal : ListView.Vertical
+            implicitHeight: shimmer.horizontal ? shimmer.cardHeight : contentHeight
+            model: shimmer.count
+            interactive: true
+            delegate: Loader {
+                width: shimmer.horizontal ? implicitWidth : ListView.view.width
+                sourceComponent: shimmer.widget ? shimmer.widget : item
+                onLoaded: if (!shimmer.widget && !shimmer.horizontal) item.width = Qt.binding(() => width)
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Tovrel
+
+// The message bar at the bottom of the window. Showing a message replaces the one shown.
+Rectangle {
+    id: bar
+    property alias text: label.text
+
+    function show(message) {
+        hideTimer.stop()
+        label.text = message
+        visible = true
+        hideTimer.start()
+    }
+
+    visible: false
+    z: 1000
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    height: label.implicitHeight + 28
+    color: Theme.primary
+
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.margins: 14
+        color: "white"
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignLeft
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: bar.visible = false
+    }
+
+    Timer {
+        id: hideTimer
+        interval: 4000
+        onTriggered: bar.visible = false
+    }
+}

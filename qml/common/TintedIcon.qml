@@ -1,0 +1,14 @@
+import QtQuick
+
+// One of the program's own pictures in one colour.
+Image {
+    property string name
+    property color color: "black"
+    property real size: 24
+    width: size
+    height: size
+    sourceSize: Qt.size(size * 2, size * 2)
+    fillMode: Image.PreserveAspectFit
+    source: name === "" ? "" : "image://tinted/" + name + "?" + color
+    smooth: true
+}

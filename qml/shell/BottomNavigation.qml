@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// The home of the frame: the selected tab's page above a bar of four tab items.
+// Only the selected page exists; selecting a tab creates its page afresh.
+Item {
+    id: shell
+    objectName: "bottomNavigation"
+
+    readonly property var tabs: [
+        { label: "ماڵەوە", icon: "home.png" },
+        { label: "کتێبەکانم", icon: "myBook.png" },
+        { label: "ئاگاداریەکان", icon: "notification.png" },
+        { label: "ڕێکخستن", icon: "settings.png" }
+    ]
+    readonly property int selected: Providers.pageIndex.value
+
+    Loader {
+        id: page
+        objectName: "tabPage"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        sourceComponent: TabPlaceholder {
+            label: shell.tabs[shell.selected].label
+        }
+        // A new page each time the selection changes.
+        property int shownIndex: shell.selected
+        onShownIndexChanged: { active = false; active = true }
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "tabBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 68
+        color: Theme.isDark ? Theme.appBarBackground : "white"
+
+        Rectangle {
+            anchors.top: parent.top
+            width: parent.width
+            height: 1
+            color: Theme.baseColorShimmer
+        }
+
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: shell.tabs
+                delegate: ItemCard {
+                    required property var modelData
+                    required property int index
+                    width: bar.width / shell.tabs.length
+                    height: bar.height
+                    labelKey: modelData.label
+                    iconFile: modelData.icon
+                    itemIndex: index
+                }
+            }
+        }
+    }
+
+    component ItemCard: AbstractButton {
+        id: item
+        property string labelKey
+        property string iconFile
+        property int itemIndex
+        readonly property bool current: shell.selected === itemIndex
+        readonly property color tint: current ? Theme.primary
+            : Theme.isDark ? Qt.alpha(Theme.schemeSecondary, 0.5) : Qt.alpha(Theme.primary, 0.5)
+
+        objectName: "tabItem" + itemIndex
+        onClicked: Providers.pageIndex.value = itemIndex
+
+        background: Rectangle {
+            color: Theme.primary
+            opacity: item.down ? 0.12 : item.hovered ? 0.05 : 0
+        }
+        contentItem: Column {
+            topPadding: 3
+            bottomPadding: 3
+            spacing: 3
+            TintedIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: item.iconFile
+                color: item.tint
+                size: 32
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr(item.labelKey)
+                color: item.tint
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+        }
+    }
+}

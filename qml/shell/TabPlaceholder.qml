@@ -1,0 +1,14 @@
+import QtQuick
+import Tovrel
+
+// A tab whose page is not built yet: its label in the middle.
+Item {
+    property string label
+    Text {
+        anchors.centerIn: parent
+        text: qsTr(parent.label)
+        color: Theme.primary
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/platform_brightness.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+// The root of the user interface: it owns the theme mode (`themeNotifier`) and `isDark`,
+// and loads the stored settings once the first frame is up.
+class MyApp : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
+public:
+    enum class ThemeMode { System, Light, Dark };
+    Q_ENUM(ThemeMode)
+
+    explicit MyApp(QObject *parent = nullptr);
+    static MyApp *create(QQmlEngine *, QJSEngine *);
+
+    ThemeMode themeMode() const { return m_mode; }
+    bool isDark() const { return m_dark; }
+    QString title() const { return QStringLiteral("کتێبخانەی تۆڤرێل"); }
+    bool initialized() const { return m_initialized; }
+    PlatformBrightness &platformBrightness() { return m_brightness; }
+
+    // Loads "mode", "lang" and the five stored switches and applies them.
+    void init();
+
+    // The home header's theme button: light ⇄ dark (system becomes light); stores "mode".
+    Q_INVOKABLE void toggleTheme();
+    // The settings page's choice: "system", "light" or "dark"; stores it under "mode".
+    Q_INVOKABLE void chooseThemeMode(const QString &mode);
+
+    static QString modeName(ThemeMode mode);
+
+Q_SIGNALS:
+    void themeModeChanged();
+    void isDarkChanged();
+    void initializedChanged();
+
+private:
+    // Applies a stored or chosen mode text; an unexpected text changes nothing.
+    bool applyMode(const QString &mode);
+    void setMode(ThemeMode mode);
+    void setDark(bool dark);
+    // What the root does on each rebuild: follow the platform while the mode is system.
+    void rebuild();
+
+    ThemeMode m_mode = ThemeMode::System;
+    bool m_dark = false;
+    bool m_initialized = false;
+    PlatformBrightness m_brightness;
+};

@@ -1,0 +1,67 @@
+#include "app/startup.h"
+
+#include "app/providers.h"
+#include "app/push_messaging.h"
+#include "core/services/image_cache.h"
+#include "core/services/language.h"
+#include "core/services/tinted_icon_provider.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+Q_LOGGING_CATEGORY(lcStartup, "tovrel.startup")
+
+void Startup::prepare()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("tovrel"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Offscreen (tests, the tour) there is no GPU: draw with the software renderer there.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+void Startup::initialize()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("کتێبخانەی تۆڤرێل"));
+    PushMessaging::initialize(PushMessagingOptions::fromDeployment());
+
+    // The one text font of the program is known as "kurdish"; it is shipped with the program.
+    QStringList families;
+    const QDir fonts(QStringLiteral(":/assets/fonts"));
+    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+            if (!families.contains(family))
+                families << family;
+        }
+    }
+    if (families.isEmpty())
+        qCWarning(lcStartup) << "no font shipped with the program could be loaded";
+    // Arabic-script families first so that Kurdish text is drawn with them.
+    std::stable_sort(families.begin(), families.end(), [](const QString &a, const QString &b) {
+        return a.contains(QLatin1String("Arabic")) && !b.contains(QLatin1String("Arabic"));
+    });
+    QFont::insertSubstitutions(QStringLiteral("kurdish"), families);
+    QFont font(QStringLiteral("kurdish"));
+    QGuiApplication::setFont(font);
+}
+
+void Startup::configureEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setNetworkAccessManagerFactory(ImageCache::factory());
+    engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    languageProvider()->attachEngine(&engine);
+}
+
+QUrl Startup::rootUrl()
+{
+    return QUrl(QStringLiteral("qrc:/Tovrel/qml/Main.qml"));
+}

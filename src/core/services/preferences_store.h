@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The key-value preferences store: text, boolean and integer values by key, one row per key
+// in an SQLite file. Every write is one autocommitted statement with a full sync, so it is
+// atomic and durable; a crash never leaves a half-written store.
+class PreferencesStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens (or creates) the store at `path`. A file that is not a readable store is moved
+    // aside as "<path>.corrupt-<timestamp>" and a new, empty store is started.
+    explicit PreferencesStore(const QString &path, QObject *parent = nullptr);
+    ~PreferencesStore() override;
+
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    bool contains(const QString &key) const;
+
+    // Each returns whether the value reached the disk.
+    bool setString(const QString &key, const QString &value);
+    bool setBool(const QString &key, bool value);
+    bool setInt(const QString &key, qint64 value);
+    bool remove(const QString &key);
+
+    QString path() const { return m_path; }
+    // Where a damaged store was moved at opening, or empty.
+    QString movedAsidePath() const { return m_movedAside; }
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    enum class Kind { Text = 0, Bool = 1, Int = 2 };
+    bool openAt(const QString &file);
+    std::optional<QVariant> read(const QString &key, Kind kind) const;
+    bool write(const QString &key, Kind kind, const QVariant &value);
+
+    QString m_path;
+    QString m_connection;
+    QString m_movedAside;
+};

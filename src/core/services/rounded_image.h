@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QNetworkReply;
+
+// A picture cropped to fill its box, with rounded corners, drawn without shaders. Network
+// pictures come through the engine's image cache.
+class RoundedImage : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+public:
+    enum Status { Null, Loading, Ready, Error };
+    Q_ENUM(Status)
+
+    explicit RoundedImage(QQuickItem *parent = nullptr);
+    ~RoundedImage() override;
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    // Fit the whole picture in the box instead of cropping it to fill.
+    bool fit() const { return m_fit; }
+    void setFit(bool fit);
+    Status status() const { return m_status; }
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void sourceChanged();
+    void radiusChanged();
+    void fitChanged();
+    void statusChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void load();
+    void setStatus(Status status);
+    void setImage(const QImage &image);
+
+    QUrl m_source;
+    qreal m_radius = 0;
+    bool m_fit = false;
+    Status m_status = Null;
+    QImage m_image;
+    QPointer<QNetworkReply> m_reply;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The decisions behind the shared UI helpers (QML `ToolCore`); the QML `Tool` singleton draws them.
+class ToolCore : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ToolCore)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // The picture of a message dialog: "cross" for an error, else "check" for a success, else
+    // "warning"; empty when none is asked for.
+    Q_INVOKABLE static QString dialogPicture(bool error, bool success, bool warning);
+    // The gallery's order: the chosen picture first, then the others in their order.
+    Q_INVOKABLE static QStringList galleryOrder(const QStringList &links, int start);
+    // A text cut into runs of plain text and web links: [{text, link: bool}, …].
+    Q_INVOKABLE static QVariantList linkRuns(const QString &text);
+};

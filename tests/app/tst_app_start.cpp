@@ -1,0 +1,132 @@
+#include "app/my_app.h"
+#include "app/providers.h"
+#include "core/services/language.h"
+#include "core/services/preferences_store.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+
+// Start-up: what `init` makes of the stored settings, and the theme rules.
+class TestAppStart : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunWithAnEmptyStore()
+    {
+        TestEnv env;
+        MyApp *app = myAppProvider();
+        app->platformBrightness().setOverride(true);
+        app->init();
+        QCOMPARE(app->themeMode(), MyApp::ThemeMode::System);
+        QVERIFY(app->isDark()); // follows the platform
+        LanguageController *lang = languageProvider();
+        QCOMPARE(lang->code(), QStringLiteral("kurdish"));
+        QVERIFY(lang->isRtl());
+        QCOMPARE(lang->t(QStringLiteral("ماڵەوە")), QStringLiteral("ماڵەوە"));
+        QCOMPARE(secPdfProvider()->value(), QVariant(false));
+        QCOMPARE(secPdfDarkProvider()->value(), QVariant(false));
+        QCOMPARE(allNotifProvider()->value(), QVariant(true));
+        QCOMPARE(bookNotifProvider()->value(), QVariant(true));
+        QCOMPARE(postNotifProvider()->value(), QVariant(true));
+        QCOMPARE(pageIndexProvider()->value(), QVariant(0));
+    }
+
+    void storedSettingsApply_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("platformDark");
+        QTest::addColumn<MyApp::ThemeMode>("expectedMode");
+        QTest::addColumn<bool>("expectedDark");
+        QTest::addColumn<QString>("expectedLang");
+        QTest::addColumn<bool>("expectedRtl");
+        QTest::addColumn<QString>("home");
+
+        QTest::newRow("dark on a light platform, english")
+            << "dark" << "english" << false << MyApp::ThemeMode::Dark << true << "english" << false << "Home";
+        QTest::newRow("light on a dark platform, arabic")
+            << "light" << "arabic" << true << MyApp::ThemeMode::Light << false << "arabic" << true
+            << "الصفحة الرئيسية";
+        QTest::newRow("unexpected mode and language fall back")
+            << "sepia" << "french" << true << MyApp::ThemeMode::System << true << "kurdish" << true << "ماڵەوە";
+    }
+
+    void storedSettingsApply()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, lang);
+        QFETCH(bool, platformDark);
+        TestEnv env;
+        PreferencesStore *store = preferencesProvider();
+        store->setString(QStringLiteral("mode"), mode);
+        store->setString(QStringLiteral("lang"), lang);
+        store->setBool(QStringLiteral("pdf"), true);
+        store->setBool(QStringLiteral("notifPost"), false);
+        MyApp *app = myAppProvider();
+        app->platformBrightness().setOverride(platformDark);
+        app->init();
+
+        QTEST(app->themeMode(), "expectedMode");
+        QTEST(app->isDark(), "expectedDark");
+        QTEST(languageProvider()->code(), "expectedLang");
+        QTEST(languageProvider()->isRtl(), "expectedRtl");
+        QCOMPARE(languageProvider()->checkEnglish(), !languageProvider()->isRtl());
+        QTEST(languageProvider()->t(QStringLiteral("ماڵەوە")), "home");
+        QCOMPARE(secPdfProvider()->value(), QVariant(true));
+        QCOMPARE(postNotifProvider()->value(), QVariant(false));
+        QCOMPARE(bookNotifProvider()->value(), QVariant(true));
+    }
+
+    void systemModeFollowsThePlatformWhileRunning()
+    {
+        TestEnv env;
+        MyApp *app = myAppProvider();
+        app->platformBrightness().setOverride(false);
+        app->init();
+        QSignalSpy spy(app, &MyApp::isDarkChanged);
+        app->platformBrightness().setOverride(true);
+        QVERIFY(app->isDark());
+        QCOMPARE(spy.count(), 1);
+
+        // Once a mode is chosen, the platform no longer matters.
+        app->chooseThemeMode(QStringLiteral("light"));
+        app->platformBrightness().setOverride(false);
+        app->platformBrightness().setOverride(true);
+        QVERIFY(!app->isDark());
+        QCOMPARE(preferencesProvider()->getString(QStringLiteral("mode")), QStringLiteral("light"));
+    }
+
+    void themeButtonTurnsSystemIntoLightAndBack()
+    {
+        TestEnv env;
+        MyApp *app = myAppProvider();
+        app->platformBrightness().setOverride(true);
+        app->init();
+        app->toggleTheme();
+        QCOMPARE(app->themeMode(), MyApp::ThemeMode::Light);
+        QVERIFY(!app->isDark());
+        QCOMPARE(preferencesProvider()->getString(QStringLiteral("mode")), QStringLiteral("light"));
+        app->toggleTheme();
+        QCOMPARE(app->themeMode(), MyApp::ThemeMode::Dark);
+        QVERIFY(app->isDark());
+        QCOMPARE(preferencesProvider()->getString(QStringLiteral("mode")), QStringLiteral("dark"));
+    }
+
+    void updateLangStoresAndApplies()
+    {
+        TestEnv env;
+        LanguageController *lang = languageProvider();
+        QSignalSpy spy(lang, &LanguageController::changed);
+        lang->updateLang(*preferencesProvider(), QStringLiteral("english"));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(lang->checkEnglish());
+        QCOMPARE(QCoreApplication::translate("Any", "کتێبەکانم"), QStringLiteral("My books"));
+        // An unexpected code applies Kurdish although it stays stored.
+        lang->updateLang(*preferencesProvider(), QStringLiteral("klingon"));
+        QCOMPARE(lang->code(), QStringLiteral("kurdish"));
+        QCOMPARE(preferencesProvider()->getString(QStringLiteral("lang")), QStringLiteral("klingon"));
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "tst_app_start.moc"

@@ -1,0 +1,52 @@
+#include "support/qml_harness.h"
+
+#include "app/startup.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TovrelPlugin)
+
+QmlHarness::QmlHarness()
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    static bool initialized = false;
+    if (!initialized) {
+        Startup::initialize();
+        initialized = true;
+    }
+    Startup::configureEngine(*m_engine);
+    m_engine->load(Startup::rootUrl());
+    if (!m_engine->rootObjects().isEmpty())
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+QmlHarness::~QmlHarness() = default;
+
+QVariant QmlHarness::run(const QString &body)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Tovrel\n"
+                                        "QtObject { function run(root) {\n")
+                          + body.toUtf8() + QByteArrayLiteral("\n} }\n"),
+                      QUrl(QStringLiteral("qrc:/Tovrel/tests/snippet.qml")));
+    std::unique_ptr<QObject> runner(component.create());
+    if (!runner) {
+        qWarning().noquote() << component.errorString();
+        return {};
+    }
+    QVariant result;
+    QMetaObject::invokeMethod(runner.get(), "run", Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(m_window)));
+    return result;
+}
+
+QObject *QmlHarness::find(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    if (m_window->objectName() == objectName)
+        return m_window;
+    return m_window->contentItem()->window()->findChild<QObject *>(objectName);
+}

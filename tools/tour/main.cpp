@@ -1,0 +1,160 @@
+// Renders the program's screens offscreen to PNG files:
+//   OUT/<screen>-<language>-<theme>.png
+// tovrel-tour [--out DIR] [--lang kurdish,english,arabic] [--theme light,dark] [--size WxH]
+//             [--screens a,b,…] [--list]
+#include "app/my_app.h"
+#include "app/providers.h"
+#include "app/startup.h"
+#include "core/services/language.h"
+#include "core/services/paths.h"
+#include "core/services/themes.h"
+#include "screens.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TovrelPlugin)
+
+namespace {
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs a screen's preparation, written in QML, against the root window.
+bool prepare(QQmlEngine &engine, QObject *root, const TourScreen &screen)
+{
+    if (screen.script.isEmpty())
+        return true;
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Tovrel\nQtObject {\n"
+                                        "function run(root) {\n")
+                          + screen.script.toUtf8() + QByteArrayLiteral("\n}\n}\n"),
+                      QUrl(QStringLiteral("qrc:/Tovrel/tour/") + screen.name + QStringLiteral(".qml")));
+    QObject *runner = component.create();
+    if (!runner) {
+        QTextStream(stderr) << screen.name << ": " << component.errorString() << '\n';
+        return false;
+    }
+    runner->setParent(root);
+    QMetaObject::invokeMethod(runner, "run", Q_ARG(QVariant, QVariant::fromValue(root)));
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Startup::prepare();
+    QGuiApplication app(argc, argv);
+    Startup::initialize();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the program's screens to PNG files."));
+    parser.addHelpOption();
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                 QStringLiteral("dir"), QStringLiteral("tour"));
+    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Languages, comma-separated."),
+                                  QStringLiteral("codes"), QStringLiteral("kurdish,english"));
+    QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Themes, comma-separated."),
+                                   QStringLiteral("themes"), QStringLiteral("light,dark"));
+    QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
+                                  QStringLiteral("1280x800"));
+    QCommandLineOption screensOption(QStringLiteral("screens"), QStringLiteral("Screens, comma-separated."),
+                                     QStringLiteral("names"));
+    QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the screens and stop."));
+    parser.addOptions({outOption, langOption, themeOption, sizeOption, screensOption, listOption});
+    parser.process(app);
+
+    const QList<TourScreen> all = tourScreens();
+    if (parser.isSet(listOption)) {
+        QTextStream out(stdout);
+        for (const TourScreen &s : all)
+            out << s.name << "  " << s.description << '\n';
+        return 0;
+    }
+
+    const QStringList sizeParts = parser.value(sizeOption).split(QLatin1Char('x'));
+    const QSize size = sizeParts.size() == 2 ? QSize(sizeParts[0].toInt(), sizeParts[1].toInt()) : QSize();
+    if (size.width() < 200 || size.height() < 200) {
+        QTextStream(stderr) << "--size wants WxH, e.g. 1280x800\n";
+        return 2;
+    }
+    QList<TourScreen> chosen;
+    if (parser.isSet(screensOption)) {
+        for (const QString &name : parser.value(screensOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            auto it = std::find_if(all.begin(), all.end(), [&](const TourScreen &s) { return s.name == name; });
+            if (it == all.end()) {
+                QTextStream(stderr) << "no screen called " << name << " (see --list)\n";
+                return 2;
+            }
+            chosen << *it;
+        }
+    } else {
+        chosen = all;
+    }
+
+    // The tour keeps its settings and caches to itself.
+    QTemporaryDir scratch;
+    Paths::setRoot(scratch.path());
+    const QString outDir = QDir(parser.value(outOption)).absolutePath();
+    QDir().mkpath(outDir);
+
+    int failures = 0;
+    for (const QString &lang : parser.value(langOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString &theme : parser.value(themeOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const TourScreen &screen : chosen) {
+                languageProvider()->apply(lang);
+                myAppProvider()->chooseThemeMode(theme);
+                if (screen.before)
+                    screen.before();
+                QQmlApplicationEngine engine;
+                Startup::configureEngine(engine);
+                engine.load(Startup::rootUrl());
+                auto *window = engine.rootObjects().isEmpty()
+                                   ? nullptr
+                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+                if (!window) {
+                    ++failures;
+                    continue;
+                }
+                window->resize(size);
+                ThemeColors::create(nullptr, nullptr)->finishAnimation();
+                wait(50);
+                if (!prepare(engine, window, screen)) {
+                    ++failures;
+                    continue;
+                }
+                wait(screen.settleMs);
+                if (screen.ready) {
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!screen.ready(window) && waited.elapsed() < 10000)
+                        wait(50);
+                    wait(100);
+                }
+                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(outDir, screen.name, lang, theme);
+                if (!window->grabWindow().save(file)) {
+                    ++failures;
+                    QTextStream(stderr) << "could not write " << file << '\n';
+                } else {
+                    QTextStream(stdout) << file << '\n';
+                }
+            }
+        }
+    }
+    ProviderRegistry::reset();
+    return failures == 0 ? 0 : 1;
+}
