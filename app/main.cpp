@@ -1,6 +1,10 @@
+#include "app/deep_links.h"
 #include "app/my_app.h"
 #include "app/providers.h"
+#include "app/scheme_registration.h"
+#include "app/single_instance.h"
 #include "app/startup.h"
+#include "core/network/app_config.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -13,27 +17,59 @@ int main(int argc, char *argv[])
 {
     Startup::prepare();
     QGuiApplication app(argc, argv);
+
+    // The first argument that is one of our links, if any.
+    QUrl link;
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (LinkRouter::isLink(argument)) {
+            link = QUrl(argument);
+            break;
+        }
+    }
+
+    SingleInstance instance;
+    if (instance.handOver(link))
+        return 0;
+    instance.listen();
+
     Startup::initialize();
+    SchemeRegistration::ensureRegistered();
+    // A base URL that is not safe to use is refused: no request goes to it, and the reader is told.
+    if (const auto problem = AppConfig::problem(AppConfig::apiBase())) {
+        qCritical().noquote() << "tovrel:" << *problem;
+        myAppProvider()->setStartupProblem(*problem);
+    }
 
     int status = 0;
     {
-    QQmlApplicationEngine engine;
-    Startup::configureEngine(engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(Startup::rootUrl());
-    if (engine.rootObjects().isEmpty())
-        return 1;
-
-
-    // The stored settings are read once the first frame is up; until then the defaults apply.
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        QQmlApplicationEngine engine;
+        Startup::configureEngine(engine);
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, myAppProvider(), [] { myAppProvider()->init(); },
-            Qt::SingleShotConnection);
-    }
-    status = app.exec();
+            &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+            Qt::QueuedConnection);
+        engine.load(Startup::rootUrl());
+        if (engine.rootObjects().isEmpty())
+            return 1;
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+
+        // The stored settings are read once the first frame is up; until then the defaults apply.
+        if (window) {
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, myAppProvider(), [] { myAppProvider()->init(); },
+                Qt::SingleShotConnection);
+        }
+        if (!link.isEmpty())
+            linkRouterProvider()->receive(link);
+        QObject::connect(&instance, &SingleInstance::activated, &app, [window](const QUrl &handed) {
+            if (window) {
+                window->showNormal();
+                window->raise();
+                window->requestActivate();
+            }
+            if (!handed.isEmpty())
+                linkRouterProvider()->receive(handed);
+        });
+        status = app.exec();
     }
     // Shared objects go before the application object does.
     ProviderRegistry::reset();

@@ -42,5 +42,9 @@ ApplicationWindow {
         id: snackBar
     }
 
-    Component.onCompleted: Tool.attach(root, stack, snackBar)
+    Component.onCompleted: {
+        Tool.attach(root, stack, snackBar)
+        if (App.startupProblem !== "")
+            Tool.quickDialog(App.startupProblem, { error: true })
+    }
 }

@@ -16,6 +16,28 @@ Item {
     ]
     readonly property int selected: Providers.pageIndex.value
 
+    // Pages that incoming links open above the shell.
+    function openBookLink(path) {
+        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "کتێب", path: path })
+    }
+    function openPostLink(path) {
+        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "پۆست", path: path })
+    }
+    function openSupportPage() {
+        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "پشتگیری", path: "" })
+    }
+
+    // Escape is consumed for as long as the shell exists.
+    KeyboardHandler {}
+
+    Connections {
+        target: Links
+        function onOpenBook(path) { shell.openBookLink(path) }
+        function onOpenPost(path) { shell.openPostLink(path) }
+        function onOpenSupport() { shell.openSupportPage() }
+    }
+    Component.onCompleted: Links.subscribe()
+
     Loader {
         id: page
         objectName: "tabPage"

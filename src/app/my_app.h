@@ -20,11 +20,13 @@ class MyApp : public QObject
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
+    Q_PROPERTY(QString startupProblem READ startupProblem CONSTANT)
 public:
     enum class ThemeMode { System, Light, Dark };
     Q_ENUM(ThemeMode)
 
-    explicit MyApp(QObject *parent = nullptr);
+    // Not default-constructible, so that QML uses the registry's instance through create().
+    explicit MyApp(QObject *parent);
     static MyApp *create(QQmlEngine *, QJSEngine *);
 
     ThemeMode themeMode() const { return m_mode; }
@@ -32,6 +34,9 @@ public:
     QString title() const { return QStringLiteral("کتێبخانەی تۆڤرێل"); }
     bool initialized() const { return m_initialized; }
     PlatformBrightness &platformBrightness() { return m_brightness; }
+    // A problem of the deployment settings that the reader must be told about at start, or empty.
+    QString startupProblem() const { return m_startupProblem; }
+    void setStartupProblem(const QString &problem) { m_startupProblem = problem; }
 
     // Loads "mode", "lang" and the five stored switches and applies them.
     void init();
@@ -59,5 +64,6 @@ private:
     ThemeMode m_mode = ThemeMode::System;
     bool m_dark = false;
     bool m_initialized = false;
+    QString m_startupProblem;
     PlatformBrightness m_brightness;
 };

@@ -42,12 +42,12 @@ PreferencesStore *preferencesProvider()
 LanguageController *languageProvider()
 {
     return ProviderRegistry::instance().entry<LanguageController>("languageProvider",
-                                                                  [] { return new LanguageController; });
+                                                                  [] { return new LanguageController(nullptr); });
 }
 
 MyApp *myAppProvider()
 {
-    return ProviderRegistry::instance().entry<MyApp>("myAppProvider", [] { return new MyApp; });
+    return ProviderRegistry::instance().entry<MyApp>("myAppProvider", [] { return new MyApp(nullptr); });
 }
 
 ValueProvider *pageIndexProvider() { return valueEntry("pageIndexProvider", 0); }

@@ -55,7 +55,8 @@ class LanguageController : public QObject
     Q_PROPERTY(bool checkEnglish READ checkEnglish NOTIFY changed)
     Q_PROPERTY(Qt::LayoutDirection textDirection READ textDirection NOTIFY changed)
 public:
-    explicit LanguageController(QObject *parent = nullptr);
+    // Not default-constructible, so that QML uses the registry's instance through create().
+    explicit LanguageController(QObject *parent);
     ~LanguageController() override;
 
     static LanguageController *create(QQmlEngine *qml, QJSEngine *js);

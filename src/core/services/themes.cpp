@@ -71,7 +71,7 @@ ThemeColors::ThemeColors(QObject *parent)
 
 ThemeColors *ThemeColors::create(QQmlEngine *, QJSEngine *)
 {
-    auto *self = ProviderRegistry::instance().entry<ThemeColors>("themeProvider", [] { return new ThemeColors; });
+    auto *self = ProviderRegistry::instance().entry<ThemeColors>("themeProvider", [] { return new ThemeColors(nullptr); });
     QQmlEngine::setObjectOwnership(self, QQmlEngine::CppOwnership);
     return self;
 }

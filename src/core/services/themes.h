@@ -60,7 +60,8 @@ class ThemeColors : public QObject
     Q_PROPERTY(QColor black READ black NOTIFY changed)
     Q_PROPERTY(QColor textColor READ black NOTIFY changed)
 public:
-    explicit ThemeColors(QObject *parent = nullptr);
+    // Not default-constructible, so that QML uses the registry's instance through create().
+    explicit ThemeColors(QObject *parent);
     static ThemeColors *create(QQmlEngine *, QJSEngine *);
 
     bool isDark() const { return m_dark; }

@@ -1,0 +1,34 @@
+// Command-line settings of the service.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+struct Options {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    int pageSize = 10;
+    int supportDelayMs = 3000;
+    int pdfSizeMb = 0;       // 0: the big volume is as small as the others
+    QString logFile;
+    QString fontFile;
+
+    // Fault injection, keyed by endpoint name, file path under /files/, file name, or "*".
+    std::map<std::string, int> fail;      // answer with this status
+    std::set<std::string> malformed;      // answer 200 with a body that is not JSON
+    std::map<std::string, int> delayMs;   // wait before answering
+    std::set<std::string> cutFiles;       // drop the connection halfway through the file
+};
+
+// Parses argv; on a mistake or --help returns nothing and sets message (and helpWanted).
+std::optional<Options> parseOptions(const QStringList &args, QString &message, bool &helpWanted);
+
+QString usageText();
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool isLoopbackHost(const QString &host);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+class QLocalServer;
+
+// One running program per user. A second launch hands its link (or nothing) to the running
+// one over a local socket and leaves; the running one shows its window and routes the link.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    // `name` tells instances apart; empty takes the per-user default (the environment
+    // variable TOVREL_INSTANCE_NAME overrides it for tests).
+    explicit SingleInstance(QString name = {}, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Hands `link` to an instance that is already running. True when one took it.
+    bool handOver(const QUrl &link);
+    // Becomes the running instance. False when the socket cannot be opened.
+    bool listen();
+
+    static QString defaultName();
+
+Q_SIGNALS:
+    // Another launch asked to be shown, with its link when it had one.
+    void activated(const QUrl &link);
+
+private:
+    QString m_name;
+    QLocalServer *m_server = nullptr;
+};

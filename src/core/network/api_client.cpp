@@ -1,0 +1,137 @@
+#include "core/network/api_client.h"
+
+#include "core/network/app_config.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStringDecoder>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcNet, "tovrel.net")
+
+ApiTransportError::ApiTransportError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+ApiClient::ApiClient(QUrl baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_manager(new QNetworkAccessManager(this))
+{
+    switch (AppConfig::checkBase(m_baseUrl)) {
+    case AppConfig::BaseProblem::None:
+        break;
+    case AppConfig::BaseProblem::Insecure:
+        m_refusal = QStringLiteral("refused: insecure base URL");
+        break;
+    case AppConfig::BaseProblem::Invalid:
+    case AppConfig::BaseProblem::NoTrailingSlash:
+        m_refusal = QStringLiteral("refused: malformed base URL");
+        break;
+    }
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QByteArray ApiClient::encodeForm(const FormFields &fields)
+{
+    QByteArray out;
+    for (const auto &[name, value] : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += name.toUtf8().toPercentEncoding();
+        out += '=';
+        out += value.toUtf8().toPercentEncoding();
+    }
+    return out;
+}
+
+namespace {
+// The value of the "charset" parameter of a Content-Type header, or empty.
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts.at(i).trimmed();
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0 || part.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray name = part.mid(eq + 1).trimmed();
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2);
+        return name;
+    }
+    return {};
+}
+} // namespace
+
+QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.constData());
+        if (named.isValid())
+            return named.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+namespace {
+// Errors that mean no complete answer arrived, as opposed to Qt's reading of an HTTP status.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    return error < QNetworkReply::ContentAccessDenied // connection and proxy errors
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+} // namespace
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields> body)
+{
+    if (m_refusal) {
+        qCDebug(lcNet).noquote() << path << m_refusal.value();
+        throw ApiTransportError(*m_refusal);
+    }
+
+    QNetworkRequest request(QUrl(m_baseUrl.toString(QUrl::FullyEncoded) + path));
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(0);
+
+    QByteArray payload;
+    if (body) {
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+        payload = encodeForm(*body);
+    }
+    // Without fields the request carries "Content-Length: 0" and no Content-Type (Qt adds a
+    // default type only to a non-empty body).
+    const QPointer<QNetworkReply> reply = m_manager->post(request, payload);
+    const auto dispose = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    co_await reply.data();
+    if (!reply)
+        throw ApiTransportError(QStringLiteral("request aborted"));
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(reply->error())) {
+        const QString text = reply->errorString();
+        qCDebug(lcNet).noquote() << path << "transport error:" << text;
+        throw ApiTransportError(text);
+    }
+
+    ApiResponse response;
+    response.status = status.toInt();
+    response.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    qCDebug(lcNet).noquote() << path << response.status;
+    co_return response;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+// Form fields of a request, sent in this order.
+using FormFields = QList<QPair<QString, QString>>;
+
+// The service's answer: its status code and its decoded text. A status other than 200 is an
+// answer too; the caller decides what it means.
+struct ApiResponse
+{
+    int status = 0;
+    QString body;
+};
+
+// No answer came: refused or dropped connection, unknown host, TLS failure, or a base URL
+// the program refuses to use.
+class ApiTransportError : public std::runtime_error
+{
+public:
+    explicit ApiTransportError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The client of the library's web service. Every operation is one POST to the base URL
+// followed by the endpoint name, with an "Accept: application/json" header and, when given,
+// form fields in UTF-8. No time-out, retry or redirect handling of its own.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    // A base URL that AppConfig::problem refuses is never contacted: every post() then
+    // throws ApiTransportError.
+    explicit ApiClient(QUrl baseUrl, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    QCoro::Task<ApiResponse> post(QString path, std::optional<FormFields> body = std::nullopt);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+
+    // "application/x-www-form-urlencoded" text of `fields`: names and values percent-encoded
+    // as UTF-8 (a space as %20), everything but letters, digits and "-._~" escaped.
+    static QByteArray encodeForm(const FormFields &fields);
+    // Decodes a response body by the charset named in `contentType`, UTF-8 when none is named
+    // or the name is unknown.
+    static QString decodeBody(const QByteArray &body, const QByteArray &contentType);
+
+private:
+    QUrl m_baseUrl;
+    std::optional<QString> m_refusal;
+    QNetworkAccessManager *m_manager;
+};

@@ -1,0 +1,69 @@
+#include "core/network/app_config.h"
+
+#include <QHostAddress>
+
+namespace {
+QUrl fromEnvironmentOr(const char *variable, const char *builtIn)
+{
+    const QString overridden = qEnvironmentVariable(variable).trimmed();
+    return QUrl(overridden.isEmpty() ? QString::fromUtf8(builtIn) : overridden, QUrl::StrictMode);
+}
+} // namespace
+
+QUrl AppConfig::apiBase()
+{
+    return fromEnvironmentOr("TOVREL_API_BASE", TOVREL_DEFAULT_API_BASE);
+}
+
+QUrl AppConfig::siteUrl()
+{
+    return fromEnvironmentOr("TOVREL_SITE_URL", TOVREL_DEFAULT_SITE_URL);
+}
+
+bool AppConfig::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(host))
+        return false;
+    if (address.isLoopback())
+        return true;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 && (v4 >> 24) == 127;
+}
+
+AppConfig::BaseProblem AppConfig::checkBase(const QUrl &base)
+{
+    if (!base.isValid() || base.host().isEmpty())
+        return BaseProblem::Invalid;
+    const QString scheme = base.scheme().toLower();
+    const bool secure = scheme == QLatin1String("https");
+    const bool localPlain = scheme == QLatin1String("http") && isLoopbackHost(base.host());
+    if (!secure && !localPlain)
+        return BaseProblem::Insecure;
+    if (!base.path().endsWith(QLatin1Char('/')) || base.hasQuery() || base.hasFragment())
+        return BaseProblem::NoTrailingSlash;
+    return BaseProblem::None;
+}
+
+std::optional<QString> AppConfig::problem(const QUrl &base)
+{
+    const QString shown = base.toString();
+    switch (checkBase(base)) {
+    case BaseProblem::None:
+        return std::nullopt;
+    case BaseProblem::Invalid:
+        return QStringLiteral("The web service address \"%1\" is not a valid web address.").arg(shown);
+    case BaseProblem::Insecure:
+        return QStringLiteral("The web service address \"%1\" is refused: it must use https "
+                              "(plain http is allowed only for this machine: localhost, 127.x.x.x or ::1).")
+            .arg(shown);
+    case BaseProblem::NoTrailingSlash:
+        return QStringLiteral("The web service address \"%1\" is refused: it must end in \"/\" "
+                              "(for example https://host/public/api/).")
+            .arg(shown);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,46 @@
+#include "core/network/network_providers.h"
+
+#include "app/providers.h"
+#include "core/network/api_client.h"
+#include "core/network/app_config.h"
+
+#include <utility>
+
+ConnectivityHolder::ConnectivityHolder(std::unique_ptr<ConnectivityProbe> probe, QObject *parent)
+    : QObject(parent)
+    , m_probe(std::move(probe))
+{
+}
+
+ConnectivityHolder::~ConnectivityHolder() = default;
+
+void ConnectivityHolder::setProbe(std::unique_ptr<ConnectivityProbe> probe)
+{
+    if (probe)
+        m_probe = std::move(probe);
+}
+
+ApiClient *clientProvider()
+{
+    return ProviderRegistry::instance().entry<ApiClient>("clientProvider",
+                                                         [] { return new ApiClient(AppConfig::apiBase()); });
+}
+
+ConnectivityHolder *connectivityProvider()
+{
+    return ProviderRegistry::instance().entry<ConnectivityHolder>(
+        "connectivityProvider",
+        [] { return new ConnectivityHolder(std::make_unique<PlatformConnectivityProbe>()); });
+}
+
+NetworkInfo *networkInfoProvider()
+{
+    return ProviderRegistry::instance().entry<NetworkInfo>(
+        "networkInfoProvider", [] { return new NetworkInfo(connectivityProvider(), AppConfig::apiBase()); });
+}
+
+void setConnectivityProbeForTests(std::unique_ptr<ConnectivityProbe> probe, bool loopbackServiceAlwaysConnected)
+{
+    connectivityProvider()->setProbe(std::move(probe));
+    networkInfoProvider()->setLoopbackServiceAlwaysConnected(loopbackServiceAlwaysConnected);
+}

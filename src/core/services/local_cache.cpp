@@ -1,0 +1,30 @@
+#include "core/services/local_cache.h"
+
+#include "core/services/preferences_store.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace LocalCache {
+
+bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &list)
+{
+    return store.setString(key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+}
+
+QJsonArray readList(const PreferencesStore &store, const QString &key)
+{
+    const std::optional<QString> text = store.getString(key);
+    if (!text)
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error("cached list \"" + key.toStdString()
+                                 + "\" is not valid JSON: " + error.errorString().toStdString());
+    if (!document.isArray())
+        throw std::runtime_error("cached list \"" + key.toStdString() + "\" is not a JSON array");
+    return document.array();
+}
+
+} // namespace LocalCache

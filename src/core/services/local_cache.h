@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+class PreferencesStore;
+
+// The cache of the local data sources: a list is kept as one JSON array text under a fixed
+// key of the preferences store, and each write replaces what was there.
+namespace LocalCache {
+
+// Returns whether the text reached the disk.
+bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &list);
+
+// The list under `key`; an empty list when the key was never written. Throws
+// std::runtime_error when the stored text is not a JSON array.
+QJsonArray readList(const PreferencesStore &store, const QString &key);
+
+template<typename M>
+bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
+{
+    QJsonArray list;
+    for (const M &model : models)
+        list.append(model.toJson());
+    return storeList(store, key, list);
+}
+
+// Throws std::runtime_error as readList does, and when an element is not a JSON object;
+// whatever M::fromJson throws passes through.
+template<typename M>
+QList<M> readModels(const PreferencesStore &store, const QString &key)
+{
+    const QJsonArray list = readList(store, key);
+    QList<M> models;
+    models.reserve(list.size());
+    for (const QJsonValue &element : list) {
+        if (!element.isObject())
+            throw std::runtime_error("cached list \"" + key.toStdString() + "\" holds a value that is not an object");
+        models.append(M::fromJson(element.toObject()));
+    }
+    return models;
+}
+
+} // namespace LocalCache
