@@ -1,0 +1,79 @@
+#include "bench_runner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+long Bench::peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void Bench::reportReadyAndQuit(int lingerMs)
+{
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    QTimer::singleShot(lingerMs, [] {
+        std::fprintf(stdout, "hwm %ld\n", peakMemoryKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
+int Bench::runParent(const QString &title, int runs, const QStringList &childArguments)
+{
+    QTextStream out(stdout);
+    QList<double> times;
+    long peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), childArguments);
+        double readyMs = -1;
+        QByteArray output;
+        while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+            child.waitForReadyRead(100);
+            output += child.readAll();
+            if (readyMs < 0 && output.contains("ready\n"))
+                readyMs = double(timer.nsecsElapsed()) / 1e6;
+            if (timer.elapsed() > 60000) {
+                child.kill();
+                break;
+            }
+            if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0)
+                break;
+        }
+        child.waitForFinished();
+        const int hwmAt = output.indexOf("hwm ");
+        if (readyMs < 0 || hwmAt < 0) {
+            out << title << ": run " << i + 1 << " did not finish\n";
+            return 1;
+        }
+        peak = std::max(peak, output.mid(hwmAt + 4).trimmed().split('\n').value(0).toLong());
+        times << readyMs;
+        out << "run " << i + 1 << ": " << QString::number(readyMs, 'f', 1) << " ms\n";
+        out.flush();
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.size() % 2 ? times[times.size() / 2]
+                                           : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+    out << title << ": median " << QString::number(median, 'f', 1) << " ms (fastest "
+        << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1)
+        << ", " << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
+    return 0;
+}
