@@ -26,7 +26,7 @@ Item {
 
     Loader {
         id: loader
-        width: parent.width
+        width: parent ? parent.width : 0
         height: shimmer.form === "list" ? shimmer.height : implicitHeight
         sourceComponent: shimmer.form === "one" ? (shimmer.widget ? shimmer.widget : oneCard)
                        : shimmer.form === "wrap" ? wrapped
@@ -51,7 +51,7 @@ Item {
     }
 
     Component {
-        id: item
+        id: cardComponent
         ShimmerCard {
             objectName: "shimmerCard"
             cardWidth: shimmer.cardWidth
@@ -74,7 +74,7 @@ Item {
             leftPadding: (shimmer.width - Math.min(shimmer.count, perLine) * itemWidth) / 2
             Repeater {
                 model: shimmer.count
-                delegate: Loader { sourceComponent: shimmer.widget ? shimmer.widget : item }
+                delegate: Loader { sourceComponent: shimmer.widget ? shimmer.widget : cardComponent }
             }
         }
     }
@@ -87,8 +87,8 @@ Item {
                 model: shimmer.count
                 delegate: Loader {
                     width: shimmer.width
-                    sourceComponent: shimmer.widget ? shimmer.widget : item
-                    onLoaded: if (!shimmer.widget) item.width = Qt.binding(() => shimmer.width)
+                    sourceComponent: shimmer.widget ? shimmer.widget : cardComponent
+                    onLoaded: if (!shimmer.widget) item.width = Qt.binding(() => shimmer ? shimmer.width : 0)
                 }
             }
         }
@@ -103,8 +103,8 @@ Item {
             interactive: true
             delegate: Loader {
                 width: shimmer.horizontal ? implicitWidth : ListView.view.width
-                sourceComponent: shimmer.widget ? shimmer.widget : item
-                onLoaded: if (!shimmer.widget && !shimmer.horizontal) item.width = Qt.binding(() => width)
+                sourceComponent: shimmer.widget ? shimmer.widget : cardComponent
+                onLoaded: if (!shimmer.widget && !shimmer.horizontal) item.width = Qt.binding(() => shimmer ? shimmer.width : 0)
             }
         }
     }

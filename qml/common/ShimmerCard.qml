@@ -20,7 +20,7 @@ Item {
         id: face
         x: card.marginLeft
         y: card.marginTop
-        width: Math.max(0, card.width - card.marginLeft - card.marginRight)
+        width: card ? Math.max(0, card.width - card.marginLeft - card.marginRight) : 0
         height: Math.max(0, card.height - card.marginTop - card.marginBottom)
         radius: card.radius
         color: Theme.baseColorShimmer
@@ -28,7 +28,7 @@ Item {
 
         Rectangle {
             id: band
-            width: Math.max(face.width * 0.6, 40)
+            width: face ? Math.max(face.width * 0.6, 40) : 40
             height: face.height
             gradient: Gradient {
                 orientation: Gradient.Horizontal

@@ -13,6 +13,8 @@ QtObject {
     property var snackBar: null
     // `alertKey`: the loading dialog while it is shown, else null.
     property var alertKey: null
+    // Opens the program's pages by what they show (`Tool.pages.openBooks(id)`, …).
+    property var pages: null
 
     readonly property int textDirection: Lang.textDirection
 
@@ -20,6 +22,8 @@ QtObject {
         window = w
         stack = s
         snackBar = bar
+        if (!pages)
+            pages = Qt.createComponent(Qt.resolvedUrl("Pages.qml")).createObject(tool)
     }
 
     // Pushes a page (a Component or a URL) with the horizontal slide; with `pushReplacement`

@@ -16,25 +16,14 @@ Item {
     ]
     readonly property int selected: Providers.pageIndex.value
 
-    // Pages that incoming links open above the shell.
-    function openBookLink(path) {
-        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "کتێب", path: path })
-    }
-    function openPostLink(path) {
-        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "پۆست", path: path })
-    }
-    function openSupportPage() {
-        Tool.navigate(Qt.resolvedUrl("LinkPlaceholderPage.qml"), { title: "پشتگیری", path: "" })
-    }
-
     // Escape is consumed for as long as the shell exists.
     KeyboardHandler {}
 
     Connections {
         target: Links
-        function onOpenBook(path) { shell.openBookLink(path) }
-        function onOpenPost(path) { shell.openPostLink(path) }
-        function onOpenSupport() { shell.openSupportPage() }
+        function onOpenBook(path) { Tool.pages.openBookLink(path) }
+        function onOpenPost(path) { Tool.pages.openPostLink(path) }
+        function onOpenSupport() { Tool.pages.openSupport() }
     }
     Component.onCompleted: Links.subscribe()
 
@@ -45,9 +34,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
-        sourceComponent: TabPlaceholder {
-            label: shell.tabs[shell.selected].label
-        }
+        sourceComponent: shell.selected === 0 ? homePage : placeholderPage
         // A new page each time the selection changes.
         property int shownIndex: shell.selected
         onShownIndexChanged: { active = false; active = true }
@@ -83,6 +70,17 @@ Item {
                     itemIndex: index
                 }
             }
+        }
+    }
+
+    Component {
+        id: homePage
+        HomePage {}
+    }
+    Component {
+        id: placeholderPage
+        TabPlaceholder {
+            label: shell.tabs[shell.selected].label
         }
     }
 

@@ -22,6 +22,8 @@ void Startup::prepare()
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrel"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrel"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Diagnostics stay quiet unless QT_LOGGING_RULES asks for them (it takes precedence).
+    QLoggingCategory::setFilterRules(QStringLiteral("tovrel.*.debug=false"));
     // Offscreen (tests, the tour) there is no GPU: draw with the software renderer there.
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

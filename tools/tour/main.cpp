@@ -9,6 +9,7 @@
 #include "core/services/paths.h"
 #include "core/services/themes.h"
 #include "screens.h"
+#include "tour_service.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -112,10 +113,23 @@ int main(int argc, char *argv[])
     const QString outDir = QDir(parser.value(outOption)).absolutePath();
     QDir().mkpath(outDir);
 
+    // A service given from outside (./run) serves the screens that need no faults of their own.
+    const QByteArray givenBase = qgetenv("TOVREL_API_BASE");
+    const QByteArray givenSite = qgetenv("TOVREL_SITE_URL");
+    TourService service;
+
     int failures = 0;
     for (const QString &lang : parser.value(langOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         for (const QString &theme : parser.value(themeOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             for (const TourScreen &screen : chosen) {
+                // Every screen starts from fresh shared objects; stored settings and caches stay.
+                ProviderRegistry::reset();
+                if (screen.serviceFlags.isEmpty() && !givenBase.isEmpty()) {
+                    qputenv("TOVREL_API_BASE", givenBase);
+                    qputenv("TOVREL_SITE_URL", givenSite);
+                } else {
+                    service.ensure(screen.serviceFlags);
+                }
                 languageProvider()->apply(lang);
                 myAppProvider()->chooseThemeMode(theme);
                 if (screen.before)
@@ -130,7 +144,7 @@ int main(int argc, char *argv[])
                     ++failures;
                     continue;
                 }
-                window->resize(size);
+                window->resize(screen.size.isValid() ? screen.size : size);
                 ThemeColors::create(nullptr, nullptr)->finishAnimation();
                 wait(50);
                 if (!prepare(engine, window, screen)) {
@@ -138,13 +152,12 @@ int main(int argc, char *argv[])
                     continue;
                 }
                 wait(screen.settleMs);
-                if (screen.ready) {
-                    QElapsedTimer waited;
-                    waited.start();
-                    while (!screen.ready(window) && waited.elapsed() < 10000)
-                        wait(50);
-                    wait(100);
-                }
+                const auto ready = screen.ready ? screen.ready : picturesSettled;
+                QElapsedTimer waited;
+                waited.start();
+                while (!ready(window) && waited.elapsed() < 10000)
+                    wait(50);
+                wait(100);
                 const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(outDir, screen.name, lang, theme);
                 if (!window->grabWindow().save(file)) {
                     ++failures;

@@ -1,5 +1,17 @@
 #include "screens.h"
 
+#include "app/providers.h"
+#include "core/network/network_info.h"
+#include "core/network/network_providers.h"
+#include "core/services/preferences_store.h"
+#include "core/services/rounded_image.h"
+#include "features/sections/presentation/section_notifier.h"
+#include "features/sections/section_providers.h"
+
+#include <QCoroTask>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 namespace {
 const QString kGalleryLinks = QStringLiteral(
     "['qrc:/assets/images/logo.png', 'qrc:/assets/images/kteb.png', 'qrc:/assets/images/check.png',"
@@ -24,6 +36,34 @@ const QString kShimmerPage = QStringLiteral(R"(
 )");
 } // namespace
 
+namespace {
+bool settled(QQuickItem *item)
+{
+    if (auto *rounded = qobject_cast<RoundedImage *>(item); rounded && rounded->status() == RoundedImage::Loading)
+        return false;
+    // Qt Quick's own Image: status 2 is Loading.
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return false;
+    const auto children = item->childItems();
+    return std::all_of(children.begin(), children.end(), settled);
+}
+
+// The home page offline: the catalogue as the last online run left it in the caches.
+void goOfflineWithCaches()
+{
+    if (!preferencesProvider()->contains(QStringLiteral("cached_sections"))) {
+        QCoro::waitFor(sectionNotifierProvider()->build());
+        ProviderRegistry::reset();
+    }
+    setConnectivityProbeForTests(std::make_unique<FixedConnectivityProbe>(), false);
+}
+} // namespace
+
+bool picturesSettled(QQuickWindow *window)
+{
+    return settled(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem());
+}
+
 QList<TourScreen> tourScreens()
 {
     return {
@@ -44,5 +84,14 @@ QList<TourScreen> tourScreens()
          700},
         {QStringLiteral("gallery"), QStringLiteral("the gallery opened at picture 3 of 5"),
          QStringLiteral("Tool.showImageDialogList(%1, 2)").arg(kGalleryLinks)},
+        {QStringLiteral("home"), QStringLiteral("the home tab with the catalogue"), QString(), 1200},
+        {QStringLiteral("home-narrow"), QStringLiteral("the home tab in a narrow window (400x800)"), QString(), 1200,
+         {}, {}, {}, QSize(400, 800)},
+        {QStringLiteral("home-offline"), QStringLiteral("the home tab offline, from the caches"), QString(), 1200,
+         goOfflineWithCaches},
+        {QStringLiteral("home-loading"), QStringLiteral("the home tab while the sections load"), QString(), 800,
+         {}, {}, {QStringLiteral("--delay"), QStringLiteral("getSections=60000")}},
+        {QStringLiteral("home-error"), QStringLiteral("the home tab when the sections cannot be loaded"), QString(),
+         800, {}, {}, {QStringLiteral("--fail"), QStringLiteral("getSections=500")}},
     };
 }

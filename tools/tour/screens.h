@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,8 +17,16 @@ struct TourScreen {
     QString script;
     int settleMs = 500;
     std::function<void()> before = {};
-    // When given, the tour waits (up to 10 s) until it returns true before taking the picture.
+    // When given, the tour waits (up to 10 s) until it returns true before taking the picture;
+    // by default it waits until every picture on the screen has loaded or failed.
     std::function<bool(QQuickWindow *)> ready = {};
+    // Flags of the stand-in library service for this screen (fault injection).
+    QStringList serviceFlags = {};
+    // The window's size when the screen needs its own (else --size).
+    QSize size = {};
 };
+
+// True when no picture on the screen is still loading.
+bool picturesSettled(QQuickWindow *window);
 
 QList<TourScreen> tourScreens();

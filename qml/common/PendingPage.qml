@@ -1,7 +1,7 @@
 import QtQuick
 import Tovrel
 
-// A page opened by a link whose own page is not built yet: its header and the link's path.
+// A page that is not built yet: its header and what it was opened for.
 Rectangle {
     property string title
     property string path

@@ -1,0 +1,112 @@
+import QtQuick
+
+// A band of pages that wraps around endlessly in both directions and snaps to pages, with the
+// current page in the middle and its neighbours showing at the sides. It turns by itself every
+// `interval` ms (the turn takes 800 ms on the fast-out-slow-in curve) except while it is touched
+// or the pointer is over it.
+Item {
+    id: carousel
+    // The pages' data: a list, or a number of pages.
+    property var model: []
+    property Component delegate
+    // Width of one page as a fraction of the band.
+    property real fraction: 0.9
+    property int interval: 4000
+    property bool autoPlay: true
+    readonly property int count: Array.isArray(model) ? model.length : (typeof model === "number" ? model : (model ? model.length : 0))
+    // Which of the real pages is in the middle.
+    readonly property int currentIndex: count > 0 ? view.currentIndex % count : 0
+    readonly property real pageWidth: width * fraction
+    signal tapped(int index)
+
+    clip: true
+
+    PathView {
+        id: view
+        anchors.fill: parent
+        // Enough pages to fill both sides of the middle one: a short list is repeated.
+        readonly property int needed: Math.ceil(1 / carousel.fraction) + 2
+        readonly property int copies: carousel.count > 1 ? Math.max(1, Math.ceil(needed / carousel.count)) : 1
+        model: {
+            const pages = []
+            for (let c = 0; c < copies; ++c)
+                for (let i = 0; i < carousel.count; ++i)
+                    pages.push(Array.isArray(carousel.model) || (carousel.model && carousel.model.length !== undefined)
+                               ? carousel.model[i] : i)
+            return pages
+        }
+        readonly property int shown: Math.min(count, needed)
+        readonly property real pathLength: Math.max(1, shown) * carousel.pageWidth
+        pathItemCount: shown
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        highlightRangeMode: PathView.StrictlyEnforceRange
+        snapMode: PathView.SnapOneItem
+        highlightMoveDuration: 800
+        flickDeceleration: 2000
+        maximumFlickVelocity: 4000
+        interactive: carousel.count > 1
+        // Pages move with the reading direction of a left-to-right strip in every language.
+        LayoutMirroring.enabled: false
+        path: Path {
+            startX: view.width / 2 - view.pathLength / 2
+            startY: view.height / 2
+            PathLine {
+                x: view.width / 2 + view.pathLength / 2
+                y: view.height / 2
+            }
+        }
+        delegate: Item {
+            id: page
+            required property int index
+            required property var modelData
+            width: carousel.pageWidth
+            height: view.height
+            // The page's own item: it declares `index` and `modelData` to be told which page it is.
+            Loader {
+                anchors.fill: parent
+                sourceComponent: carousel.delegate
+                onLoaded: {
+                    item.index = Qt.binding(() => page.index % Math.max(1, carousel.count))
+                    item.modelData = Qt.binding(() => page.modelData)
+                }
+            }
+            TapHandler {
+                onTapped: carousel.tapped(page.index % Math.max(1, carousel.count))
+            }
+        }
+
+        NumberAnimation {
+            id: turn
+            target: view
+            property: "offset"
+            duration: 800
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+        }
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    // Moves to the next page the way a hand would, on the carousel's own curve.
+    function next() {
+        if (carousel.count < 2 || turn.running)
+            return
+        // The offset counts down as the current page moves forward; keep it above zero while
+        // it runs so that the path wraps without a jump.
+        const from = view.offset < 1 ? view.offset + view.count : view.offset
+        turn.from = from
+        turn.to = from - 1
+        turn.start()
+    }
+
+    Timer {
+        interval: carousel.interval
+        repeat: true
+        running: carousel.autoPlay && carousel.count > 1 && carousel.visible
+                 && !view.moving && !view.dragging && !hover.hovered
+        onTriggered: carousel.next()
+    }
+}

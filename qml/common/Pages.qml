@@ -1,0 +1,28 @@
+import QtQml
+import Tovrel
+
+// Where each page of the program is opened from, so that callers need not know the pages.
+// The one instance is `Tool.pages`.
+QtObject {
+    readonly property url _pending: Qt.resolvedUrl("PendingPage.qml")
+
+    // The book loader, given a link's whole path (it finds the book by the last segment).
+    function openBookLink(path) {
+        return Tool.navigate(_pending, { title: "کتێب", path: path })
+    }
+    // The post loader, given a link's whole path.
+    function openPostLink(path) {
+        return Tool.navigate(_pending, { title: "پۆست", path: path })
+    }
+    function openSupport() {
+        return Tool.navigate(_pending, { title: "پشتگیری", path: "" })
+    }
+    // The book search; section 0 searches every section.
+    function openBookSearch(sectionId) {
+        return Tool.navigate(_pending, { title: "گەڕان", path: "" })
+    }
+    // A section's book list.
+    function openBooks(sectionId, sectionName) {
+        return Tool.navigate(_pending, { title: "کتێبەکان", path: sectionName || "" })
+    }
+}

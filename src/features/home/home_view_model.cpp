@@ -1,0 +1,130 @@
+#include "features/home/home_view_model.h"
+
+#include "features/sections/presentation/section_notifier.h"
+#include "features/sections/section_providers.h"
+
+#include <QVariantMap>
+
+HomeViewModel::HomeViewModel(QObject *parent)
+    : HomeViewModel(sectionNotifierProvider(), parent)
+{
+}
+
+HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent)
+    : QObject(parent)
+    , m_sections(sections)
+{
+    connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
+    m_sections->ensureLoaded();
+    // The home page also follows the local library's state once it exists, so that it loads as
+    // soon as the home page is first shown and redraws the page when the library changes.
+}
+
+HomeViewModel::View HomeViewModel::view() const
+{
+    switch (m_sections->status()) {
+    case SectionNotifier::Status::Loading:
+        return View::Placeholder;
+    case SectionNotifier::Status::Error:
+        return View::NoData;
+    case SectionNotifier::Status::Data:
+        break;
+    }
+    return View::Catalogue;
+}
+
+QVariantList HomeViewModel::groups() const
+{
+    QVariantList groups;
+    for (const auto &[language, sections] : groupSectionsByLanguage(m_sections->sections())) {
+        QVariantList cards;
+        for (const SectionEntity &s : sections) {
+            cards.append(QVariantMap{{QStringLiteral("id"), s.id},
+                                     {QStringLiteral("name"), s.name},
+                                     {QStringLiteral("booksCount"), s.booksCount}});
+        }
+        groups.append(QVariantMap{{QStringLiteral("language"), language}, {QStringLiteral("sections"), cards}});
+    }
+    return groups;
+}
+
+QStringList HomeViewModel::sliderLinks() const
+{
+    QStringList links;
+    for (const SliderEntity &slider : m_sections->sliders())
+        links << slider.link;
+    return links;
+}
+
+void HomeViewModel::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_width))
+        return;
+    m_width = width;
+    Q_EMIT windowWidthChanged();
+}
+
+void HomeViewModel::setCurrentSlide(int index)
+{
+    if (index == m_currentSlide)
+        return;
+    m_currentSlide = index;
+    Q_EMIT currentSlideChanged();
+}
+
+void HomeViewModel::setCurrentPlaceholder(int index)
+{
+    if (index == m_currentPlaceholder)
+        return;
+    m_currentPlaceholder = index;
+    Q_EMIT currentPlaceholderChanged();
+}
+
+qreal HomeViewModel::sliderFractionFor(qreal width)
+{
+    if (width >= 900)
+        return 0.3;
+    if (width >= 500)
+        return 0.5;
+    return 0.9;
+}
+
+qreal HomeViewModel::placeholderSliderFractionFor(qreal width)
+{
+    return width >= 510 ? 0.5 : 0.9;
+}
+
+qreal HomeViewModel::searchBoxWidthFor(qreal width)
+{
+    return width >= 510 ? width / 2 : width;
+}
+
+bool HomeViewModel::cardsFlowFor(qreal width)
+{
+    return width >= 510;
+}
+
+qreal HomeViewModel::cardWidthFor(qreal width)
+{
+    return cardsFlowFor(width) ? width * 0.42 : 0;
+}
+
+qreal HomeViewModel::groupIndentFor(qreal width)
+{
+    return width >= 510 ? width * 0.06 : 23;
+}
+
+QList<std::pair<QString, QList<SectionEntity>>>
+HomeViewModel::groupSectionsByLanguage(const QList<SectionEntity> &sections)
+{
+    QList<std::pair<QString, QList<SectionEntity>>> groups;
+    for (const SectionEntity &section : sections) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto &group) { return group.first == section.language; });
+        if (it == groups.end())
+            groups.append({section.language, {section}});
+        else
+            it->second.append(section);
+    }
+    return groups;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/sections/domain/entities/section_entity.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class SectionLocalDataSource;
+class SectionRepository;
+
+// The catalogue's sections and slider pictures, loaded once per process (from the service, or
+// from the cache when offline) and published as loading, data or error. There is no reload and
+// no retry: the first outcome stays for the rest of the run.
+class SectionNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status { Loading, Data, Error };
+    Q_ENUM(Status)
+
+    // Neither is owned; both must outlive the notifier.
+    SectionNotifier(SectionRepository *repository, SectionLocalDataSource *local, QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    // In the service's order; empty unless the status is Data.
+    const QList<SectionEntity> &sections() const { return m_sections; }
+    // The slider pictures of the load; empty unless the status is Data.
+    const QList<SliderEntity> &sliders() const { return m_sliders; }
+    // The published section with that id.
+    std::optional<SectionEntity> findById(int id) const;
+
+    // Starts the one load of the process if it has not started.
+    void ensureLoaded();
+    // The load itself: publishes loading, then data or error; after data, writes the sections
+    // and sliders to the cache. Returns the published sections (empty after an error).
+    QCoro::Task<QList<SectionEntity>> build();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void publish(Status status, QList<SectionEntity> sections = {}, QList<SliderEntity> sliders = {});
+
+    SectionRepository *m_repository;
+    SectionLocalDataSource *m_local;
+    bool m_started = false;
+    Status m_status = Status::Loading;
+    QList<SectionEntity> m_sections;
+    QList<SliderEntity> m_sliders;
+};

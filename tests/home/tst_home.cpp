@@ -1,0 +1,99 @@
+#include "core/network/network_providers.h"
+#include "features/home/home_view_model.h"
+#include "support/http_test_server.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+namespace {
+SectionEntity section(int id, const QString &language)
+{
+    return SectionEntity{id, QStringLiteral("s%1").arg(id), language, false, id, id * 3};
+}
+} // namespace
+
+class TestHome : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void widthRules_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("slider");
+        QTest::addColumn<qreal>("placeholderSlider");
+        QTest::addColumn<qreal>("searchBox");
+        QTest::addColumn<bool>("flow");
+        QTest::addColumn<qreal>("card");
+        QTest::addColumn<qreal>("indent");
+        // width, slider fraction, placeholder fraction, search box, cards flow, card width (0 = full), indent
+        QTest::newRow("399") << 399.0 << 0.9 << 0.9 << 399.0 << false << 0.0 << 23.0;
+        QTest::newRow("400") << 400.0 << 0.9 << 0.9 << 400.0 << false << 0.0 << 23.0;
+        QTest::newRow("499") << 499.0 << 0.9 << 0.9 << 499.0 << false << 0.0 << 23.0;
+        QTest::newRow("500") << 500.0 << 0.5 << 0.9 << 500.0 << false << 0.0 << 23.0;
+        QTest::newRow("509") << 509.0 << 0.5 << 0.9 << 509.0 << false << 0.0 << 23.0;
+        QTest::newRow("510") << 510.0 << 0.5 << 0.5 << 255.0 << true << 214.2 << 30.6;
+        QTest::newRow("800") << 800.0 << 0.5 << 0.5 << 400.0 << true << 336.0 << 48.0;
+        QTest::newRow("899") << 899.0 << 0.5 << 0.5 << 449.5 << true << 377.58 << 53.94;
+        QTest::newRow("900") << 900.0 << 0.3 << 0.5 << 450.0 << true << 378.0 << 54.0;
+        QTest::newRow("1280") << 1280.0 << 0.3 << 0.5 << 640.0 << true << 537.6 << 76.8;
+    }
+    void widthRules()
+    {
+        QFETCH(qreal, width);
+        QTEST(HomeViewModel::sliderFractionFor(width), "slider");
+        QTEST(HomeViewModel::placeholderSliderFractionFor(width), "placeholderSlider");
+        QTEST(HomeViewModel::searchBoxWidthFor(width), "searchBox");
+        QTEST(HomeViewModel::cardsFlowFor(width), "flow");
+        QTEST(HomeViewModel::cardWidthFor(width), "card");
+        QTEST(HomeViewModel::groupIndentFor(width), "indent");
+    }
+
+    void groupsKeepTheServiceOrder()
+    {
+        const QString kurdish = QStringLiteral("کوردی");
+        const QString arabic = QStringLiteral("عەرەبی");
+        const auto groups = HomeViewModel::groupSectionsByLanguage(
+            {section(1, kurdish), section(2, arabic), section(3, kurdish)});
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].first, kurdish);
+        QCOMPARE(groups[0].second.size(), 2);
+        QCOMPARE(groups[0].second[0].id, 1);
+        QCOMPARE(groups[0].second[1].id, 3);
+        QCOMPARE(groups[1].first, arabic);
+        QCOMPARE(groups[1].second.size(), 1);
+        QCOMPARE(groups[1].second[0].id, 2);
+        QVERIFY(HomeViewModel::groupSectionsByLanguage({}).isEmpty());
+    }
+
+    // The whole road: the service's answer drawn as grouped cards on the home tab.
+    void homeTabShowsTheCatalogue()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply(QByteArrayLiteral("/public/api/getSections"),
+                        HttpTestServer::Reply::json(QByteArrayLiteral(
+                            R"({"sections":[
+                            {"id":1,"name":"بیروباوەڕ","language":"کوردی","locked":0,"orderSection":1,"books_count":12.0},
+                            {"id":2,"name":"الفقه","language":"عەرەبی","locked":0,"orderSection":2,"books_count":4},
+                            {"id":3,"name":"سیرە","language":"کوردی","locked":1,"orderSection":3,"books_count":7}],
+                            "sliders":[]})")));
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
+        QObject *page = ui.find(QStringLiteral("homePage"));
+        QVERIFY(page);
+        auto *vm = page->findChild<HomeViewModel *>();
+        QVERIFY(vm);
+        const QVariantList groups = vm->groups();
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].toMap().value(QStringLiteral("sections")).toList().size(), 2);
+        QCOMPARE(groups[0].toMap().value(QStringLiteral("sections")).toList()[0].toMap().value(QStringLiteral("booksCount")).toInt(), 12);
+        qunsetenv("TOVREL_API_BASE");
+    }
+};
+
+QTEST_MAIN(TestHome)
+#include "tst_home.moc"
