@@ -1,5 +1,15 @@
 #include "bench_runner.h"
 
+#include "app/my_app.h"
+#include "app/providers.h"
+#include "app/startup.h"
+#include "core/services/paths.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -76,4 +86,45 @@ int Bench::runParent(const QString &title, int runs, const QStringList &childArg
         << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1)
         << ", " << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
     return 0;
+}
+
+bool Bench::isChild(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--child") == 0)
+            return true;
+    }
+    return false;
+}
+
+int Bench::runsAsked(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
+    return std::max(1, at > 0 ? arguments.value(at + 1).toInt() : 9);
+}
+
+int Bench::runChild(int argc, char *argv[], const std::function<void(QQuickWindow *)> &arm)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Startup::prepare();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir scratch; // a cold start: no settings, no caches
+    Paths::setRoot(scratch.path());
+    Startup::initialize();
+    int status = 0;
+    {
+        QQmlApplicationEngine engine;
+        Startup::configureEngine(engine);
+        engine.load(Startup::rootUrl());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return 1;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, myAppProvider(), [] { myAppProvider()->init(); },
+            Qt::SingleShotConnection);
+        arm(window);
+        status = app.exec();
+    }
+    ProviderRegistry::reset();
+    return status;
 }

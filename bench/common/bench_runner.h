@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QQuickWindow;
+
 // Runs this executable again as a child several times, each child printing "ready" when what is
 // measured is on screen and "hwm <kB>" (its peak memory) before it exits. Reports the median,
 // the fastest and the slowest time from the child's start to "ready", and the largest peak memory.
@@ -12,4 +14,11 @@ int runParent(const QString &title, int runs, const QStringList &childArguments)
 // For the child: prints "ready", then its peak memory after `lingerMs`, then quits.
 void reportReadyAndQuit(int lingerMs = 300);
 long peakMemoryKb();
+// Whether this process is a measured child ("--child" on its command line).
+bool isChild(int argc, char *argv[]);
+// The number of runs asked for with "--runs N" (default 9).
+int runsAsked(const QStringList &arguments);
+// The child: starts the program as it starts for a reader (offscreen, with fresh per-user
+// folders), lets `arm` watch its window, and runs until reportReadyAndQuit() ends it.
+int runChild(int argc, char *argv[], const std::function<void(QQuickWindow *)> &arm);
 } // namespace Bench

@@ -75,6 +75,17 @@ QtObject {
         return _open(_gallery, { links: ToolCore.galleryOrder(links, startIndex) })
     }
 
+    // A text style: the colour made fully opaque, the given size, the program's font.
+    function textStyle(color, fontSize) {
+        return { color: Qt.rgba(color.r, color.g, color.b, 1), pixelSize: fontSize, family: Theme.fontFamily }
+    }
+
+    // The outline of text fields: all corners rounded by `radius`, in `color` or the
+    // placeholder base colour.
+    function border(radius, color) {
+        return { radius: radius, color: color !== undefined ? color : Theme.baseColorShimmer, width: 1 }
+    }
+
     function size() {
         return window ? Qt.size(window.width, window.height) : Qt.size(0, 0)
     }

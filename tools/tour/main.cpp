@@ -165,6 +165,9 @@ int main(int argc, char *argv[])
                 } else {
                     QTextStream(stdout) << file << '\n';
                 }
+                // The window goes while its engine still stands, so that nothing it holds is
+                // evaluated against a half-destroyed engine.
+                delete window;
             }
         }
     }

@@ -99,7 +99,10 @@ QCoro::Task<QList<SectionEntity>> SectionNotifier::build()
             co_await m_local->cacheSliders(std::move(sliderModels));
             co_return sections;
         }
-        problem = result.failure()->message();
+        // A failure handed back (rather than thrown) publishes nothing: an empty catalogue.
+        qCDebug(lcSections) << "no sections:" << result.failure()->message();
+        publish(Status::Data);
+        co_return QList<SectionEntity>{};
     } catch (const std::exception &error) {
         if (!alive)
             co_return QList<SectionEntity>{};
