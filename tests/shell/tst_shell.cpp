@@ -114,6 +114,12 @@ private Q_SLOTS:
         auto *item = page->property("item").value<QQuickItem *>();
         QVERIFY(item);
         QCOMPARE(item->property("label").toString(), QStringLiteral("ڕێکخستن"));
+        // Selecting a tab makes its page anew, even between two tabs of the same kind.
+        QPointer<QQuickItem> settingsPage = item;
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(!settingsPage);
+        pageIndexProvider()->setValue(0);
+        QTRY_VERIFY(ui.find(QStringLiteral("homePage")));
         linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///ktebakan/x-1")));
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.depth")).toInt(), 2);
     }

@@ -7,6 +7,10 @@ TestEnv::TestEnv()
 {
     ProviderRegistry::reset();
     Paths::setRoot(m_dir.path());
+    // Nothing reaches beyond this machine: a service that is not there, on loopback. Tests that
+    // talk to a service point at their own.
+    qputenv("TOVREL_API_BASE", "http://127.0.0.1:1/public/api/");
+    qputenv("TOVREL_SITE_URL", "http://127.0.0.1:1");
 }
 
 TestEnv::~TestEnv()
