@@ -68,6 +68,17 @@ private Q_SLOTS:
         QTEST(runs.join(QLatin1Char('|')), "runs");
     }
 
+    void linkRichText()
+    {
+        const QString html = ToolCore::linkRichText(QStringLiteral("a <b> HTTP://X.Y/z tail"), 0, true);
+        QCOMPARE(html, QStringLiteral("<font color=\"white\" style=\"font-size:16px\">a &lt;b&gt; </font>"
+                                      "<a href=\"HTTP://X.Y/z\"><span style=\"font-size:16px\">HTTP://X.Y/z</span></a>"
+                                      "<font color=\"white\"> tail</font>"));
+        QCOMPARE(ToolCore::linkRichText(QStringLiteral("no link"), 2, false),
+                 QStringLiteral("<font color=\"#F5F5F5\">no link</font>"));
+        QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false), QStringLiteral("<font color=\"black\">x</font>"));
+    }
+
     // The helpers as pages call them, in the real root window.
     void dialogsInTheWindow()
     {

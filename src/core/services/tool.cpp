@@ -41,3 +41,24 @@ QVariantList ToolCore::linkRuns(const QString &text)
         runs.append(QVariantMap{{QStringLiteral("text"), text.mid(at)}, {QStringLiteral("link"), false}});
     return runs;
 }
+
+QString ToolCore::linkRichText(const QString &text, int side, bool dark)
+{
+    const QString plain = side == 2 ? QStringLiteral("#F5F5F5") : (dark ? QStringLiteral("white") : QStringLiteral("black"));
+    const auto escaped = [](const QString &s) { return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+    const QVariantList runs = linkRuns(text);
+    QString html;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QVariantMap run = runs.at(i).toMap();
+        const QString content = escaped(run.value(QStringLiteral("text")).toString());
+        if (run.value(QStringLiteral("link")).toBool()) {
+            html += QStringLiteral("<a href=\"%1\"><span style=\"font-size:16px\">%2</span></a>")
+                        .arg(run.value(QStringLiteral("text")).toString().toHtmlEscaped(), content);
+        } else if (i == runs.size() - 1) {
+            html += QStringLiteral("<font color=\"%1\">%2</font>").arg(plain, content);
+        } else {
+            html += QStringLiteral("<font color=\"%1\" style=\"font-size:16px\">%2</font>").arg(plain, content);
+        }
+    }
+    return html;
+}
