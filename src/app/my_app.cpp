@@ -93,7 +93,7 @@ void MyApp::setMode(ThemeMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    Q_EMIT themeModeChanged();
+    Q_EMIT themeNotifierChanged();
     rebuild();
 }
 

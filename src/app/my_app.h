@@ -16,7 +16,7 @@ class MyApp : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
-    Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(ThemeMode themeNotifier READ themeNotifier NOTIFY themeNotifierChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
@@ -29,7 +29,8 @@ public:
     explicit MyApp(QObject *parent);
     static MyApp *create(QQmlEngine *, QJSEngine *);
 
-    ThemeMode themeMode() const { return m_mode; }
+    // `themeNotifier`: the theme mode the root applies.
+    ThemeMode themeNotifier() const { return m_mode; }
     bool isDark() const { return m_dark; }
     QString title() const { return QStringLiteral("کتێبخانەی تۆڤرێل"); }
     bool initialized() const { return m_initialized; }
@@ -49,7 +50,7 @@ public:
     static QString modeName(ThemeMode mode);
 
 Q_SIGNALS:
-    void themeModeChanged();
+    void themeNotifierChanged();
     void isDarkChanged();
     void initializedChanged();
 

@@ -17,10 +17,10 @@ private Q_SLOTS:
         MyApp *app = myAppProvider();
         app->platformBrightness().setOverride(true);
         app->init();
-        QCOMPARE(app->themeMode(), MyApp::ThemeMode::System);
+        QCOMPARE(app->themeNotifier(), MyApp::ThemeMode::System);
         QVERIFY(app->isDark()); // follows the platform
         LanguageController *lang = languageProvider();
-        QCOMPARE(lang->code(), QStringLiteral("kurdish"));
+        QCOMPARE(lang->currentLanguage(), QStringLiteral("kurdish"));
         QVERIFY(lang->isRtl());
         QCOMPARE(lang->t(QStringLiteral("ماڵەوە")), QStringLiteral("ماڵەوە"));
         QCOMPARE(secPdfProvider()->value(), QVariant(false));
@@ -66,9 +66,9 @@ private Q_SLOTS:
         app->platformBrightness().setOverride(platformDark);
         app->init();
 
-        QTEST(app->themeMode(), "expectedMode");
+        QTEST(app->themeNotifier(), "expectedMode");
         QTEST(app->isDark(), "expectedDark");
-        QTEST(languageProvider()->code(), "expectedLang");
+        QTEST(languageProvider()->currentLanguage(), "expectedLang");
         QTEST(languageProvider()->isRtl(), "expectedRtl");
         QCOMPARE(languageProvider()->checkEnglish(), !languageProvider()->isRtl());
         QTEST(languageProvider()->t(QStringLiteral("ماڵەوە")), "home");
@@ -103,11 +103,11 @@ private Q_SLOTS:
         app->platformBrightness().setOverride(true);
         app->init();
         app->toggleTheme();
-        QCOMPARE(app->themeMode(), MyApp::ThemeMode::Light);
+        QCOMPARE(app->themeNotifier(), MyApp::ThemeMode::Light);
         QVERIFY(!app->isDark());
         QCOMPARE(preferencesProvider()->getString(QStringLiteral("mode")), QStringLiteral("light"));
         app->toggleTheme();
-        QCOMPARE(app->themeMode(), MyApp::ThemeMode::Dark);
+        QCOMPARE(app->themeNotifier(), MyApp::ThemeMode::Dark);
         QVERIFY(app->isDark());
         QCOMPARE(preferencesProvider()->getString(QStringLiteral("mode")), QStringLiteral("dark"));
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("Any", "کتێبەکانم"), QStringLiteral("My books"));
         // An unexpected code applies Kurdish although it stays stored.
         lang->updateLang(*preferencesProvider(), QStringLiteral("klingon"));
-        QCOMPARE(lang->code(), QStringLiteral("kurdish"));
+        QCOMPARE(lang->currentLanguage(), QStringLiteral("kurdish"));
         QCOMPARE(preferencesProvider()->getString(QStringLiteral("lang")), QStringLiteral("klingon"));
     }
 };

@@ -19,7 +19,7 @@ class TranslationTable
 public:
     TranslationTable(QString code, QStringList keys, QHash<QString, QString> values);
 
-    QString code() const { return m_code; }
+    QString currentLanguage() const { return m_code; }
     // The stored translation, or nothing when the key is not in the table.
     std::optional<QString> value(const QString &key) const;
     // What a page shows: the translation, or the key itself when the table lacks it.
@@ -50,7 +50,7 @@ class LanguageController : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(Lang)
     QML_SINGLETON
-    Q_PROPERTY(QString code READ code NOTIFY changed)
+    Q_PROPERTY(QString currentLanguage READ currentLanguage NOTIFY changed)
     Q_PROPERTY(bool rtl READ isRtl NOTIFY changed)
     Q_PROPERTY(bool checkEnglish READ checkEnglish NOTIFY changed)
     Q_PROPERTY(Qt::LayoutDirection textDirection READ textDirection NOTIFY changed)
@@ -62,7 +62,7 @@ public:
     static LanguageController *create(QQmlEngine *qml, QJSEngine *js);
 
     // `currentLanguage`: empty until the first load.
-    QString code() const { return m_code; }
+    QString currentLanguage() const { return m_code; }
     const TranslationTable &language() const { return *m_table; }
     Qt::LayoutDirection textDirection() const { return m_direction; }
     bool isRtl() const { return m_direction == Qt::RightToLeft; }
