@@ -19,7 +19,7 @@ class TranslationTable
 public:
     TranslationTable(QString code, QStringList keys, QHash<QString, QString> values);
 
-    QString currentLanguage() const { return m_code; }
+    QString code() const { return m_code; }
     // The stored translation, or nothing when the key is not in the table.
     std::optional<QString> value(const QString &key) const;
     // What a page shows: the translation, or the key itself when the table lacks it.
