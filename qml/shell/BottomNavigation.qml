@@ -94,6 +94,7 @@ Item {
             : Theme.isDark ? Qt.alpha(Theme.schemeSecondary, 0.5) : Qt.alpha(Theme.primary, 0.5)
 
         objectName: "tabItem" + itemIndex
+        text: qsTr(labelKey)
         onClicked: Providers.pageIndex.value = itemIndex
 
         background: Rectangle {
@@ -112,7 +113,7 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr(item.labelKey)
+                text: item.text
                 color: item.tint
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

@@ -1,5 +1,6 @@
 #include "app/deep_links.h"
 #include "app/keyboard_handler.h"
+#include "app/my_app.h"
 #include "app/providers.h"
 #include "core/services/preferences_store.h"
 #include "support/qml_harness.h"
@@ -122,6 +123,27 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.find(QStringLiteral("homePage")));
         linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///ktebakan/x-1")));
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.depth")).toInt(), 2);
+    }
+
+    void storedEnglishTurnsTheShellAround()
+    {
+        TestEnv env;
+        preferencesProvider()->setString(QStringLiteral("lang"), QStringLiteral("english"));
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        const auto label = [&] {
+            return ui.run(QStringLiteral("return qsTr('ماڵەوە') + '|' + Tool.window.LayoutMirroring.enabled"))
+                .toString();
+        };
+        QCOMPARE(label(), QStringLiteral("ماڵەوە|true"));
+        myAppProvider()->init();
+        QCOMPARE(label(), QStringLiteral("Home|false"));
+        // The tab bar itself redraws: the first item now reads in English, at the left.
+        auto *home = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("tabItem0")));
+        auto *settings = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("tabItem3")));
+        QVERIFY(home && settings);
+        QTRY_VERIFY(home->mapToScene({0, 0}).x() < settings->mapToScene({0, 0}).x());
+        QCOMPARE(home->property("text").toString(), QStringLiteral("Home"));
     }
 
     // A second launch hands its link to the running program and leaves at once.

@@ -42,11 +42,30 @@ QVariant QmlHarness::run(const QString &body)
     return result;
 }
 
+namespace {
+QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 QObject *QmlHarness::find(const QString &objectName) const
 {
     if (!m_window)
         return nullptr;
     if (m_window->objectName() == objectName)
         return m_window;
-    return m_window->contentItem()->window()->findChild<QObject *>(objectName);
+    if (QObject *found = m_window->findChild<QObject *>(objectName))
+        return found;
+    // Items made by views and repeaters hang below their visual parents only.
+    QQuickItem *root = m_window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    return findItem(root, objectName);
 }
