@@ -57,6 +57,7 @@ bool SingleInstance::listen()
             return false;
         }
     }
+    qCDebug(lcInstance) << "listening for other launches";
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

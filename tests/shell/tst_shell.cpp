@@ -155,14 +155,16 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("TOVREL_DATA_DIR"), env.root());
         environment.insert(QStringLiteral("TOVREL_INSTANCE_NAME"),
                            QStringLiteral("tovrel-test-%1").arg(QCoreApplication::applicationPid()));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tovrel.links.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("tovrel.links.debug=true;tovrel.instance.debug=true"));
 
         QProcess first;
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::MergedChannels);
         first.start(QStringLiteral(TOVREL_APP_PATH), {});
         QVERIFY(first.waitForStarted());
-        QTest::qWait(800); // let it come up and listen
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += first.readAll()).contains("listening for other launches"), 20000);
 
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -171,7 +173,6 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += first.readAll()).contains("/settings -> tab 3"), 10000);
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
