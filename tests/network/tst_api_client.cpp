@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "core/network/network_providers.h"
+#include "support/coro.h"
 #include "support/http_test_server.h"
 #include "support/testenv.h"
 
@@ -11,25 +12,6 @@
 #include <optional>
 
 namespace {
-// Runs `task` to its end and hands back its value, or rethrows what it threw.
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            value = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    };
-    QCoro::waitFor(body());
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
-}
-
 // The message of the ApiTransportError that `task` throws, or nothing when it throws none.
 std::optional<QString> transportError(QCoro::Task<ApiResponse> task)
 {
