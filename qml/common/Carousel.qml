@@ -13,7 +13,8 @@ Item {
     property real fraction: 0.9
     property int interval: 4000
     property bool autoPlay: true
-    readonly property int count: Array.isArray(model) ? model.length : (typeof model === "number" ? model : (model ? model.length : 0))
+    readonly property bool counted: typeof model === "number"
+    readonly property int count: counted ? model : (model ? model.length : 0)
     // Which of the real pages is in the middle.
     readonly property int currentIndex: count > 0 ? view.currentIndex % count : 0
     readonly property real pageWidth: width * fraction
@@ -31,8 +32,7 @@ Item {
             const pages = []
             for (let c = 0; c < copies; ++c)
                 for (let i = 0; i < carousel.count; ++i)
-                    pages.push(Array.isArray(carousel.model) || (carousel.model && carousel.model.length !== undefined)
-                               ? carousel.model[i] : i)
+                    pages.push(carousel.counted ? i : carousel.model[i])
             return pages
         }
         readonly property int shown: Math.min(count, needed)

@@ -52,10 +52,6 @@ void MyApp::init()
     postNotifProvider()->setValue(store->getBool(QStringLiteral("notifPost")).value_or(true));
     if (!applyMode(mode))
         qCDebug(lcApp) << "unexpected stored theme mode ignored";
-    if (!m_initialized) {
-        m_initialized = true;
-        Q_EMIT initializedChanged();
-    }
 }
 
 bool MyApp::applyMode(const QString &mode)

@@ -19,7 +19,6 @@ class MyApp : public QObject
     Q_PROPERTY(ThemeMode themeNotifier READ themeNotifier NOTIFY themeNotifierChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
     Q_PROPERTY(QString startupProblem READ startupProblem CONSTANT)
 public:
     enum class ThemeMode { System, Light, Dark };
@@ -33,7 +32,6 @@ public:
     ThemeMode themeNotifier() const { return m_mode; }
     bool isDark() const { return m_dark; }
     QString title() const { return QStringLiteral("کتێبخانەی تۆڤرێل"); }
-    bool initialized() const { return m_initialized; }
     PlatformBrightness &platformBrightness() { return m_brightness; }
     // A problem of the deployment settings that the reader must be told about at start, or empty.
     QString startupProblem() const { return m_startupProblem; }
@@ -52,7 +50,6 @@ public:
 Q_SIGNALS:
     void themeNotifierChanged();
     void isDarkChanged();
-    void initializedChanged();
 
 private:
     // Applies a stored or chosen mode text; an unexpected text changes nothing.
@@ -64,7 +61,6 @@ private:
 
     ThemeMode m_mode = ThemeMode::System;
     bool m_dark = false;
-    bool m_initialized = false;
     QString m_startupProblem;
     PlatformBrightness m_brightness;
 };

@@ -1,9 +1,5 @@
 #include "app/push_messaging.h"
 
-namespace {
-bool g_initialized = false;
-}
-
 PushMessagingOptions PushMessagingOptions::fromDeployment()
 {
     return PushMessagingOptions{
@@ -16,11 +12,5 @@ PushMessagingOptions PushMessagingOptions::fromDeployment()
 
 bool PushMessaging::initialize(const PushMessagingOptions &)
 {
-    g_initialized = true;
     return true;
-}
-
-bool PushMessaging::isInitialized()
-{
-    return g_initialized;
 }

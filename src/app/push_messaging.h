@@ -21,5 +21,4 @@ class PushMessaging
 {
 public:
     static bool initialize(const PushMessagingOptions &options);
-    static bool isInitialized();
 };

@@ -25,8 +25,6 @@ public:
         m_value = value;
         Q_EMIT valueChanged();
     }
-    bool toBool() const { return m_value.toBool(); }
-    int toInt() const { return m_value.toInt(); }
 
 Q_SIGNALS:
     void valueChanged();

@@ -271,9 +271,8 @@ private Q_SLOTS:
 
     void theStandInServiceFillsTheCatalogue()
     {
-#ifndef TOVREL_SERVICE_PATH
-        QSKIP("the stand-in service is not built");
-#else
+        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+            QSKIP("the stand-in service is not built");
         QProcess service;
         service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
         const auto stop = qScopeGuard([&service] {
@@ -299,7 +298,6 @@ private Q_SLOTS:
             QVERIFY2(slider.link.startsWith(origin + "/files/sliders/"), qPrintable(slider.link));
         QCOMPARE(cached("cached_sections").size(), sections.size());
         QCOMPARE(cached("cached_sliders").size(), notifier->sliders().size());
-#endif
     }
 
 private:

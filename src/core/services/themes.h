@@ -58,7 +58,6 @@ class ThemeColors : public QObject
     Q_PROPERTY(QColor baseColorShimmer READ baseColorShimmer NOTIFY changed)
     Q_PROPERTY(QColor highlightColorShimmer READ highlightColorShimmer NOTIFY changed)
     Q_PROPERTY(QColor black READ black NOTIFY changed)
-    Q_PROPERTY(QColor textColor READ black NOTIFY changed)
 public:
     // Not default-constructible, so that QML uses the registry's instance through create().
     explicit ThemeColors(QObject *parent);
