@@ -5,6 +5,9 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "core/network/app_config.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
+#include "core/services/preferences_store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -24,7 +24,10 @@ const std::array<QColor, 8> palette{QColor(0x1f, 0x5e, 0x4b), QColor(0x27, 0x4c,
 const QColor gold(0xd8, 0xb4, 0x5a);
 const QColor paper(0xfb, 0xf7, 0xee);
 
-QColor colourFor(int n) { return palette[static_cast<std::size_t>(n) % palette.size()]; }
+QColor colourFor(int n)
+{
+    return palette[static_cast<std::size_t>(n) % palette.size()];
+}
 
 // The eight-pointed star: two squares, one turned by 45 degrees.
 QPainterPath star(QPointF centre, qreal radius)
@@ -119,7 +122,8 @@ QString chooseFont(const QString &fontFile, const QString &fontDir)
         files << fontFile;
     if (!fontDir.isEmpty()) {
         const QDir dir(fontDir);
-        for (const QString &name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
             files << dir.filePath(name);
     }
     for (const QString &file : files) {
@@ -142,7 +146,9 @@ QString chooseFont(const QString &fontFile, const QString &fontDir)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-Artwork::Artwork(QString family) : family_(std::move(family)) {}
+Artwork::Artwork(QString family) : family_(std::move(family))
+{
+}
 
 QByteArray Artwork::cover(const CoverInfo &info, const char *format) const
 {
@@ -200,8 +206,8 @@ QByteArray Artwork::slider(int number) const
     p.drawRect(QRectF(150, 110, w - 300, 180));
     const QStringList lines = sample::sliderLines();
     drawFitted(p, QRectF(170, 120, w - 340, 100), lines[(number - 1) % lines.size()], family_, 64, 20, true, Qt::white);
-    drawFitted(p, QRectF(170, 220, w - 340, 60), QStringLiteral("کتێبی ئیسلامی بە زمانی کوردی و عەرەبی"), family_,
-               30, 12, false, gold);
+    drawFitted(p, QRectF(170, 220, w - 340, 60), QStringLiteral("کتێبی ئیسلامی بە زمانی کوردی و عەرەبی"), family_, 30,
+               12, false, gold);
     p.end();
     return encode(image, "PNG");
 }
@@ -296,8 +302,8 @@ QByteArray Artwork::volume(const VolumeInfo &info, qint64 targetBytes) const
             writer.newPage();
             const QImage picture = noise(512, static_cast<std::uint64_t>(k) + 1);
             p.drawImage(QRectF(0, 0, w, w), picture);
-            drawFitted(p, QRectF(0, w + 20, w, h * 0.06), QStringLiteral("وێنەی %1").arg(k + 1), family_, 28, 10,
-                       false, Qt::darkGray);
+            drawFitted(p, QRectF(0, w + 20, w, h * 0.06), QStringLiteral("وێنەی %1").arg(k + 1), family_, 28, 10, false,
+                       Qt::darkGray);
         }
         p.end();
         buffer.close();

@@ -10,12 +10,13 @@
 // file in fontDir, else an installed font that has Arabic-script letters.
 QString chooseFont(const QString &fontFile, const QString &fontDir);
 
-class Artwork {
+class Artwork
+{
 public:
     explicit Artwork(QString family);
 
-    QByteArray cover(const CoverInfo &info, const char *format) const;  // "PNG" or "JPG"
-    QByteArray slider(int number) const;                                // 1-based
+    QByteArray cover(const CoverInfo &info, const char *format) const; // "PNG" or "JPG"
+    QByteArray slider(int number) const;                               // 1-based
     QByteArray postImage(int imageId) const;
     // A multi-page PDF of one volume; with targetBytes > 0 the file is padded with picture
     // pages to about that size.

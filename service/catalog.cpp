@@ -9,7 +9,8 @@
 namespace {
 
 // A small fixed generator, so that the catalogue is the same on every machine and every run.
-class Rng {
+class Rng
+{
 public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next()
@@ -73,8 +74,7 @@ void buildBooks(Catalog &c, Rng &rng)
     int nextLink = 1;
     for (std::size_t n = 0; n < order.size(); ++n) {
         const int sectionId = order[n];
-        const auto &seed = *std::find_if(seeds.begin(), seeds.end(),
-                                         [&](const auto &s) { return s.id == sectionId; });
+        const auto &seed = *std::find_if(seeds.begin(), seeds.end(), [&](const auto &s) { return s.id == sectionId; });
         const int k = indexInSection[sectionId]++;
         const bool kurdish = seed.language == sample::kurdish;
         const int subjectCount = static_cast<int>(seed.subjects.size());
@@ -85,7 +85,8 @@ void buildBooks(Catalog &c, Rng &rng)
         b.sectionId = sectionId;
         b.language = seed.language;
         if (kurdish) {
-            const auto &p = kuPatterns[static_cast<std::size_t>((k / subjectCount) % static_cast<int>(kuPatterns.size()))];
+            const auto &p =
+                kuPatterns[static_cast<std::size_t>((k / subjectCount) % static_cast<int>(kuPatterns.size()))];
             b.name = p.pattern.arg(subject);
             b.isBadini = p.badini ? 1 : 0;
         } else {
@@ -181,8 +182,10 @@ void buildBooks(Catalog &c, Rng &rng)
 
     // Every author has at least one own and one translated book.
     for (const auto &a : authorSeeds) {
-        const bool hasOwn = std::any_of(c.books.begin(), c.books.end(), [&](const Book &b) { return b.authorId == a.id; });
-        const bool hasTranslated = std::any_of(c.books.begin(), c.books.end(), [&](const Book &b) { return b.translatorId == a.id; });
+        const bool hasOwn =
+            std::any_of(c.books.begin(), c.books.end(), [&](const Book &b) { return b.authorId == a.id; });
+        const bool hasTranslated =
+            std::any_of(c.books.begin(), c.books.end(), [&](const Book &b) { return b.translatorId == a.id; });
         if (!hasOwn) {
             for (Book &b : c.books)
                 if (b.authorId == 0 && (b.language == sample::arabic) == a.arabic) {
@@ -192,8 +195,8 @@ void buildBooks(Catalog &c, Rng &rng)
         }
         if (!hasTranslated) {
             for (Book &b : c.books)
-                if (b.translatorId == 0 && b.authorId != 0 && isArabicAuthor(authorSeeds, b.authorId) != a.arabic
-                    && (b.language == sample::arabic) == a.arabic) {
+                if (b.translatorId == 0 && b.authorId != 0 && isArabicAuthor(authorSeeds, b.authorId) != a.arabic &&
+                    (b.language == sample::arabic) == a.arabic) {
                     b.translatorId = a.id;
                     break;
                 }
@@ -260,8 +263,8 @@ void buildSupport(Catalog &c)
         for (int m = 0; m < more; ++m) {
             at = at.addSecs(600 + m * 37);
             const int side = m % 2 == 0 ? 2 : 1;
-            const QString text = side == 2 ? readerTexts[(id + m) % readerTexts.size()]
-                                           : replies[(id + m) % replies.size()];
+            const QString text =
+                side == 2 ? readerTexts[(id + m) % readerTexts.size()] : replies[(id + m) % replies.size()];
             messages.push_back({0, text, side, id, at});
         }
     }
@@ -280,7 +283,10 @@ QString isoTime(const QDateTime &utc)
     return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000Z'"));
 }
 
-int ticketCodeFor(int ticketId) { return 1000 + ticketId * 17; }
+int ticketCodeFor(int ticketId)
+{
+    return 1000 + ticketId * 17;
+}
 
 Catalog buildCatalog()
 {

@@ -40,7 +40,7 @@ struct Book {
     QString description;
     int downloadNumber = 0; // changed by "adddownloadNumber"
     int onlineViews = 0;
-    QString coverFile;      // "covers/12.png", under /files/
+    QString coverFile; // "covers/12.png", under /files/
     QString language;
     int pageNumber = 0;
     QString deepLinkName;
@@ -49,8 +49,8 @@ struct Book {
     int pinned = 0;
     int isBadini = 0;
     int sectionId = 0;
-    int authorId = 0;       // 0: none
-    int translatorId = 0;   // 0: none
+    int authorId = 0;                              // 0: none
+    int translatorId = 0;                          // 0: none
     Presence authorPresence = Presence::Value;     // how a missing author is written
     Presence translatorPresence = Presence::Value; // how a missing translator is written
     QDateTime createdAt;
@@ -93,14 +93,14 @@ struct ChatMessage {
 };
 
 struct Catalog {
-    std::vector<Section> sections;         // in display order
+    std::vector<Section> sections; // in display order
     std::vector<Author> authors;
-    std::vector<Book> books;               // ascending id; a higher id is a newer book
-    std::map<int, Volume> volumes;         // by link id
-    std::vector<QString> sliderFiles;      // "sliders/1.png", under /files/
-    std::vector<Post> posts;               // ascending id; a higher id is a newer post
-    std::vector<Ticket> tickets;           // the demo reader's tickets, ascending id
-    std::vector<ChatMessage> chats;        // ascending id
+    std::vector<Book> books;          // ascending id; a higher id is a newer book
+    std::map<int, Volume> volumes;    // by link id
+    std::vector<QString> sliderFiles; // "sliders/1.png", under /files/
+    std::vector<Post> posts;          // ascending id; a higher id is a newer post
+    std::vector<Ticket> tickets;      // the demo reader's tickets, ascending id
+    std::vector<ChatMessage> chats;   // ascending id
 };
 
 namespace demo {

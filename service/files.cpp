@@ -66,7 +66,8 @@ void FileStore::prepareBigVolume()
 {
     if (bigVolumeMb_ <= 0)
         return;
-    QTimer::singleShot(0, &guiContext_, [this] { drawOnGuiThread(QStringLiteral("books/%1.pdf").arg(demo::bigVolumeLink)); });
+    QTimer::singleShot(0, &guiContext_,
+                       [this] { drawOnGuiThread(QStringLiteral("books/%1.pdf").arg(demo::bigVolumeLink)); });
 }
 
 std::shared_ptr<const QByteArray> FileStore::drawOnGuiThread(const QString &path)

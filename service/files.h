@@ -12,7 +12,8 @@
 #include <memory>
 #include <mutex>
 
-class FileStore {
+class FileStore
+{
 public:
     FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb);
 

@@ -50,11 +50,21 @@ void appendJsonString(std::string &out, const QString &text)
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20) {
                 char buf[8];
@@ -71,11 +81,21 @@ void appendJsonString(std::string &out, const QString &text)
 void Json::write(std::string &out) const
 {
     switch (kind_) {
-    case Kind::Null: out += "null"; break;
-    case Kind::Bool: out += int_ ? "true" : "false"; break;
-    case Kind::Int: out += std::to_string(int_); break;
-    case Kind::Fraction: out += std::to_string(int_) + ".0"; break;
-    case Kind::Text: appendJsonString(out, text_); break;
+    case Kind::Null:
+        out += "null";
+        break;
+    case Kind::Bool:
+        out += int_ ? "true" : "false";
+        break;
+    case Kind::Int:
+        out += std::to_string(int_);
+        break;
+    case Kind::Fraction:
+        out += std::to_string(int_) + ".0";
+        break;
+    case Kind::Text:
+        appendJsonString(out, text_);
+        break;
     case Kind::Array: {
         out.push_back('[');
         bool first = true;

@@ -13,11 +13,12 @@
 #include <utility>
 #include <vector>
 
-class Json {
+class Json
+{
 public:
     enum class Kind { Null, Bool, Int, Fraction, Text, Array, Object };
 
-    Json() = default;                       // null
+    Json() = default; // null
     Json(std::nullptr_t) {}
     Json(bool b) : kind_(Kind::Bool), int_(b ? 1 : 0) {}
     Json(int v) : kind_(Kind::Int), int_(v) {}

@@ -30,7 +30,10 @@ struct Refusal {
     throw Refusal{status, message, field};
 }
 
-[[noreturn]] void notFound(const QString &what) { refuse(404, what + QStringLiteral(" not found.")); }
+[[noreturn]] void notFound(const QString &what)
+{
+    refuse(404, what + QStringLiteral(" not found."));
+}
 
 std::optional<QString> text(const Fields &f, const char *key)
 {
@@ -74,7 +77,10 @@ int toInt(const QString &v, const char *key)
     return n;
 }
 
-int requiredInt(const Fields &f, const char *key) { return toInt(requiredText(f, key), key); }
+int requiredInt(const Fields &f, const char *key)
+{
+    return toInt(requiredText(f, key), key);
+}
 
 std::optional<int> optionalInt(const Fields &f, const char *key)
 {
@@ -111,7 +117,10 @@ int page(const Fields &f)
     return static_cast<int>(std::clamp<long long>(n, 1, INT_MAX));
 }
 
-Json number(long long v, bool withFraction) { return withFraction ? Json::withFraction(v) : Json(v); }
+Json number(long long v, bool withFraction)
+{
+    return withFraction ? Json::withFraction(v) : Json(v);
+}
 
 Json refusalJson(const Refusal &r)
 {
@@ -133,9 +142,9 @@ Library::Library(Catalog catalog, Settings settings) : c_(std::move(catalog)), s
 bool Library::isEndpoint(const std::string &name)
 {
     static const std::set<std::string> names{
-        "getSections", "getBooks", "findBookByLink", "adddownloadNumber", "getAuthors",
-        "getAuthorBooks", "getPosts", "addReact", "removeReact", "addViews", "findPostById",
-        "createSupport", "getSupports", "getChat", "getNewChat", "getOlderChat", "addChat"};
+        "getSections", "getBooks", "findBookByLink", "adddownloadNumber", "getAuthors",   "getAuthorBooks",
+        "getPosts",    "addReact", "removeReact",    "addViews",          "findPostById", "createSupport",
+        "getSupports", "getChat",  "getNewChat",     "getOlderChat",      "addChat"};
     return names.count(name) > 0;
 }
 
@@ -145,24 +154,42 @@ ApiReply Library::call(const std::string &endpoint, const Fields &f)
     deliverDueReplies();
     try {
         Json answer;
-        if (endpoint == "getSections") answer = getSections();
-        else if (endpoint == "getBooks") answer = getBooks(f);
-        else if (endpoint == "findBookByLink") answer = findBookByLink(f);
-        else if (endpoint == "adddownloadNumber") answer = addDownloadNumber(f);
-        else if (endpoint == "getAuthors") answer = getAuthors(f);
-        else if (endpoint == "getAuthorBooks") answer = getAuthorBooks(f);
-        else if (endpoint == "getPosts") answer = getPosts(f);
-        else if (endpoint == "addReact") answer = changeReact(f, +1);
-        else if (endpoint == "removeReact") answer = changeReact(f, -1);
-        else if (endpoint == "addViews") answer = addViews(f);
-        else if (endpoint == "findPostById") answer = findPostById(f);
-        else if (endpoint == "createSupport") answer = createSupport(f);
-        else if (endpoint == "getSupports") answer = getSupports(f);
-        else if (endpoint == "getChat") answer = getChat(f);
-        else if (endpoint == "getNewChat") answer = getNewChat(f);
-        else if (endpoint == "getOlderChat") answer = getOlderChat(f);
-        else if (endpoint == "addChat") answer = addChat(f);
-        else refuse(404, QStringLiteral("Unknown endpoint."));
+        if (endpoint == "getSections")
+            answer = getSections();
+        else if (endpoint == "getBooks")
+            answer = getBooks(f);
+        else if (endpoint == "findBookByLink")
+            answer = findBookByLink(f);
+        else if (endpoint == "adddownloadNumber")
+            answer = addDownloadNumber(f);
+        else if (endpoint == "getAuthors")
+            answer = getAuthors(f);
+        else if (endpoint == "getAuthorBooks")
+            answer = getAuthorBooks(f);
+        else if (endpoint == "getPosts")
+            answer = getPosts(f);
+        else if (endpoint == "addReact")
+            answer = changeReact(f, +1);
+        else if (endpoint == "removeReact")
+            answer = changeReact(f, -1);
+        else if (endpoint == "addViews")
+            answer = addViews(f);
+        else if (endpoint == "findPostById")
+            answer = findPostById(f);
+        else if (endpoint == "createSupport")
+            answer = createSupport(f);
+        else if (endpoint == "getSupports")
+            answer = getSupports(f);
+        else if (endpoint == "getChat")
+            answer = getChat(f);
+        else if (endpoint == "getNewChat")
+            answer = getNewChat(f);
+        else if (endpoint == "getOlderChat")
+            answer = getOlderChat(f);
+        else if (endpoint == "addChat")
+            answer = addChat(f);
+        else
+            refuse(404, QStringLiteral("Unknown endpoint."));
         return {200, answer.dump()};
     } catch (const Refusal &r) {
         return {r.status, refusalJson(r).dump()};
@@ -530,8 +557,8 @@ std::vector<const ChatMessage *> Library::chatOf(int ticketId) const
 void Library::schedule(int ticketId, bool firstAnswer)
 {
     const auto delay = std::chrono::milliseconds(settings_.supportDelayMs);
-    pending_.emplace(Clock::now() + delay,
-                     Pending{ticketId, firstAnswer, QDateTime::currentDateTimeUtc().addMSecs(settings_.supportDelayMs)});
+    pending_.emplace(Clock::now() + delay, Pending{ticketId, firstAnswer,
+                                                   QDateTime::currentDateTimeUtc().addMSecs(settings_.supportDelayMs)});
 }
 
 // The staff work on their own time: whatever has fallen due by now is in place before a request
@@ -654,8 +681,7 @@ Json Library::addChat(const Fields &f)
         notFound(QStringLiteral("Ticket"));
     if (c_.chats.size() >= maxChatMessages)
         refuse(503, QStringLiteral("The support desk is full."));
-    ChatMessage m{c_.chats.empty() ? 1 : c_.chats.back().id + 1, message, side, id,
-                  QDateTime::currentDateTimeUtc()};
+    ChatMessage m{c_.chats.empty() ? 1 : c_.chats.back().id + 1, message, side, id, QDateTime::currentDateTimeUtc()};
     c_.chats.push_back(m);
     if (side == 2)
         schedule(id, false);

@@ -38,10 +38,11 @@ struct VolumeInfo {
     int pageNumber = 0;
 };
 
-class Library {
+class Library
+{
 public:
     struct Settings {
-        std::string baseUrl;  // "http://127.0.0.1:43127", no slash at the end
+        std::string baseUrl; // "http://127.0.0.1:43127", no slash at the end
         int pageSize = 10;
         int supportDelayMs = 3000;
     };

@@ -49,7 +49,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Every file link in the answers points back at this address.
-    const QString host = options.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(options.host) : options.host;
+    const QString host =
+        options.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(options.host) : options.host;
     const QString base = QStringLiteral("http://%1:%2").arg(host).arg(port);
     library.setBaseUrl(base.toStdString());
 
@@ -58,7 +59,8 @@ int main(int argc, char *argv[])
 
     std::thread http([&] {
         server.run();
-        QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     });
     files.prepareBigVolume();
     const int rc = app.exec();

@@ -29,27 +29,26 @@ bool splitRule(const QString &text, std::string &name, QString &value)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage: tovrel-library-service [options]\n"
-        "A stand-in for the library's web service, with sample data, for development and tests.\n"
-        "\n"
-        "  --host ADDRESS           loopback address to listen on (default 127.0.0.1)\n"
-        "  --port N                 port; 0 picks a free one (default 0)\n"
-        "                           The first line on stdout is \"port N\".\n"
-        "  --page-size N            items per page of paged lists (default 10)\n"
-        "  --support-delay-ms MS    time the support staff take to answer a ticket or a\n"
-        "                           message (default 3000)\n"
-        "  --pdf-size-mb N          make /files/books/1.pdf about N MB\n"
-        "  --log FILE               append one JSON line per request\n"
-        "  --font FILE              font file for the pictures and PDFs\n"
-        "  --fail NAME=STATUS       answer NAME with STATUS\n"
-        "  --malformed NAME         answer NAME with a body that is not JSON\n"
-        "  --delay NAME=MS          wait MS milliseconds before answering NAME\n"
-        "  --cut-file NAME          drop the connection halfway through file NAME\n"
-        "  --help                   show this text\n"
-        "\n"
-        "NAME is an endpoint (getBooks), a file under /files/ (books/3.pdf), a file name (3.pdf)\n"
-        "or * for every request. The fault flags may be given more than once.\n");
+    return QStringLiteral("Usage: tovrel-library-service [options]\n"
+                          "A stand-in for the library's web service, with sample data, for development and tests.\n"
+                          "\n"
+                          "  --host ADDRESS           loopback address to listen on (default 127.0.0.1)\n"
+                          "  --port N                 port; 0 picks a free one (default 0)\n"
+                          "                           The first line on stdout is \"port N\".\n"
+                          "  --page-size N            items per page of paged lists (default 10)\n"
+                          "  --support-delay-ms MS    time the support staff take to answer a ticket or a\n"
+                          "                           message (default 3000)\n"
+                          "  --pdf-size-mb N          make /files/books/1.pdf about N MB\n"
+                          "  --log FILE               append one JSON line per request\n"
+                          "  --font FILE              font file for the pictures and PDFs\n"
+                          "  --fail NAME=STATUS       answer NAME with STATUS\n"
+                          "  --malformed NAME         answer NAME with a body that is not JSON\n"
+                          "  --delay NAME=MS          wait MS milliseconds before answering NAME\n"
+                          "  --cut-file NAME          drop the connection halfway through file NAME\n"
+                          "  --help                   show this text\n"
+                          "\n"
+                          "NAME is an endpoint (getBooks), a file under /files/ (books/3.pdf), a file name (3.pdf)\n"
+                          "or * for every request. The fault flags may be given more than once.\n");
 }
 
 bool isLoopbackHost(const QString &host)

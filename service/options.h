@@ -14,15 +14,15 @@ struct Options {
     int port = 0;
     int pageSize = 10;
     int supportDelayMs = 3000;
-    int pdfSizeMb = 0;       // 0: the big volume is as small as the others
+    int pdfSizeMb = 0; // 0: the big volume is as small as the others
     QString logFile;
     QString fontFile;
 
     // Fault injection, keyed by endpoint name, file path under /files/, file name, or "*".
-    std::map<std::string, int> fail;      // answer with this status
-    std::set<std::string> malformed;      // answer 200 with a body that is not JSON
-    std::map<std::string, int> delayMs;   // wait before answering
-    std::set<std::string> cutFiles;       // drop the connection halfway through the file
+    std::map<std::string, int> fail;    // answer with this status
+    std::set<std::string> malformed;    // answer 200 with a body that is not JSON
+    std::map<std::string, int> delayMs; // wait before answering
+    std::set<std::string> cutFiles;     // drop the connection halfway through the file
 };
 
 // Parses argv; on a mistake or --help returns nothing and sets message (and helpWanted).

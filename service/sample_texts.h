@@ -18,8 +18,8 @@ inline const QString bookletKind = QStringLiteral("نامیلکە");
 struct SectionSeed {
     int id;
     QString name;
-    QString language;     // "کوردی" or "عەرەبی"
-    QString slug;         // Latin prefix of the books' link names
+    QString language; // "کوردی" or "عەرەبی"
+    QString slug;     // Latin prefix of the books' link names
     bool locked;
     int orderSection;
     int bookCount;
@@ -31,8 +31,8 @@ struct AuthorSeed {
     int id;
     QString name;
     QString shortName;
-    QString about;        // empty: sent as null
-    bool arabic;          // writes in Arabic
+    QString about; // empty: sent as null
+    bool arabic;   // writes in Arabic
 };
 
 std::vector<SectionSeed> sections();

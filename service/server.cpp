@@ -23,7 +23,10 @@ std::string errorBody(const QString &message)
     return j.dump();
 }
 
-QString fromUtf8(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 void pause(const int *ms)
 {
@@ -51,16 +54,13 @@ Server::Server(const Options &options, Library &library, FileStore &files)
             const_cast<httplib::Request &>(req).set_header("Content-Length", "0");
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http_->Post(R"(/public/api/([^/]*))", [this](const httplib::Request &req, httplib::Response &res) {
-        handleApi(req, res);
-    });
+    http_->Post(R"(/public/api/([^/]*))",
+                [this](const httplib::Request &req, httplib::Response &res) { handleApi(req, res); });
     http_->Get(R"(/public/api/.*)", [](const httplib::Request &, httplib::Response &res) {
         res.status = 405;
         res.set_content(errorBody(QStringLiteral("Use POST.")), jsonType);
     });
-    http_->Get(R"(/files/(.+))", [this](const httplib::Request &req, httplib::Response &res) {
-        handleFile(req, res);
-    });
+    http_->Get(R"(/files/(.+))", [this](const httplib::Request &req, httplib::Response &res) { handleFile(req, res); });
     http_->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (res.body.empty())
             res.set_content(errorBody(res.status == 404 ? QStringLiteral("Not found.") : QStringLiteral("Error.")),
@@ -78,9 +78,15 @@ int Server::bind()
     return http_->bind_to_port(host, options_.port) ? options_.port : -1;
 }
 
-bool Server::run() { return http_->listen_after_bind(); }
+bool Server::run()
+{
+    return http_->listen_after_bind();
+}
 
-void Server::stop() { http_->stop(); }
+void Server::stop()
+{
+    http_->stop();
+}
 
 const int *Server::rule(const std::map<std::string, int> &rules, const Names &names)
 {

@@ -18,7 +18,8 @@ struct Request;
 struct Response;
 } // namespace httplib
 
-class Server {
+class Server
+{
 public:
     Server(const Options &options, Library &library, FileStore &files);
     ~Server();

@@ -3,7 +3,10 @@
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/startup.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
 #include "core/services/paths.h"
+#include "core/services/preferences_store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -80,11 +83,11 @@ int Bench::runParent(const QString &title, int runs, const QStringList &childArg
         out.flush();
     }
     std::sort(times.begin(), times.end());
-    const double median = times.size() % 2 ? times[times.size() / 2]
-                                           : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+    const double median =
+        times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
     out << title << ": median " << QString::number(median, 'f', 1) << " ms (fastest "
-        << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1)
-        << ", " << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
+        << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1) << ", "
+        << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
     return 0;
 }
 

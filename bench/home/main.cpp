@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
                 if (!catalogueDrawn(window))
                     return;
                 poll->stop();
-                QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                 [] { Bench::reportReadyAndQuit(); }, Qt::SingleShotConnection);
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window, [] { Bench::reportReadyAndQuit(); },
+                    Qt::SingleShotConnection);
                 window->update();
             });
             poll->start(5);
@@ -71,8 +72,7 @@ int main(int argc, char *argv[])
         warm.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
         warm.waitForFinished(30000);
     }
-    const int status =
-        Bench::runParent(QStringLiteral("home catalogue"), runs, {QStringLiteral("--child")});
+    const int status = Bench::runParent(QStringLiteral("home catalogue"), runs, {QStringLiteral("--child")});
     service.terminate();
     service.waitForFinished();
     return status;

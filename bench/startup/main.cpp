@@ -12,8 +12,9 @@ int main(int argc, char *argv[])
 {
     if (Bench::isChild(argc, argv)) {
         return Bench::runChild(argc, argv, [](QQuickWindow *window) {
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { Bench::reportReadyAndQuit(); },
-                             Qt::SingleShotConnection);
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window, [] { Bench::reportReadyAndQuit(); },
+                Qt::SingleShotConnection);
         });
     }
     QCoreApplication app(argc, argv);

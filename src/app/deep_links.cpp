@@ -1,6 +1,8 @@
 #include "app/deep_links.h"
 
 #include "app/providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
 #include "core/services/preferences_store.h"
 
 #include <QLoggingCategory>
@@ -50,8 +52,7 @@ QString LinkRoute::actionName(Action action)
     return QStringLiteral("nothing");
 }
 
-LinkRouter::LinkRouter(QObject *parent)
-    : QObject(parent)
+LinkRouter::LinkRouter(QObject *parent) : QObject(parent)
 {
 }
 
@@ -66,9 +67,8 @@ bool LinkRouter::isLink(const QString &argument)
 {
     const QUrl url(argument, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid()
-           && (scheme == QLatin1String("tovrel") || scheme == QLatin1String("https")
-               || scheme == QLatin1String("http"));
+    return url.isValid() &&
+           (scheme == QLatin1String("tovrel") || scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 void LinkRouter::receive(const QUrl &link)

@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-KeyboardHandler::KeyboardHandler(QObject *parent)
-    : QObject(parent)
+KeyboardHandler::KeyboardHandler(QObject *parent) : QObject(parent)
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 
 #include "app/providers.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
 
@@ -13,8 +14,7 @@ namespace {
 const QString kModeKey = QStringLiteral("mode");
 }
 
-MyApp::MyApp(QObject *parent)
-    : QObject(parent)
+MyApp::MyApp(QObject *parent) : QObject(parent)
 {
     connect(&m_brightness, &PlatformBrightness::changed, this, &MyApp::rebuild);
     rebuild();

@@ -7,8 +7,7 @@
 #include <QSettings>
 #endif
 
-PlatformBrightness::PlatformBrightness(QObject *parent)
-    : QObject(parent)
+PlatformBrightness::PlatformBrightness(QObject *parent) : QObject(parent)
 {
     m_dark = query();
     if (qApp)
@@ -50,9 +49,8 @@ void PlatformBrightness::refresh()
 
 bool PlatformBrightness::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == qApp
-        && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange
-            || event->type() == QEvent::PaletteChange)) {
+    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange ||
+                            event->type() == QEvent::PaletteChange)) {
         refresh();
     }
     return QObject::eventFilter(watched, event);

@@ -14,8 +14,7 @@ constexpr qint64 kMaxLinkBytes = 8192;
 } // namespace
 
 SingleInstance::SingleInstance(QString name, QObject *parent)
-    : QObject(parent)
-    , m_name(name.isEmpty() ? defaultName() : std::move(name))
+    : QObject(parent), m_name(name.isEmpty() ? defaultName() : std::move(name))
 {
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/providers.h"
 #include "app/push_messaging.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/image_cache.h"
 #include "core/services/language.h"
+#include "core/services/preferences_store.h"
 #include "core/services/tinted_icon_provider.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "app/providers.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
 #include "support/testenv.h"
@@ -43,12 +44,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("home");
 
         QTest::newRow("dark on a light platform, english")
-            << "dark" << "english" << false << MyApp::ThemeMode::Dark << true << "english" << false << "Home";
+            << "dark"
+            << "english" << false << MyApp::ThemeMode::Dark << true << "english" << false << "Home";
         QTest::newRow("light on a dark platform, arabic")
-            << "light" << "arabic" << true << MyApp::ThemeMode::Light << false << "arabic" << true
-            << "الصفحة الرئيسية";
+            << "light"
+            << "arabic" << true << MyApp::ThemeMode::Light << false << "arabic" << true << "الصفحة الرئيسية";
         QTest::newRow("unexpected mode and language fall back")
-            << "sepia" << "french" << true << MyApp::ThemeMode::System << true << "kurdish" << true << "ماڵەوە";
+            << "sepia"
+            << "french" << true << MyApp::ThemeMode::System << true << "kurdish" << true << "ماڵەوە";
     }
 
     void storedSettingsApply()

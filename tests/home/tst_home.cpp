@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         const QString kurdish = QStringLiteral("کوردی");
         const QString arabic = QStringLiteral("عەرەبی");
-        const auto groups = HomeViewModel::groupSectionsByLanguage(
-            {section(1, kurdish), section(2, arabic), section(3, kurdish)});
+        const auto groups =
+            HomeViewModel::groupSectionsByLanguage({section(1, kurdish), section(2, arabic), section(3, kurdish)});
         QCOMPARE(groups.size(), 2);
         QCOMPARE(groups[0].first, kurdish);
         QCOMPARE(groups[0].second.size(), 2);
@@ -72,9 +72,8 @@ private Q_SLOTS:
     {
         TestEnv env;
         HttpTestServer server;
-        server.setReply(QByteArrayLiteral("/public/api/getSections"),
-                        HttpTestServer::Reply::json(QByteArrayLiteral(
-                            R"({"sections":[
+        server.setReply(QByteArrayLiteral("/public/api/getSections"), HttpTestServer::Reply::json(QByteArrayLiteral(
+                                                                          R"({"sections":[
                             {"id":1,"name":"بیروباوەڕ","language":"کوردی","locked":0,"orderSection":1,"books_count":12.0},
                             {"id":2,"name":"الفقه","language":"عەرەبی","locked":0,"orderSection":2,"books_count":4},
                             {"id":3,"name":"سیرە","language":"کوردی","locked":1,"orderSection":3,"books_count":7}],
@@ -90,7 +89,14 @@ private Q_SLOTS:
         const QVariantList groups = vm->groups();
         QCOMPARE(groups.size(), 2);
         QCOMPARE(groups[0].toMap().value(QStringLiteral("sections")).toList().size(), 2);
-        QCOMPARE(groups[0].toMap().value(QStringLiteral("sections")).toList()[0].toMap().value(QStringLiteral("booksCount")).toInt(), 12);
+        QCOMPARE(groups[0]
+                     .toMap()
+                     .value(QStringLiteral("sections"))
+                     .toList()[0]
+                     .toMap()
+                     .value(QStringLiteral("booksCount"))
+                     .toInt(),
+                 12);
         qunsetenv("TOVREL_API_BASE");
     }
 };

@@ -22,13 +22,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("kurdish returns the key") << "kurdish" << "کتێب" << "کتێب";
-        QTest::newRow("english") << "english" << "ماڵەوە" << "Home";
-        QTest::newRow("arabic") << "arabic" << "بە سەرکەوتووی دابەزی" << "تم التنزيل بنجاح";
-        QTest::newRow("empty key, english") << "english" << "" << "";
-        QTest::newRow("empty key, arabic") << "arabic" << "" << "";
-        QTest::newRow("absent key shows itself") << "english" << "کوردی سۆرانی" << "کوردی سۆرانی";
-        QTest::newRow("unexpected code is kurdish") << "french" << "ماڵەوە" << "ماڵەوە";
+        QTest::newRow("kurdish returns the key") << "kurdish"
+                                                 << "کتێب"
+                                                 << "کتێب";
+        QTest::newRow("english") << "english"
+                                 << "ماڵەوە"
+                                 << "Home";
+        QTest::newRow("arabic") << "arabic"
+                                << "بە سەرکەوتووی دابەزی"
+                                << "تم التنزيل بنجاح";
+        QTest::newRow("empty key, english") << "english"
+                                            << ""
+                                            << "";
+        QTest::newRow("empty key, arabic") << "arabic"
+                                           << ""
+                                           << "";
+        QTest::newRow("absent key shows itself") << "english"
+                                                 << "کوردی سۆرانی"
+                                                 << "کوردی سۆرانی";
+        QTest::newRow("unexpected code is kurdish") << "french"
+                                                    << "ماڵەوە"
+                                                    << "ماڵەوە";
     }
     void lookups()
     {

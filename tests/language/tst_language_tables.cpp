@@ -24,23 +24,41 @@ void TestLanguageTables::knownRows_data()
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("arabic");
 
-    QTest::newRow("no data") << 1 << QStringLiteral("هیچ داتایەک نیە") << QStringLiteral("No data") << QStringLiteral("لا توجد بيانات");
-    QTest::newRow("library name") << 3 << QStringLiteral("کتێبخانەی تۆڤرێل") << QStringLiteral("Tovrel Library") << QStringLiteral("مكتبة توفريل");
+    QTest::newRow("no data") << 1 << QStringLiteral("هیچ داتایەک نیە") << QStringLiteral("No data")
+                             << QStringLiteral("لا توجد بيانات");
+    QTest::newRow("library name") << 3 << QStringLiteral("کتێبخانەی تۆڤرێل") << QStringLiteral("Tovrel Library")
+                                  << QStringLiteral("مكتبة توفريل");
     QTest::newRow("kurdish") << 11 << QStringLiteral("کوردی") << QStringLiteral("Kurdish") << QStringLiteral("كردي");
     QTest::newRow("arabic") << 12 << QStringLiteral("عەرەبی") << QStringLiteral("Arabic") << QStringLiteral("عربي");
-    QTest::newRow("english") << 13 << QStringLiteral("ئینگلیزی") << QStringLiteral("English") << QStringLiteral("إنجليزي");
-    QTest::newRow("my books tab") << 25 << QStringLiteral("کتێبەکانم") << QStringLiteral("My books") << QStringLiteral("كتبي");
-    QTest::newRow("delete question") << 30 << QStringLiteral("دڵنیایت لە سڕینەوەی ئەم کتێبە؟") << QStringLiteral("Are you sure you want to delete this book?") << QString();
-    QTest::newRow("bookmarks") << 34 << QStringLiteral("نامیلکەکان") << QStringLiteral("Bookmarks") << QStringLiteral("الإشعارات");
-    QTest::newRow("notifications tab") << 55 << QStringLiteral("ئاگاداریەکان") << QStringLiteral("Notifications") << QStringLiteral("الإشعارات");
-    QTest::newRow("delete question, second wording") << 75 << QStringLiteral("دڵنیایت ئەتەوێ ئەم کتێبە بسڕیتەوە") << QStringLiteral("Are you sure you want to delete this book?") << QString();
-    QTest::newRow("second pdf, tatweel") << 94 << QStringLiteral("pdf ـی دووەم") << QStringLiteral("Second PDF") << QStringLiteral("pdf الثاني");
-    QTest::newRow("settings tab") << 108 << QStringLiteral("ڕێکخستن") << QStringLiteral("Setting") << QStringLiteral("الإعدادات");
-    QTest::newRow("home tab") << 109 << QStringLiteral("ماڵەوە") << QStringLiteral("Home") << QStringLiteral("الصفحة الرئيسية");
-    QTest::newRow("downloaded") << 110 << QStringLiteral("بە سەرکەوتووی دابەزی") << QStringLiteral("Downloaded successfully") << QStringLiteral("تم التنزيل بنجاح");
-    QTest::newRow("post not found") << 115 << QStringLiteral("ئەم پۆستە نەدۆزرایەوە") << QStringLiteral("This post not found!") << QStringLiteral("لم يتم العثور على هذا المنشور");
-    QTest::newRow("book not found") << 116 << QStringLiteral("ئەم کتێبە نەدۆزرایەوە") << QStringLiteral("This book not found!") << QStringLiteral("تعذر العثور على هذا الكتاب");
-    QTest::newRow("app updated") << 127 << QStringLiteral("بەرنامەکە نوێکراوەتەوە") << QStringLiteral("This app updated!") << QString();
+    QTest::newRow("english") << 13 << QStringLiteral("ئینگلیزی") << QStringLiteral("English")
+                             << QStringLiteral("إنجليزي");
+    QTest::newRow("my books tab") << 25 << QStringLiteral("کتێبەکانم") << QStringLiteral("My books")
+                                  << QStringLiteral("كتبي");
+    QTest::newRow("delete question") << 30 << QStringLiteral("دڵنیایت لە سڕینەوەی ئەم کتێبە؟")
+                                     << QStringLiteral("Are you sure you want to delete this book?") << QString();
+    QTest::newRow("bookmarks") << 34 << QStringLiteral("نامیلکەکان") << QStringLiteral("Bookmarks")
+                               << QStringLiteral("الإشعارات");
+    QTest::newRow("notifications tab") << 55 << QStringLiteral("ئاگاداریەکان") << QStringLiteral("Notifications")
+                                       << QStringLiteral("الإشعارات");
+    QTest::newRow("delete question, second wording")
+        << 75 << QStringLiteral("دڵنیایت ئەتەوێ ئەم کتێبە بسڕیتەوە")
+        << QStringLiteral("Are you sure you want to delete this book?") << QString();
+    QTest::newRow("second pdf, tatweel") << 94 << QStringLiteral("pdf ـی دووەم") << QStringLiteral("Second PDF")
+                                         << QStringLiteral("pdf الثاني");
+    QTest::newRow("settings tab") << 108 << QStringLiteral("ڕێکخستن") << QStringLiteral("Setting")
+                                  << QStringLiteral("الإعدادات");
+    QTest::newRow("home tab") << 109 << QStringLiteral("ماڵەوە") << QStringLiteral("Home")
+                              << QStringLiteral("الصفحة الرئيسية");
+    QTest::newRow("downloaded") << 110 << QStringLiteral("بە سەرکەوتووی دابەزی")
+                                << QStringLiteral("Downloaded successfully") << QStringLiteral("تم التنزيل بنجاح");
+    QTest::newRow("post not found") << 115 << QStringLiteral("ئەم پۆستە نەدۆزرایەوە")
+                                    << QStringLiteral("This post not found!")
+                                    << QStringLiteral("لم يتم العثور على هذا المنشور");
+    QTest::newRow("book not found") << 116 << QStringLiteral("ئەم کتێبە نەدۆزرایەوە")
+                                    << QStringLiteral("This book not found!")
+                                    << QStringLiteral("تعذر العثور على هذا الكتاب");
+    QTest::newRow("app updated") << 127 << QStringLiteral("بەرنامەکە نوێکراوەتەوە")
+                                 << QStringLiteral("This app updated!") << QString();
     QTest::newRow("empty") << 128 << QString() << QString() << QString();
 }
 

@@ -49,7 +49,8 @@ private Q_SLOTS:
         const HttpTestServer::Request &request = server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/public/api/getBooks"));
-        QCOMPARE(request.body, QByteArray("search=%D9%86%D9%88%DB%8E%DA%98&section_id=1&q=a%26b%3Dc%2Bd%20e&empty=&page=2"));
+        QCOMPARE(request.body,
+                 QByteArray("search=%D9%86%D9%88%DB%8E%DA%98&section_id=1&q=a%26b%3Dc%2Bd%20e&empty=&page=2"));
         QCOMPARE(request.headerCount("Content-Type"), 1);
         QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
         QCOMPARE(request.headerCount("Accept"), 1);
@@ -134,16 +135,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         const QString kurdishJson = QStringLiteral("{\"name\":\"کتێبی نوێژ\",\"author\":\"ئیمامی نەوەوی\"}");
-        QTest::newRow("json, no charset: UTF-8") << QByteArray("application/json") << kurdishJson.toUtf8() << kurdishJson;
+        QTest::newRow("json, no charset: UTF-8")
+            << QByteArray("application/json") << kurdishJson.toUtf8() << kurdishJson;
         QTest::newRow("no content type: UTF-8") << QByteArray() << kurdishJson.toUtf8() << kurdishJson;
-        QTest::newRow("charset named utf-8, quoted") << QByteArray("application/json; charset=\"UTF-8\"")
-                                                    << kurdishJson.toUtf8() << kurdishJson;
+        QTest::newRow("charset named utf-8, quoted")
+            << QByteArray("application/json; charset=\"UTF-8\"") << kurdishJson.toUtf8() << kurdishJson;
         QTest::newRow("windows-1256") << QByteArray("text/plain; charset=windows-1256")
                                       << QByteArray("\xDF\xCA\xC7\xC8") << QStringLiteral("كتاب");
         QTest::newRow("ISO-8859-1") << QByteArray("text/html;charset=ISO-8859-1") << QByteArray("caf\xE9")
                                     << QStringLiteral("café");
-        QTest::newRow("unknown charset: UTF-8") << QByteArray("application/json; charset=x-no-such-set")
-                                                << kurdishJson.toUtf8() << kurdishJson;
+        QTest::newRow("unknown charset: UTF-8")
+            << QByteArray("application/json; charset=x-no-such-set") << kurdishJson.toUtf8() << kurdishJson;
     }
     void responseTextIsDecodedByItsCharset()
     {
@@ -210,8 +212,8 @@ private Q_SLOTS:
             if (qstrcmp(category->categoryName(), "tovrel.net") == 0)
                 category->setEnabled(QtDebugMsg, true);
         });
-        const QtMessageHandler previousHandler = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        const QtMessageHandler previousHandler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
                 if (qstrcmp(context.category, "tovrel.net") == 0)
                     lines.append(text);
             });

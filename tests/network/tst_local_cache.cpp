@@ -8,8 +8,7 @@
 
 namespace {
 // A wire record of the shape every feature's models have.
-struct NoteModel
-{
+struct NoteModel {
     QString title;
     int pages = 0;
 
@@ -24,10 +23,7 @@ struct NoteModel
 class ListNotesUseCase : public UseCase<QList<NoteModel>, NoParams>
 {
 public:
-    explicit ListNotesUseCase(PreferencesStore &store)
-        : m_store(store)
-    {
-    }
+    explicit ListNotesUseCase(PreferencesStore &store) : m_store(store) {}
     QCoro::Task<Result<QList<NoteModel>>> call(NoParams) override
     {
         co_return Result<QList<NoteModel>>::success(LocalCache::readModels<NoteModel>(m_store, "notes"));
@@ -88,8 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         PreferencesStore store(m_env->root() + QStringLiteral("/prefs.sqlite"));
         QVERIFY(store.setString(QStringLiteral("notes"), text));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")));
     }
 
     void resultHoldsDataOrAFailure()

@@ -1,10 +1,11 @@
 #include "app/providers.h"
 #include "core/network/network_providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
 #include "core/services/preferences_store.h"
-#include "features/sections/data/models/section_model.h"
-#include "features/sections/domain/repositories/section_repository.h"
-#include "features/sections/presentation/section_notifier.h"
+#include "features/sections/section_notifier.h"
 #include "features/sections/section_providers.h"
+#include "features/sections/section_repository.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
 #include "support/testenv.h"
@@ -37,9 +38,8 @@ const QByteArray kAnswer = R"({
     {"id": 2, "name": "مێژوو", "language": "کوردی", "locked": 1, "orderSection": 3, "books_count": 0}
   ],
   "sliders": ["http://127.0.0.1/sliders/1.png", "http://127.0.0.1/sliders/2.png"]})";
-const QList<SectionModel> kAnswerSections{{3, "فیقه", "کوردی", false, 1, 12},
-                                          {1, "عقيدة", "عەرەبی", false, 2, 4},
-                                          {2, "مێژوو", "کوردی", true, 3, 0}};
+const QList<SectionModel> kAnswerSections{
+    {3, "فیقه", "کوردی", false, 1, 12}, {1, "عقيدة", "عەرەبی", false, 2, 4}, {2, "مێژوو", "کوردی", true, 3, 0}};
 // The same sections as the cache keeps them.
 const QByteArray kCachedSections = R"([
   {"id": 3, "name": "فیقه", "language": "کوردی", "locked": 0, "orderSection": 1, "books_count": 12},
@@ -121,8 +121,8 @@ private Q_SLOTS:
         QTest::newRow("locked 2") << QJsonObject{{"locked", 2}} << kSectionModel;
         QTest::newRow("locked 1.9 is cut to 1") << QJsonObject{{"locked", 1.9}} << locked;
         QTest::newRow("locked 0.9 is cut to 0") << QJsonObject{{"locked", 0.9}} << kSectionModel;
-        QTest::newRow("fractions are cut") << QJsonObject{{"id", 5.9}, {"orderSection", 1.5}, {"books_count", 12.0}}
-                                           << kSectionModel;
+        QTest::newRow("fractions are cut")
+            << QJsonObject{{"id", 5.9}, {"orderSection", 1.5}, {"books_count", 12.0}} << kSectionModel;
     }
     void readingASection()
     {
@@ -157,7 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("sliders");
         QTest::newRow("with sliders") << kAnswer
-                                      << QStringList{"http://127.0.0.1/sliders/1.png", "http://127.0.0.1/sliders/2.png"};
+                                      << QStringList{"http://127.0.0.1/sliders/1.png",
+                                                     "http://127.0.0.1/sliders/2.png"};
         QTest::newRow("without sliders") << withoutKey(kAnswer, "sliders") << QStringList{};
     }
     void anOnlineLoadPublishesTheAnswerOnceAndCachesIt()

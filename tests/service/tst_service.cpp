@@ -47,7 +47,8 @@ struct Reply {
 };
 
 // One running service process.
-class Service {
+class Service
+{
 public:
     ~Service() { stop(); }
 
@@ -66,7 +67,8 @@ public:
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         const auto m = QRegularExpression(QStringLiteral("^port ([0-9]+)$")).match(line);
         if (!m.hasMatch())
-            return QStringLiteral("unexpected first line: '%1' %2").arg(line, QString::fromUtf8(process_.readAllStandardError()));
+            return QStringLiteral("unexpected first line: '%1' %2")
+                .arg(line, QString::fromUtf8(process_.readAllStandardError()));
         port_ = m.captured(1).toInt();
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(20, 0);
@@ -120,7 +122,10 @@ private:
     std::unique_ptr<httplib::Client> client_;
 };
 
-bool isNumber(const QJsonValue &v) { return v.isDouble(); }
+bool isNumber(const QJsonValue &v)
+{
+    return v.isDouble();
+}
 bool isNumberOrAbsent(const QJsonObject &o, const QString &key)
 {
     return !o.contains(key) || o[key].isNull() || o[key].isDouble();
@@ -177,7 +182,8 @@ QString bookProblem(const QJsonObject &b, const QString &base)
 Q_DECLARE_METATYPE(Fields)
 Q_DECLARE_METATYPE(BookCheck)
 
-class ServiceTest : public QObject {
+class ServiceTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -310,17 +316,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("lastPage");
-        QTest::newRow("first page, no page field") << "1" << "" << 1 << 10 << 150 << 15;
-        QTest::newRow("a middle page") << "1" << "7" << 7 << 10 << 150 << 15;
-        QTest::newRow("the last full page") << "10" << "2" << 2 << 10 << 20 << 2;
-        QTest::newRow("a last page of one") << "11" << "2" << 2 << 1 << 11 << 2;
-        QTest::newRow("beyond the last page") << "1" << "16" << 16 << 0 << 150 << 15;
-        QTest::newRow("less than a page") << "7" << "" << 1 << 7 << 7 << 1;
-        QTest::newRow("an empty section") << "12" << "" << 1 << 0 << 0 << 1;
-        QTest::newRow("an unknown section") << "999" << "" << 1 << 0 << 0 << 1;
-        QTest::newRow("page 0 is the first") << "1" << "0" << 1 << 10 << 150 << 15;
-        QTest::newRow("a negative page is the first") << "1" << "-3" << 1 << 10 << 150 << 15;
-        QTest::newRow("a huge page is empty") << "1" << "99999999999999999999" << 2147483647 << 0 << 150 << 15;
+        QTest::newRow("first page, no page field") << "1"
+                                                   << "" << 1 << 10 << 150 << 15;
+        QTest::newRow("a middle page") << "1"
+                                       << "7" << 7 << 10 << 150 << 15;
+        QTest::newRow("the last full page") << "10"
+                                            << "2" << 2 << 10 << 20 << 2;
+        QTest::newRow("a last page of one") << "11"
+                                            << "2" << 2 << 1 << 11 << 2;
+        QTest::newRow("beyond the last page") << "1"
+                                              << "16" << 16 << 0 << 150 << 15;
+        QTest::newRow("less than a page") << "7"
+                                          << "" << 1 << 7 << 7 << 1;
+        QTest::newRow("an empty section") << "12"
+                                          << "" << 1 << 0 << 0 << 1;
+        QTest::newRow("an unknown section") << "999"
+                                            << "" << 1 << 0 << 0 << 1;
+        QTest::newRow("page 0 is the first") << "1"
+                                             << "0" << 1 << 10 << 150 << 15;
+        QTest::newRow("a negative page is the first") << "1"
+                                                      << "-3" << 1 << 10 << 150 << 15;
+        QTest::newRow("a huge page is empty") << "1"
+                                              << "99999999999999999999" << 2147483647 << 0 << 150 << 15;
     }
 
     void paging()
@@ -388,30 +405,39 @@ private Q_SLOTS:
         using Check = BookCheck;
         QTest::addColumn<Fields>("fields");
         QTest::addColumn<Check>("keep"); // which books of the whole catalogue the answer must hold
-        const auto inSection = [](int id) { return [id](const QJsonObject &b) { return b["section_id"].toInt() == id; }; };
-        QTest::newRow("Badini") << Fields{{"section_id", "1"}, {"isBadini", "1"}}
-                                << Check([=](const QJsonObject &b) { return inSection(1)(b) && b["isBadini"].toInt() == 1; });
-        QTest::newRow("books") << Fields{{"section_id", "2"}, {"isBook", "1"}}
-                               << Check([=](const QJsonObject &b) { return inSection(2)(b) && b["bookType"].toString() == QStringLiteral("کتێب"); });
+        const auto inSection = [](int id) {
+            return [id](const QJsonObject &b) { return b["section_id"].toInt() == id; };
+        };
+        QTest::newRow("Badini") << Fields{{"section_id", "1"}, {"isBadini", "1"}} << Check([=](const QJsonObject &b) {
+            return inSection(1)(b) && b["isBadini"].toInt() == 1;
+        });
+        QTest::newRow("books") << Fields{{"section_id", "2"}, {"isBook", "1"}} << Check([=](const QJsonObject &b) {
+            return inSection(2)(b) && b["bookType"].toString() == QStringLiteral("کتێب");
+        });
         QTest::newRow("booklets") << Fields{{"section_id", "2"}, {"isNamilka", "1"}}
-                                  << Check([=](const QJsonObject &b) { return inSection(2)(b) && b["bookType"].toString() == QStringLiteral("نامیلکە"); });
+                                  << Check([=](const QJsonObject &b) {
+                                         return inSection(2)(b) &&
+                                                b["bookType"].toString() == QStringLiteral("نامیلکە");
+                                     });
         QTest::newRow("Badini booklets") << Fields{{"section_id", "1"}, {"isBadini", "1"}, {"isNamilka", "1"}}
                                          << Check([=](const QJsonObject &b) {
-                                                return inSection(1)(b) && b["isBadini"].toInt() == 1 && b["bookType"].toString() == QStringLiteral("نامیلکە");
+                                                return inSection(1)(b) && b["isBadini"].toInt() == 1 &&
+                                                       b["bookType"].toString() == QStringLiteral("نامیلکە");
                                             });
-        QTest::newRow("flags set to 0 are off") << Fields{{"section_id", "4"}, {"isBadini", "0"}, {"isBook", "0"}}
-                                                << Check(inSection(4));
-        QTest::newRow("search, Kurdish text") << Fields{{"section_id", "2"}, {"search", "نوێژ"}}
-                                              << Check([=](const QJsonObject &b) {
-                                                     return inSection(2)(b) && b["name"].toString().contains("نوێژ");
-                                                 });
-        QTest::newRow("search with spaces") << Fields{{"section_id", "1"}, {"search", "پرسیار و وەڵام"}}
-                                            << Check([=](const QJsonObject &b) {
-                                                   return inSection(1)(b) && b["name"].toString().contains("پرسیار و وەڵام");
-                                               });
-        QTest::newRow("search without section") << Fields{{"search", "الصلاة"}}
-                                                << Check([](const QJsonObject &b) { return b["name"].toString().contains("الصلاة"); });
-        QTest::newRow("empty search lists the section") << Fields{{"section_id", "6"}, {"search", ""}} << Check(inSection(6));
+        QTest::newRow("flags set to 0 are off")
+            << Fields{{"section_id", "4"}, {"isBadini", "0"}, {"isBook", "0"}} << Check(inSection(4));
+        QTest::newRow("search, Kurdish text")
+            << Fields{{"section_id", "2"}, {"search", "نوێژ"}}
+            << Check([=](const QJsonObject &b) { return inSection(2)(b) && b["name"].toString().contains("نوێژ"); });
+        QTest::newRow("search with spaces")
+            << Fields{{"section_id", "1"}, {"search", "پرسیار و وەڵام"}} << Check([=](const QJsonObject &b) {
+                   return inSection(1)(b) && b["name"].toString().contains("پرسیار و وەڵام");
+               });
+        QTest::newRow("search without section")
+            << Fields{{"search", "الصلاة"}}
+            << Check([](const QJsonObject &b) { return b["name"].toString().contains("الصلاة"); });
+        QTest::newRow("empty search lists the section")
+            << Fields{{"section_id", "6"}, {"search", ""}} << Check(inSection(6));
         QTest::newRow("search that finds nothing") << Fields{{"section_id", "1"}, {"search", "zzz-nothing"}}
                                                    << Check([](const QJsonObject &) { return false; });
     }
@@ -449,7 +475,8 @@ private Q_SLOTS:
         QVERIFY(books.size() >= 10);
         for (qsizetype i = 0; i < books.size(); ++i) {
             QVERIFY(bookProblem(books[i].toObject(), svc_.base()).isEmpty());
-            QCOMPARE(books.at(i)["id"].toInt(), allBooks_.at(i)["id"].toInt()); // the newest of the catalogue, newest first
+            QCOMPARE(books.at(i)["id"].toInt(),
+                     allBooks_.at(i)["id"].toInt()); // the newest of the catalogue, newest first
         }
     }
 
@@ -484,7 +511,8 @@ private Q_SLOTS:
                 book = b.toObject();
         const auto count = [&] {
             return svc_.post("findBookByLink", {{"deepLinkName", book["deepLinkName"].toString()}})
-                .object()["downloadNumber"].toInt();
+                .object()["downloadNumber"]
+                .toInt();
         };
         const int before = count();
         QCOMPARE(svc_.post("adddownloadNumber", {{"id", QString::number(book["id"].toInt())}}).status, 200);
@@ -586,7 +614,8 @@ private Q_SLOTS:
 
     void firstTicketHandsOutAnIdentity()
     {
-        const Reply r = svc_.post("createSupport", {{"name", "سارا"}, {"message", "سڵاو، پرسیارێکم هەیە"}, {"token", ""}});
+        const Reply r =
+            svc_.post("createSupport", {{"name", "سارا"}, {"message", "سڵاو، پرسیارێکم هەیە"}, {"token", ""}});
         QCOMPARE(r.status, 200);
         const QJsonObject t = r.object();
         for (const char *key : {"user", "ticket_code", "isAnswer", "isClosed"}) {
@@ -603,9 +632,12 @@ private Q_SLOTS:
 
         // The identity is kept by the reader and sent with later tickets; another reader gets another.
         const QJsonObject second =
-            svc_.post("createSupport", {{"name", "سارا"}, {"message", "دووەم"}, {"token", ""}, {"user", QString::number(user)}}).object();
+            svc_.post("createSupport",
+                      {{"name", "سارا"}, {"message", "دووەم"}, {"token", ""}, {"user", QString::number(user)}})
+                .object();
         QCOMPARE(second["user"].toString().toInt(), user);
-        const QJsonObject other = svc_.post("createSupport", {{"name", "ئازاد"}, {"message", "سڵاو"}, {"token", ""}}).object();
+        const QJsonObject other =
+            svc_.post("createSupport", {{"name", "ئازاد"}, {"message", "سڵاو"}, {"token", ""}}).object();
         QVERIFY(other["user"].toString().toInt() != user);
 
         const QJsonObject list = svc_.post("getSupports", {{"user", QString::number(user)}, {"page", "0"}}).object();
@@ -628,7 +660,8 @@ private Q_SLOTS:
 
     void chatNewestFirstAndStaffReplies()
     {
-        const QJsonObject t = svc_.post("createSupport", {{"name", "کارزان"}, {"message", "کتێبەکە ناکرێتەوە"}, {"token", ""}}).object();
+        const QJsonObject t =
+            svc_.post("createSupport", {{"name", "کارزان"}, {"message", "کتێبەکە ناکرێتەوە"}, {"token", ""}}).object();
         const QString ticket = QString::number(t["id"].toInt());
         const int user = t["user"].toString().toInt();
         QTRY_COMPARE_WITH_TIMEOUT(ticketFor(user, t["id"].toInt())["isAnswer"].toInt(), 1, 5000);
@@ -658,7 +691,9 @@ private Q_SLOTS:
         QCOMPARE(reply["side"].toInt(), 1);
         QVERIFY(reply["id"].toInt() > mine["id"].toInt());
         // The staff take the configured time to reply.
-        const auto at = [](const QJsonObject &m) { return QDateTime::fromString(m["created_at"].toString(), Qt::ISODateWithMs); };
+        const auto at = [](const QJsonObject &m) {
+            return QDateTime::fromString(m["created_at"].toString(), Qt::ISODateWithMs);
+        };
         QVERIFY(at(mine).msecsTo(at(reply)) >= 200);
 
         QCOMPARE(svc_.post("addChat", {{"side", "2"}, {"support_id", ticket}}).status, 422);
@@ -705,7 +740,8 @@ private Q_SLOTS:
         QTest::newRow("author id missing") << "getAuthorBooks" << Fields{} << 422;
         QTest::newRow("post id not a number") << "findPostById" << Fields{{"id", "12a"}} << 422;
         QTest::newRow("last chat id missing") << "getNewChat" << Fields{{"support_id", "1"}} << 422;
-        QTest::newRow("side not a number") << "addChat" << Fields{{"message", "x"}, {"side", "two"}, {"support_id", "1"}} << 422;
+        QTest::newRow("side not a number")
+            << "addChat" << Fields{{"message", "x"}, {"side", "two"}, {"support_id", "1"}} << 422;
     }
 
     void refusals()
@@ -733,7 +769,8 @@ private Q_SLOTS:
             QNetworkRequest request(QUrl(svc_.base() + "/public/api/" + endpoint));
             request.setRawHeader("Accept", "application/json");
             if (form)
-                request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded; charset=UTF-8");
+                request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                  "application/x-www-form-urlencoded; charset=UTF-8");
             std::unique_ptr<QNetworkReply> reply(nam.post(request, body));
             QSignalSpy done(reply.get(), &QNetworkReply::finished);
             done.wait(10000);
@@ -770,7 +807,8 @@ private Q_SLOTS:
                 QCOMPARE(pdf.status, 200);
                 QCOMPARE(pdf.contentType, QStringLiteral("application/pdf"));
                 QVERIFY(pdf.body.startsWith("%PDF-"));
-                const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(QString::fromLatin1(pdf.body));
+                const auto pages =
+                    QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(QString::fromLatin1(pdf.body));
                 int pageCount = 0;
                 for (auto it = pages; it.hasNext(); it.next())
                     ++pageCount;
@@ -803,9 +841,9 @@ private Q_SLOTS:
     void faultFlags()
     {
         Service faulty;
-        const QString error = faulty.start({"--fail", "getPosts=500", "--fail", "3.pdf=503", "--malformed", "getSections",
-                                            "--delay", "getAuthors=400", "--cut-file", "books/2.pdf", "--page-size", "4",
-                                            "--pdf-size-mb", "2"});
+        const QString error =
+            faulty.start({"--fail", "getPosts=500", "--fail", "3.pdf=503", "--malformed", "getSections", "--delay",
+                          "getAuthors=400", "--cut-file", "books/2.pdf", "--page-size", "4", "--pdf-size-mb", "2"});
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         QCOMPARE(faulty.post("getPosts").status, 500);

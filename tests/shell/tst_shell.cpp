@@ -2,6 +2,8 @@
 #include "app/keyboard_handler.h"
 #include "app/my_app.h"
 #include "app/providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
 #include "core/services/preferences_store.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
@@ -21,18 +23,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("tab");
-        QTest::newRow("book") << "tovrel:///ktebakan/riyad-us-salihin" << "book" << "/ktebakan/riyad-us-salihin" << 2;
-        QTest::newRow("book by web link") << "https://library.example/ktebakan/a/b?x=1" << "book" << "/ktebakan/a/b" << 2;
-        QTest::newRow("post") << "tovrel:///posts/117" << "post" << "/posts/117" << 2;
-        QTest::newRow("support") << "tovrel:///support" << "support" << "/support" << 2;
-        QTest::newRow("my books") << "tovrel:///mybooks" << "tab 1" << "/mybooks" << 1;
-        QTest::newRow("my books with more path") << "tovrel:///mybooks/x" << "tab 1" << "/mybooks/x" << 1;
-        QTest::newRow("settings, query ignored") << "https://h/settings?tab=0" << "tab 3" << "/settings" << 3;
-        QTest::newRow("second pdf") << "tovrel:///pdf2" << "second pdf" << "/pdf2" << 2;
-        QTest::newRow("only a slash") << "tovrel:///" << "nothing" << "/" << 2;
-        QTest::newRow("empty path") << "https://library.example" << "nothing" << "" << 2;
-        QTest::newRow("unknown segment") << "tovrel:///authors/3" << "nothing" << "/authors/3" << 2;
-        QTest::newRow("segment is case-sensitive") << "tovrel:///Settings" << "nothing" << "/Settings" << 2;
+        QTest::newRow("book") << "tovrel:///ktebakan/riyad-us-salihin"
+                              << "book"
+                              << "/ktebakan/riyad-us-salihin" << 2;
+        QTest::newRow("book by web link") << "https://library.example/ktebakan/a/b?x=1"
+                                          << "book"
+                                          << "/ktebakan/a/b" << 2;
+        QTest::newRow("post") << "tovrel:///posts/117"
+                              << "post"
+                              << "/posts/117" << 2;
+        QTest::newRow("support") << "tovrel:///support"
+                                 << "support"
+                                 << "/support" << 2;
+        QTest::newRow("my books") << "tovrel:///mybooks"
+                                  << "tab 1"
+                                  << "/mybooks" << 1;
+        QTest::newRow("my books with more path") << "tovrel:///mybooks/x"
+                                                 << "tab 1"
+                                                 << "/mybooks/x" << 1;
+        QTest::newRow("settings, query ignored") << "https://h/settings?tab=0"
+                                                 << "tab 3"
+                                                 << "/settings" << 3;
+        QTest::newRow("second pdf") << "tovrel:///pdf2"
+                                    << "second pdf"
+                                    << "/pdf2" << 2;
+        QTest::newRow("only a slash") << "tovrel:///"
+                                      << "nothing"
+                                      << "/" << 2;
+        QTest::newRow("empty path") << "https://library.example"
+                                    << "nothing"
+                                    << "" << 2;
+        QTest::newRow("unknown segment") << "tovrel:///authors/3"
+                                         << "nothing"
+                                         << "/authors/3" << 2;
+        QTest::newRow("segment is case-sensitive") << "tovrel:///Settings"
+                                                   << "nothing"
+                                                   << "/Settings" << 2;
     }
 
     void routing()
@@ -91,9 +117,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
         ui.run(QStringLiteral("Tool.navigate(Qt.createQmlObject('import QtQuick; Item {}', root))"));
         // A popup that would close on Escape if the key reached it.
-        QObject *popup = ui.run(QStringLiteral(
-            "const p = Qt.createQmlObject('import QtQuick.Controls; Popup { width: 100; height: 100; "
-            "closePolicy: Popup.CloseOnEscape; focus: true }', root.contentItem); p.open(); return p")).value<QObject *>();
+        QObject *popup =
+            ui.run(QStringLiteral(
+                       "const p = Qt.createQmlObject('import QtQuick.Controls; Popup { width: 100; height: 100; "
+                       "closePolicy: Popup.CloseOnEscape; focus: true }', root.contentItem); p.open(); return p"))
+                .value<QObject *>();
         QVERIFY(popup);
         QTRY_VERIFY(popup->property("opened").toBool());
         QTest::keyClick(ui.window(), Qt::Key_Escape);

@@ -8,8 +8,7 @@
 
 // Runs `task` to its end and hands back its value, or rethrows what it threw (QCoro::waitFor
 // on its own never returns when the task throws).
-template<typename T>
-T run(QCoro::Task<T> task)
+template <typename T> T run(QCoro::Task<T> task)
 {
     std::optional<T> value;
     std::exception_ptr error;

@@ -78,8 +78,7 @@ HttpTestServer::Reply HttpTestServer::Reply::drop()
     return reply;
 }
 
-HttpTestServer::HttpTestServer(QObject *parent)
-    : QObject(parent)
+HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0))

@@ -21,8 +21,7 @@ class HttpTestServer : public QObject
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    struct Request
-    {
+    struct Request {
         QByteArray method;
         QByteArray target; // as on the request line, with any query
         QByteArray path;   // the target without its query
@@ -37,8 +36,7 @@ public:
         QList<QPair<QString, QString>> formFields() const;
     };
 
-    struct Reply
-    {
+    struct Reply {
         int status = 200;
         Headers headers; // sent as given; Content-Length and Connection are added
         QByteArray body;

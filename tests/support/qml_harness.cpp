@@ -8,8 +8,7 @@
 
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
-QmlHarness::QmlHarness()
-    : m_engine(std::make_unique<QQmlApplicationEngine>())
+QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     static bool initialized = false;
     if (!initialized) {
@@ -28,8 +27,8 @@ QVariant QmlHarness::run(const QString &body)
 {
     QQmlComponent component(m_engine.get());
     component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Tovrel\n"
-                                        "QtObject { function run(root) {\n")
-                          + body.toUtf8() + QByteArrayLiteral("\n} }\n"),
+                                        "QtObject { function run(root) {\n") +
+                          body.toUtf8() + QByteArrayLiteral("\n} }\n"),
                       QUrl(QStringLiteral("qrc:/Tovrel/tests/snippet.qml")));
     std::unique_ptr<QObject> runner(component.create());
     if (!runner) {

@@ -1,7 +1,10 @@
 #include "support/testenv.h"
 
 #include "app/providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
 #include "core/services/paths.h"
+#include "core/services/preferences_store.h"
 
 TestEnv::TestEnv()
 {

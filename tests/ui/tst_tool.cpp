@@ -49,12 +49,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("runs"); // plain runs as "p:…", links as "l:…", joined with |
-        QTest::newRow("no link") << "هیچ لینکێک نییە" << "p:هیچ لینکێک نییە";
+        QTest::newRow("no link") << "هیچ لینکێک نییە"
+                                 << "p:هیچ لینکێک نییە";
         QTest::newRow("capitals") << "سەردان HTTPS://Example.org/A بکە"
                                   << "p:سەردان |l:HTTPS://Example.org/A|p: بکە";
         QTest::newRow("two links, nothing after") << "http://a.b/x https://c.d"
                                                   << "l:http://a.b/x|p: |l:https://c.d";
-        QTest::newRow("not a link") << "ftp://x.y and httpx://z" << "p:ftp://x.y and httpx://z";
+        QTest::newRow("not a link") << "ftp://x.y and httpx://z"
+                                    << "p:ftp://x.y and httpx://z";
     }
     void linkRuns()
     {
@@ -62,8 +64,8 @@ private Q_SLOTS:
         QStringList runs;
         for (const QVariant &run : ToolCore::linkRuns(text)) {
             const QVariantMap m = run.toMap();
-            runs << (m.value(QStringLiteral("link")).toBool() ? QStringLiteral("l:") : QStringLiteral("p:"))
-                        + m.value(QStringLiteral("text")).toString();
+            runs << (m.value(QStringLiteral("link")).toBool() ? QStringLiteral("l:") : QStringLiteral("p:")) +
+                        m.value(QStringLiteral("text")).toString();
         }
         QTEST(runs.join(QLatin1Char('|')), "runs");
     }
@@ -76,7 +78,8 @@ private Q_SLOTS:
                                       "<font color=\"white\"> tail</font>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("no link"), 2, false),
                  QStringLiteral("<font color=\"#F5F5F5\">no link</font>"));
-        QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false), QStringLiteral("<font color=\"black\">x</font>"));
+        QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false),
+                 QStringLiteral("<font color=\"black\">x</font>"));
     }
 
     // The helpers as pages call them, in the real root window.

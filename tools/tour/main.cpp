@@ -5,9 +5,11 @@
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/startup.h"
+#include "app/theme_colors.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
-#include "core/services/themes.h"
+#include "core/services/preferences_store.h"
 #include "screens.h"
 #include "tour_service.h"
 
@@ -41,8 +43,8 @@ bool prepare(QQmlEngine &engine, QObject *root, const TourScreen &screen)
         return true;
     QQmlComponent component(&engine);
     component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Tovrel\nQtObject {\n"
-                                        "function run(root) {\n")
-                          + screen.script.toUtf8() + QByteArrayLiteral("\n}\n}\n"),
+                                        "function run(root) {\n") +
+                          screen.script.toUtf8() + QByteArrayLiteral("\n}\n}\n"),
                       QUrl(QStringLiteral("qrc:/Tovrel/tour/") + screen.name + QStringLiteral(".qml")));
     QObject *runner = component.create();
     if (!runner) {

@@ -29,4 +29,11 @@ struct TourScreen {
 // True when no picture on the screen is still loading.
 bool picturesSettled(QQuickWindow *window);
 
+// Every screen, in the order of the lists' numbers (shell 10, home 20, then the features).
 QList<TourScreen> tourScreens();
+
+// Each feature keeps its screens in tools/tour/screens/<feature>.cpp and registers them with
+//   const TourScreenList registered(order, featureScreens);
+struct TourScreenList {
+    TourScreenList(int order, std::function<QList<TourScreen>()> screens);
+};

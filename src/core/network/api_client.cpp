@@ -14,15 +14,12 @@
 
 Q_LOGGING_CATEGORY(lcNet, "tovrel.net")
 
-ApiTransportError::ApiTransportError(const QString &message)
-    : std::runtime_error(message.toStdString())
+ApiTransportError::ApiTransportError(const QString &message) : std::runtime_error(message.toStdString())
 {
 }
 
 ApiClient::ApiClient(QUrl baseUrl, QObject *parent)
-    : QObject(parent)
-    , m_baseUrl(std::move(baseUrl))
-    , m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_manager(new QNetworkAccessManager(this))
 {
     switch (AppConfig::checkBase(m_baseUrl)) {
     case AppConfig::BaseProblem::None:
@@ -90,7 +87,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
     if (error == QNetworkReply::NoError)
         return false;
     return error < QNetworkReply::ContentAccessDenied // connection and proxy errors
-        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 } // namespace
 

@@ -20,8 +20,7 @@ using FormFields = QList<QPair<QString, QString>>;
 
 // The service's answer: its status code and its decoded text. A status other than 200 is an
 // answer too; the caller decides what it means.
-struct ApiResponse
-{
+struct ApiResponse {
     int status = 0;
     QString body;
 };

@@ -44,8 +44,8 @@ QList<ConnectionKind> PlatformConnectivityProbe::kindsFromInterfaces()
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &iface : interfaces) {
         const auto flags = iface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
-            || flags.testFlag(QNetworkInterface::IsLoopBack) || iface.type() == QNetworkInterface::Loopback)
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack) || iface.type() == QNetworkInterface::Loopback)
             continue;
         if (iface.addressEntries().isEmpty())
             continue;
@@ -78,9 +78,7 @@ QList<ConnectionKind> PlatformConnectivityProbe::currentKinds()
 }
 
 NetworkInfo::NetworkInfo(ConnectivityProbe *probe, QUrl serviceBase, QObject *parent)
-    : QObject(parent)
-    , m_probe(probe)
-    , m_serviceIsLoopback(AppConfig::isLoopbackHost(serviceBase.host()))
+    : QObject(parent), m_probe(probe), m_serviceIsLoopback(AppConfig::isLoopbackHost(serviceBase.host()))
 {
 }
 
@@ -88,8 +86,8 @@ bool NetworkInfo::connectedFor(const QList<ConnectionKind> &kinds, bool serviceI
 {
     if (serviceIsLoopback)
         return true;
-    return kinds.contains(ConnectionKind::Wifi) || kinds.contains(ConnectionKind::Mobile)
-        || kinds.contains(ConnectionKind::Ethernet);
+    return kinds.contains(ConnectionKind::Wifi) || kinds.contains(ConnectionKind::Mobile) ||
+           kinds.contains(ConnectionKind::Ethernet);
 }
 
 QCoro::Task<bool> NetworkInfo::isConnected()

@@ -33,10 +33,7 @@ public:
 class FixedConnectivityProbe final : public ConnectivityProbe
 {
 public:
-    explicit FixedConnectivityProbe(QList<ConnectionKind> kinds = {})
-        : m_kinds(std::move(kinds))
-    {
-    }
+    explicit FixedConnectivityProbe(QList<ConnectionKind> kinds = {}) : m_kinds(std::move(kinds)) {}
     void setKinds(QList<ConnectionKind> kinds) { m_kinds = std::move(kinds); }
     QList<ConnectionKind> currentKinds() override { return m_kinds; }
 

@@ -1,14 +1,13 @@
 #include "core/network/network_providers.h"
 
-#include "app/providers.h"
 #include "core/network/api_client.h"
 #include "core/network/app_config.h"
+#include "core/registry/provider_registry.h"
 
 #include <utility>
 
 ConnectivityHolder::ConnectivityHolder(std::unique_ptr<ConnectivityProbe> probe, QObject *parent)
-    : QObject(parent)
-    , m_probe(std::move(probe))
+    : QObject(parent), m_probe(std::move(probe))
 {
 }
 
@@ -29,8 +28,7 @@ ApiClient *clientProvider()
 ConnectivityHolder *connectivityProvider()
 {
     return ProviderRegistry::instance().entry<ConnectivityHolder>(
-        "connectivityProvider",
-        [] { return new ConnectivityHolder(std::make_unique<PlatformConnectivityProbe>()); });
+        "connectivityProvider", [] { return new ConnectivityHolder(std::make_unique<PlatformConnectivityProbe>()); });
 }
 
 NetworkInfo *networkInfoProvider()

@@ -36,5 +36,4 @@ NetworkInfo *networkInfoProvider();
 // Tests: replaces the probe behind connectivityProvider(). With `loopbackServiceAlwaysConnected`
 // false, networkInfoProvider() goes by the probe alone even when the service runs on this
 // machine, so a test can play offline against a local server.
-void setConnectivityProbeForTests(std::unique_ptr<ConnectivityProbe> probe,
-                                  bool loopbackServiceAlwaysConnected = true);
+void setConnectivityProbeForTests(std::unique_ptr<ConnectivityProbe> probe, bool loopbackServiceAlwaysConnected = true);

@@ -1,6 +1,6 @@
 #include "core/services/language.h"
 
-#include "app/providers.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/language_tables.h"
 #include "core/services/preferences_store.h"
 
@@ -23,9 +23,7 @@ TranslationTable buildTable(const QString &code, QString LanguageRow::*column)
 } // namespace
 
 TranslationTable::TranslationTable(QString code, QStringList keys, QHash<QString, QString> values)
-    : m_code(std::move(code))
-    , m_keys(std::move(keys))
-    , m_values(std::move(values))
+    : m_code(std::move(code)), m_keys(std::move(keys)), m_values(std::move(values))
 {
 }
 
@@ -73,10 +71,7 @@ const TranslationTable &Language::forCode(const QString &code)
 class LanguageController::Translator : public QTranslator
 {
 public:
-    explicit Translator(const LanguageController *owner)
-        : m_owner(owner)
-    {
-    }
+    explicit Translator(const LanguageController *owner) : m_owner(owner) {}
     QString translate(const char *, const char *sourceText, const char *, int) const override
     {
         const QString key = QString::fromUtf8(sourceText);
@@ -88,9 +83,7 @@ private:
     const LanguageController *m_owner;
 };
 
-LanguageController::LanguageController(QObject *parent)
-    : QObject(parent)
-    , m_table(&Language::kurdish())
+LanguageController::LanguageController(QObject *parent) : QObject(parent), m_table(&Language::kurdish())
 {
     if (QCoreApplication::instance()) {
         m_translator = new Translator(this);
@@ -149,4 +142,15 @@ const TranslationTable &LanguageController::updateLang(PreferencesStore &store, 
     store.setString(kLangKey, code);
     apply(code);
     return language();
+}
+
+void LanguageController::updateLang(const QString &code)
+{
+    updateLang(*preferencesProvider(), code);
+}
+
+LanguageController *languageProvider()
+{
+    return ProviderRegistry::instance().entry<LanguageController>("languageProvider",
+                                                                  [] { return new LanguageController(nullptr); });
 }

@@ -74,6 +74,8 @@ public:
     const TranslationTable &initLang(PreferencesStore &store);
     // Stores `code` under "lang", then applies it (an unexpected code applies Kurdish).
     const TranslationTable &updateLang(PreferencesStore &store, const QString &code);
+    // The settings page's choice: stores `code` under "lang" in the process's store and applies it.
+    Q_INVOKABLE void updateLang(const QString &code);
     // Applies a language without storing it.
     void apply(const QString &code);
 
@@ -91,3 +93,6 @@ private:
     QList<QPointer<QQmlEngine>> m_engines;
     Translator *m_translator = nullptr;
 };
+
+// The registry entry: the language in use, for the whole process.
+LanguageController *languageProvider();

@@ -7,6 +7,8 @@
 
 const QList<LanguageRow> &languageRows()
 {
+    // One row per line reads as a table.
+    // clang-format off
     static const QList<LanguageRow> rows = {
         /*   1 */ {QStringLiteral("هیچ داتایەک نیە"), QStringLiteral("No data"), QStringLiteral("لا توجد بيانات")},
         /*   2 */ {QStringLiteral("گەڕان بۆ کتێبەکان"), QStringLiteral("Search for books"), QStringLiteral("البحث عن الكتب")},
@@ -137,5 +139,6 @@ const QList<LanguageRow> &languageRows()
         /* 127 */ {QStringLiteral("بەرنامەکە نوێکراوەتەوە"), QStringLiteral("This app updated!"), QStringLiteral("تم تحديث التطبيق!")},
         /* 128 */ {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
     };
+    // clang-format on
     return rows;
 }

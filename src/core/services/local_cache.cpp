@@ -20,8 +20,8 @@ QJsonArray readList(const PreferencesStore &store, const QString &key)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        throw std::runtime_error("cached list \"" + key.toStdString()
-                                 + "\" is not valid JSON: " + error.errorString().toStdString());
+        throw std::runtime_error("cached list \"" + key.toStdString() +
+                                 "\" is not valid JSON: " + error.errorString().toStdString());
     if (!document.isArray())
         throw std::runtime_error("cached list \"" + key.toStdString() + "\" is not a JSON array");
     return document.array();

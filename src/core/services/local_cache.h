@@ -20,8 +20,7 @@ bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &li
 // std::runtime_error when the stored text is not a JSON array.
 QJsonArray readList(const PreferencesStore &store, const QString &key);
 
-template<typename M>
-bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
+template <typename M> bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
 {
     QJsonArray list;
     for (const M &model : models)
@@ -31,8 +30,7 @@ bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &mo
 
 // Throws std::runtime_error as readList does, and when an element is not a JSON object;
 // whatever M::fromJson throws passes through.
-template<typename M>
-QList<M> readModels(const PreferencesStore &store, const QString &key)
+template <typename M> QList<M> readModels(const PreferencesStore &store, const QString &key)
 {
     const QJsonArray list = readList(store, key);
     QList<M> models;

@@ -1,9 +1,12 @@
 #include "core/services/preferences_store.h"
 
+#include "core/registry/provider_registry.h"
+#include "core/services/paths.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,9 +15,8 @@
 Q_LOGGING_CATEGORY(lcStore, "tovrel.store")
 
 PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
-    : QObject(parent)
-    , m_path(path)
-    , m_connection(QStringLiteral("prefs-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : QObject(parent), m_path(path),
+      m_connection(QStringLiteral("prefs-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (openAt(path))
@@ -32,7 +34,8 @@ PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
     const bool moved = QFile::rename(path, m_movedAside);
     QFile::rename(path + QStringLiteral("-journal"), m_movedAside + QStringLiteral("-journal"));
     qCWarning(lcStore).noquote() << "preferences store" << path << "could not be read;"
-                                 << (moved ? "moved aside as " + m_movedAside : QStringLiteral("and could not be moved"))
+                                 << (moved ? "moved aside as " + m_movedAside
+                                           : QStringLiteral("and could not be moved"))
                                  << "- starting with an empty store";
     if (!moved)
         m_movedAside.clear();
@@ -59,12 +62,11 @@ bool PreferencesStore::openAt(const QString &file)
     if (!db.open())
         return false;
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("PRAGMA synchronous = FULL"))
-        && q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS prefs ("
-                                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"))
-        && q.exec(QStringLiteral("PRAGMA quick_check")) && q.next()
-        && q.value(0).toString() == QLatin1String("ok")
-        && q.exec(QStringLiteral("SELECT count(*) FROM prefs"));
+    return q.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
+           q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS prefs ("
+                                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")) &&
+           q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok") &&
+           q.exec(QStringLiteral("SELECT count(*) FROM prefs"));
 }
 
 std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) const
@@ -149,4 +151,10 @@ bool PreferencesStore::remove(const QString &key)
         return false;
     Q_EMIT changed(key);
     return true;
+}
+
+PreferencesStore *preferencesProvider()
+{
+    return ProviderRegistry::instance().entry<PreferencesStore>(
+        "preferencesProvider", [] { return new PreferencesStore(Paths::preferencesFile()); });
 }

@@ -46,3 +46,6 @@ private:
     QString m_connection;
     QString m_movedAside;
 };
+
+// The registry entry: the process's one store, at Paths::preferencesFile().
+PreferencesStore *preferencesProvider();

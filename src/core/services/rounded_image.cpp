@@ -6,8 +6,7 @@
 #include <QPainterPath>
 #include <QQmlEngine>
 
-RoundedImage::RoundedImage(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+RoundedImage::RoundedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -81,8 +80,8 @@ void RoundedImage::load()
         return;
     }
     if (m_source.scheme() == QLatin1String("qrc") || m_source.isLocalFile()) {
-        const QString path = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path()
-                                                                        : m_source.toLocalFile();
+        const QString path =
+            m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile();
         setImage(QImage(path));
         return;
     }

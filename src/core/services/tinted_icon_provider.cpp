@@ -4,8 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-TintedIconProvider::TintedIconProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image)
+TintedIconProvider::TintedIconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
 {
 }
 

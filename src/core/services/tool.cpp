@@ -44,8 +44,11 @@ QVariantList ToolCore::linkRuns(const QString &text)
 
 QString ToolCore::linkRichText(const QString &text, int side, bool dark)
 {
-    const QString plain = side == 2 ? QStringLiteral("#F5F5F5") : (dark ? QStringLiteral("white") : QStringLiteral("black"));
-    const auto escaped = [](const QString &s) { return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+    const QString plain =
+        side == 2 ? QStringLiteral("#F5F5F5") : (dark ? QStringLiteral("white") : QStringLiteral("black"));
+    const auto escaped = [](const QString &s) {
+        return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    };
     const QVariantList runs = linkRuns(text);
     QString html;
     for (qsizetype i = 0; i < runs.size(); ++i) {

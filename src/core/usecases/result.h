@@ -11,16 +11,12 @@
 
 // The answer of a repository or use case: either data or the failure that kept it away.
 // Exactly one of the two is present. A result holding an empty list still holds data.
-template<typename T>
-class Result
+template <typename T> class Result
 {
 public:
     // A placeholder that holds a failure, so that a result can be declared before it is
     // assigned (and awaited with QCoro::waitFor).
-    Result()
-        : m_failure(std::make_shared<const LocalFailure>(QStringLiteral("no result")))
-    {
-    }
+    Result() : m_failure(std::make_shared<const LocalFailure>(QStringLiteral("no result"))) {}
 
     static Result success(T data)
     {
@@ -55,10 +51,9 @@ public:
     const std::shared_ptr<const Failure> &failure() const { return m_failure; }
 
 private:
-    struct Empty
-    {
+    struct Empty {
     };
-    explicit Result(Empty) { }
+    explicit Result(Empty) {}
 
     std::optional<T> m_data;
     std::shared_ptr<const Failure> m_failure;

@@ -6,8 +6,7 @@
 
 // One operation of the domain: forwards to exactly one repository operation and hands its
 // result back unchanged.
-template<typename T, typename Params>
-class UseCase
+template <typename T, typename Params> class UseCase
 {
 public:
     virtual ~UseCase() = default;
@@ -15,7 +14,6 @@ public:
 };
 
 // The parameters of a use case that needs none.
-struct NoParams
-{
+struct NoParams {
     bool operator==(const NoParams &) const = default;
 };

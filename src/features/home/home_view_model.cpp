@@ -1,18 +1,14 @@
 #include "features/home/home_view_model.h"
 
-#include "features/sections/presentation/section_notifier.h"
 #include "features/sections/section_providers.h"
 
 #include <QVariantMap>
 
-HomeViewModel::HomeViewModel(QObject *parent)
-    : HomeViewModel(sectionNotifierProvider(), parent)
+HomeViewModel::HomeViewModel(QObject *parent) : HomeViewModel(sectionNotifierProvider(), parent)
 {
 }
 
-HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent)
-    : QObject(parent)
-    , m_sections(sections)
+HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent) : QObject(parent), m_sections(sections)
 {
     connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
     m_sections->ensureLoaded();

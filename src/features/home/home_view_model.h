@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "features/sections/domain/entities/section_entity.h"
+#include "features/sections/section_records.h"
 
 class SectionNotifier;
 
@@ -26,7 +26,8 @@ class HomeViewModel : public QObject
     Q_PROPERTY(qreal cardWidth READ cardWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal groupIndent READ groupIndent NOTIFY windowWidthChanged)
     Q_PROPERTY(int currentSlide READ currentSlide WRITE setCurrentSlide NOTIFY currentSlideChanged)
-    Q_PROPERTY(int currentPlaceholder READ currentPlaceholder WRITE setCurrentPlaceholder NOTIFY currentPlaceholderChanged)
+    Q_PROPERTY(
+        int currentPlaceholder READ currentPlaceholder WRITE setCurrentPlaceholder NOTIFY currentPlaceholderChanged)
 public:
     enum class View { Placeholder, Catalogue, NoData };
     Q_ENUM(View)
@@ -64,7 +65,8 @@ public:
 
     // Sections grouped under their language text, in the order each language first occurs;
     // sections keep their order within a group.
-    static QList<std::pair<QString, QList<SectionEntity>>> groupSectionsByLanguage(const QList<SectionEntity> &sections);
+    static QList<std::pair<QString, QList<SectionEntity>>>
+    groupSectionsByLanguage(const QList<SectionEntity> &sections);
 
 Q_SIGNALS:
     void changed();

@@ -1,11 +1,11 @@
 #include "features/sections/section_providers.h"
 
-#include "app/providers.h"
 #include "core/network/network_providers.h"
-#include "features/sections/data/datasources/section_local_data_source.h"
-#include "features/sections/data/datasources/section_remote_data_source.h"
-#include "features/sections/data/repositories/section_repository_impl.h"
-#include "features/sections/presentation/section_notifier.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/preferences_store.h"
+#include "features/sections/section_notifier.h"
+#include "features/sections/section_repository.h"
+#include "features/sections/section_sources.h"
 
 SectionRemoteDataSource *sectionRemoteDataSourceProvider()
 {
@@ -34,4 +34,9 @@ SectionNotifier *sectionNotifierProvider()
     });
     notifier->ensureLoaded();
     return notifier;
+}
+
+std::optional<SectionEntity> findSection(int id)
+{
+    return sectionNotifierProvider()->findById(id);
 }

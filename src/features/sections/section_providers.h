@@ -1,7 +1,11 @@
 #pragma once
 
+#include "features/sections/section_notifier.h"
+#include "features/sections/section_records.h"
+
+#include <optional>
+
 class SectionLocalDataSource;
-class SectionNotifier;
 class SectionRemoteDataSource;
 class SectionRepository;
 
@@ -11,3 +15,7 @@ SectionLocalDataSource *sectionLocalDataSourceProvider();
 SectionRepository *sectionRepositoryProvider();
 // Starts its one load when it is first used.
 SectionNotifier *sectionNotifierProvider();
+
+// The loaded section with that id, or none (not loaded yet, failed, or not in the catalogue).
+// The one way other features look a book's section up.
+std::optional<SectionEntity> findSection(int id);

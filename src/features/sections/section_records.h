@@ -1,9 +1,31 @@
 #pragma once
 
-#include "features/sections/domain/entities/section_entity.h"
-
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+
+// A shelf of the catalogue: the books of one language under one name. A plain value that
+// nothing changes once it is loaded.
+struct SectionEntity {
+    int id = 0;
+    QString name;     // as the service sends it; shown untranslated
+    QString language; // the service's text for the language ("کوردی", "عەرەبی"); the home page groups by it
+    bool locked = false;
+    int orderSection = 0;
+    int booksCount = 0;
+};
+
+// One picture of the home page's slider.
+struct SliderEntity {
+    QString link; // address of the image
+};
+
+// What the catalogue's one load gives: the sections in the order to show them, and the
+// slider pictures.
+struct SectionCatalogue {
+    QList<SectionEntity> sections;
+    QList<SliderEntity> sliders;
+};
 
 // A section as the service sends it and the cache keeps it:
 // {"id", "name", "language", "locked", "orderSection", "books_count"}. All six keys are

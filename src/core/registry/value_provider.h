@@ -12,9 +12,7 @@ class ValueProvider : public QObject
     QML_UNCREATABLE("held by the provider registry")
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
 public:
-    explicit ValueProvider(QVariant initial, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_value(std::move(initial))
+    explicit ValueProvider(QVariant initial, QObject *parent = nullptr) : QObject(parent), m_value(std::move(initial))
     {
     }
     QVariant value() const { return m_value; }

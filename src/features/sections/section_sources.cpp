@@ -1,5 +1,7 @@
-#include "features/sections/data/datasources/section_local_data_source.h"
+#include "features/sections/section_sources.h"
 
+#include "core/json/json_read.h"
+#include "core/network/api_client.h"
 #include "core/services/local_cache.h"
 
 namespace {
@@ -7,9 +9,21 @@ const QString kSectionsKey = QStringLiteral("cached_sections");
 const QString kSlidersKey = QStringLiteral("cached_sliders");
 } // namespace
 
+SectionRemoteDataSourceImpl::SectionRemoteDataSourceImpl(ApiClient *client, QObject *parent)
+    : QObject(parent), m_client(client)
+{
+}
+
+QCoro::Task<QJsonObject> SectionRemoteDataSourceImpl::getSections()
+{
+    const ApiResponse response = co_await m_client->post(QStringLiteral("getSections"));
+    if (response.status != 200)
+        throw std::runtime_error("Failed to load sections");
+    co_return JsonRead::parseObject(response.body.toUtf8(), "getSections");
+}
+
 SectionLocalDataSourceImpl::SectionLocalDataSourceImpl(PreferencesStore *store, QObject *parent)
-    : QObject(parent)
-    , m_store(store)
+    : QObject(parent), m_store(store)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sections/domain/entities/section_entity.h"
+#include "features/sections/section_records.h"
 
 #include <QCoroTask>
 #include <QList>

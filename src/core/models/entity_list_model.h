@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+// The base of every list the pages show (books, authors, posts, tickets, chat, my books):
+// roles for the delegates, `loading` and `count` for the page. A page of items is appended
+// with beginInsertRows (never a reset, so the scroll position survives); a counter changed in
+// place is announced with dataChanged on its row.
+class EntityListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading);
+    int count() const { return rowCount(); }
+
+    // Every role of `row` by its name (for QML code outside a delegate); empty when out of range.
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+Q_SIGNALS:
+    void loadingChanged();
+    void countChanged();
+
+private:
+    bool m_loading = false;
+};
+
+// A list of `Item`s (usually std::shared_ptr<SomeEntity>, shared with whoever loaded them)
+// whose roles are read by getter functions. Roles start at Qt::UserRole + 1, in table order.
+template <typename Item> class EntityList : public EntityListModel
+{
+public:
+    using Getter = std::function<QVariant(const Item &)>;
+    struct Role {
+        QByteArray name;
+        Getter get;
+    };
+
+    explicit EntityList(QList<Role> roles, QObject *parent = nullptr)
+        : EntityListModel(parent), m_roles(std::move(roles))
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int column = role - Qt::UserRole - 1;
+        if (!index.isValid() || index.row() >= m_items.size() || column < 0 || column >= m_roles.size())
+            return {};
+        return m_roles[column].get(m_items[index.row()]);
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names;
+        for (int i = 0; i < m_roles.size(); ++i)
+            names.insert(Qt::UserRole + 1 + i, m_roles[i].name);
+        return names;
+    }
+
+    const QList<Item> &items() const { return m_items; }
+    const Item &at(int row) const { return m_items.at(row); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+    // Adds a page at the end.
+    void append(const QList<Item> &page)
+    {
+        if (page.isEmpty())
+            return;
+        beginInsertRows({}, int(m_items.size()), int(m_items.size() + page.size() - 1));
+        m_items.append(page);
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+
+    // Adds items at the start (older messages above, a new ticket on top).
+    void prepend(const QList<Item> &items)
+    {
+        if (items.isEmpty())
+            return;
+        beginInsertRows({}, 0, int(items.size() - 1));
+        m_items = items + m_items;
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+
+    // Puts a whole new list in place (a new filter, a new search, a reload).
+    void replace(const QList<Item> &items)
+    {
+        const bool countMoves = items.size() != m_items.size();
+        beginResetModel();
+        m_items = items;
+        endResetModel();
+        if (countMoves)
+            Q_EMIT countChanged();
+    }
+
+    void clear() { replace({}); }
+
+    void removeAt(int row)
+    {
+        if (row < 0 || row >= m_items.size())
+            return;
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+
+    // Tells the views that `row` changed in place (a counter, a read mark).
+    void refreshRow(int row)
+    {
+        if (row < 0 || row >= m_items.size())
+            return;
+        const QModelIndex index = this->index(row);
+        Q_EMIT dataChanged(index, index);
+    }
+
+    // refreshRow for every row whose item matches.
+    template <typename Pred> void refreshWhere(Pred matches)
+    {
+        for (int row = 0; row < m_items.size(); ++row) {
+            if (matches(m_items[row]))
+                refreshRow(row);
+        }
+    }
+
+private:
+    QList<Role> m_roles;
+    QList<Item> m_items;
+};

@@ -1,0 +1,33 @@
+#include "core/registry/provider_registry.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<ProviderRegistry> &registrySlot()
+{
+    static std::unique_ptr<ProviderRegistry> slot;
+    return slot;
+}
+} // namespace
+
+ProviderRegistry &ProviderRegistry::instance()
+{
+    auto &slot = registrySlot();
+    if (!slot)
+        slot.reset(new ProviderRegistry);
+    return *slot;
+}
+
+void ProviderRegistry::reset()
+{
+    registrySlot().reset();
+}
+
+ProviderRegistry::~ProviderRegistry()
+{
+    Q_EMIT aboutToReset();
+    // Newest first: a state holder goes before the repository it calls.
+    while (!m_order.isEmpty())
+        delete m_order.takeLast();
+    m_entries.clear();
+}
