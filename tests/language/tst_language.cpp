@@ -10,7 +10,7 @@ private Q_SLOTS:
     void threeTablesShareTheirKeys()
     {
         const QStringList keys = Language::kurdish().keys();
-        QCOMPARE(keys.size(), 128);
+        QVERIFY(keys.size() >= 128); // the original table, then texts the program adds
         QCOMPARE(Language::english().keys(), keys);
         QCOMPARE(Language::arabic().keys(), keys);
         for (const QString &key : keys)

@@ -81,7 +81,7 @@ void TestLanguageTables::knownRows()
 void TestLanguageTables::tableShape()
 {
     const QList<LanguageRow> &rows = languageRows();
-    QCOMPARE(rows.size(), 128);
+    QVERIFY(rows.size() >= 128); // the original table, then texts the program adds
     QVERIFY(&rows == &languageRows());
 
     QSet<QString> keys;

@@ -138,6 +138,24 @@ const QList<LanguageRow> &languageRows()
         /* 126 */ {QStringLiteral("وەشانی نوێ بەردەستە"), QStringLiteral("A new version is available!"), QStringLiteral("يتوفر إصدار جديد!")},
         /* 127 */ {QStringLiteral("بەرنامەکە نوێکراوەتەوە"), QStringLiteral("This app updated!"), QStringLiteral("تم تحديث التطبيق!")},
         /* 128 */ {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
+
+        // Texts the program adds beyond the original table, by feature (keep each block apart).
+        // books:
+
+        // my books:
+
+        // book page and downloads:
+
+        // authors:
+
+        // posts:
+
+        // support:
+
+        // settings:
+
+        // reader:
+
     };
     // clang-format on
     return rows;
