@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -24,6 +25,9 @@ void Startup::prepare()
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrel"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrel"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Dates and numbers are never formatted by the machine's locale: the program's texts come
+    // from its own tables, and everything else is written the English (United States) way.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Diagnostics stay quiet unless QT_LOGGING_RULES asks for them (it takes precedence).
     QLoggingCategory::setFilterRules(QStringLiteral("tovrel.*.debug=false"));
     // Offscreen (tests, the tour) there is no GPU: draw with the software renderer there.

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "app/providers.h"
+#include "app/startup.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
@@ -12,6 +13,14 @@ class TestAppStart : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void theLocaleIsEnglishUnitedStatesWhateverTheMachineSays()
+    {
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        Startup::prepare();
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+        QCOMPARE(QLocale().toString(1234567), QStringLiteral("1,234,567"));
+    }
+
     void firstRunWithAnEmptyStore()
     {
         TestEnv env;

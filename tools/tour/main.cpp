@@ -126,6 +126,7 @@ int main(int argc, char *argv[])
             for (const TourScreen &screen : chosen) {
                 // Every screen starts from fresh shared objects; stored settings and caches stay.
                 ProviderRegistry::reset();
+                qunsetenv("TOVREL_CONNECTIVITY");
                 if (screen.serviceFlags.isEmpty() && !givenBase.isEmpty()) {
                     qputenv("TOVREL_API_BASE", givenBase);
                     qputenv("TOVREL_SITE_URL", givenSite);
@@ -136,6 +137,14 @@ int main(int argc, char *argv[])
                 myAppProvider()->chooseThemeMode(theme);
                 if (screen.before)
                     screen.before();
+                if (screen.offline) {
+                    // Nothing answers any more: what shows comes from the caches.
+                    ProviderRegistry::reset();
+                    service.stop();
+                    qputenv("TOVREL_CONNECTIVITY", "offline");
+                    languageProvider()->apply(lang);
+                    myAppProvider()->chooseThemeMode(theme);
+                }
                 QQmlApplicationEngine engine;
                 Startup::configureEngine(engine);
                 engine.load(Startup::rootUrl());

@@ -24,6 +24,9 @@ struct TourScreen {
     QStringList serviceFlags = {};
     // The window's size when the screen needs its own (else --size).
     QSize size = {};
+    // Truly offline: `before` runs against the service (to fill the caches), then the service
+    // stops and the program runs with TOVREL_CONNECTIVITY=offline.
+    bool offline = false;
 };
 
 // True when no picture on the screen is still loading.

@@ -67,3 +67,8 @@ std::optional<QString> AppConfig::problem(const QUrl &base)
     }
     return std::nullopt;
 }
+
+bool AppConfig::offlineForced()
+{
+    return qEnvironmentVariable("TOVREL_CONNECTIVITY") == QLatin1String("offline");
+}

@@ -21,6 +21,10 @@ public:
     // allowed), and its path must end in "/".
     static std::optional<QString> problem(const QUrl &base);
 
+    // TOVREL_CONNECTIVITY=offline in the environment: the program behaves as on a machine with no
+    // connection (every repository answers from its cache), whatever the network says.
+    static bool offlineForced();
+
     // 127.0.0.0/8, ::1 (also as an IPv4-mapped address) or "localhost".
     static bool isLoopbackHost(const QString &host);
 };

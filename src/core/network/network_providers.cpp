@@ -27,14 +27,20 @@ ApiClient *clientProvider()
 
 ConnectivityHolder *connectivityProvider()
 {
-    return ProviderRegistry::instance().entry<ConnectivityHolder>(
-        "connectivityProvider", [] { return new ConnectivityHolder(std::make_unique<PlatformConnectivityProbe>()); });
+    return ProviderRegistry::instance().entry<ConnectivityHolder>("connectivityProvider", [] {
+        if (AppConfig::offlineForced())
+            return new ConnectivityHolder(std::make_unique<FixedConnectivityProbe>());
+        return new ConnectivityHolder(std::make_unique<PlatformConnectivityProbe>());
+    });
 }
 
 NetworkInfo *networkInfoProvider()
 {
-    return ProviderRegistry::instance().entry<NetworkInfo>(
-        "networkInfoProvider", [] { return new NetworkInfo(connectivityProvider(), AppConfig::apiBase()); });
+    return ProviderRegistry::instance().entry<NetworkInfo>("networkInfoProvider", [] {
+        auto *info = new NetworkInfo(connectivityProvider(), AppConfig::apiBase());
+        info->setLoopbackServiceAlwaysConnected(!AppConfig::offlineForced());
+        return info;
+    });
 }
 
 void setConnectivityProbeForTests(std::unique_ptr<ConnectivityProbe> probe, bool loopbackServiceAlwaysConnected)

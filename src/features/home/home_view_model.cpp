@@ -12,8 +12,6 @@ HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent) : QObje
 {
     connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
     m_sections->ensureLoaded();
-    // The home page also follows the local library's state once it exists, so that it loads as
-    // soon as the home page is first shown and redraws the page when the library changes.
 }
 
 HomeViewModel::View HomeViewModel::view() const

@@ -1,22 +1,16 @@
 #include "../screens.h"
 
-#include "core/network/network_info.h"
-#include "core/network/network_providers.h"
-#include "core/registry/provider_registry.h"
 #include "core/services/preferences_store.h"
 #include "features/sections/section_providers.h"
 
 #include <QCoroTask>
 
 namespace {
-// The home page offline: the catalogue as the last online run left it in the caches.
-void goOfflineWithCaches()
+// The catalogue as an online run leaves it in the caches, for the offline screen.
+void fillCaches()
 {
-    if (!preferencesProvider()->contains(QStringLiteral("cached_sections"))) {
+    if (!preferencesProvider()->contains(QStringLiteral("cached_sections")))
         QCoro::waitFor(sectionNotifierProvider()->build());
-        ProviderRegistry::reset();
-    }
-    setConnectivityProbeForTests(std::make_unique<FixedConnectivityProbe>(), false);
 }
 
 QList<TourScreen> homeScreens()
@@ -31,8 +25,15 @@ QList<TourScreen> homeScreens()
          {},
          {},
          QSize(400, 800)},
-        {QStringLiteral("home-offline"), QStringLiteral("the home tab offline, from the caches"), QString(), 1200,
-         goOfflineWithCaches},
+        {QStringLiteral("home-offline"),
+         QStringLiteral("the home tab offline, from the caches"),
+         QString(),
+         1200,
+         fillCaches,
+         {},
+         {},
+         {},
+         true},
         {QStringLiteral("home-loading"),
          QStringLiteral("the home tab while the sections load"),
          QString(),

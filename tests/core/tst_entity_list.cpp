@@ -1,0 +1,112 @@
+#include "core/models/entity_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+struct Item {
+    int id = 0;
+    int count = 0;
+};
+using Shared = std::shared_ptr<Item>;
+
+EntityList<Shared> *makeList(QObject *parent)
+{
+    return new EntityList<Shared>({{"itemId", [](const Shared &i) { return QVariant(i->id); }},
+                                   {"count", [](const Shared &i) { return QVariant(i->count); }}},
+                                  parent);
+}
+
+QList<Shared> items(int from, int n)
+{
+    QList<Shared> list;
+    for (int i = 0; i < n; ++i)
+        list.append(std::make_shared<Item>(Item{from + i, 0}));
+    return list;
+}
+} // namespace
+
+// The list base every page's list stands on: pages are appended as inserted rows, counters move
+// in place, and the model stays consistent by QAbstractItemModelTester's rules.
+class TestEntityList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pagesAreInsertedNotReset()
+    {
+        QObject owner;
+        auto *list = makeList(&owner);
+        QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        QSignalSpy count(list, &EntityListModel::countChanged);
+
+        list->append(items(1, 10));
+        list->append({});
+        list->append(items(11, 10));
+        QCOMPARE(list->count(), 20);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.at(1).at(1).toInt(), 10); // second page starts at row 10
+        QCOMPARE(inserted.at(1).at(2).toInt(), 19);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(count.size(), 2);
+
+        list->prepend(items(-2, 2));
+        QCOMPARE(list->at(0)->id, -2);
+        QCOMPARE(list->count(), 22);
+        list->removeAt(0);
+        list->removeAt(99); // out of range: nothing
+        QCOMPARE(list->count(), 21);
+    }
+
+    void rolesByNameAndCountersInPlace()
+    {
+        QObject owner;
+        auto *list = makeList(&owner);
+        QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<Shared> page = items(1, 3);
+        list->append(page);
+
+        const QHash<int, QByteArray> roles = list->roleNames();
+        QCOMPARE(roles.value(Qt::UserRole + 1), QByteArray("itemId"));
+        QCOMPARE(roles.value(Qt::UserRole + 2), QByteArray("count"));
+        QCOMPARE(list->data(list->index(2), Qt::UserRole + 1).toInt(), 3);
+        QVERIFY(!list->data(list->index(2), Qt::UserRole + 9).isValid());
+        QCOMPARE(list->get(1).value("itemId").toInt(), 2);
+        QVERIFY(list->get(7).isEmpty());
+
+        QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+        page[1]->count = 5; // the same object the list holds
+        list->refreshWhere([](const Shared &i) { return i->id == 2; });
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(list->data(list->index(1), Qt::UserRole + 2).toInt(), 5);
+    }
+
+    void replaceAndLoading()
+    {
+        QObject owner;
+        auto *list = makeList(&owner);
+        QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy loading(list, &EntityListModel::loadingChanged);
+        list->setLoading(true);
+        list->setLoading(true);
+        list->setLoading(false);
+        QCOMPARE(loading.size(), 2);
+
+        list->append(items(1, 4));
+        QSignalSpy count(list, &EntityListModel::countChanged);
+        list->replace(items(10, 4)); // same size: the count does not move
+        QCOMPARE(count.size(), 0);
+        QCOMPARE(list->at(0)->id, 10);
+        list->clear();
+        QCOMPARE(count.size(), 1);
+        QVERIFY(list->isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntityList)
+#include "tst_entity_list.moc"
