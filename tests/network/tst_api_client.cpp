@@ -26,6 +26,8 @@ std::optional<QString> transportError(QCoro::Task<ApiResponse> task)
 const QString kApiPath = QStringLiteral("/public/api/");
 } // namespace
 
+Q_DECLARE_METATYPE(HttpTestServer::Reply)
+
 class TestApiClient : public QObject
 {
     Q_OBJECT
@@ -127,6 +129,40 @@ private Q_SLOTS:
         const auto dropped = transportError(droppedClient.post(QStringLiteral("getSections"), FormFields{{"a", "1"}}));
         QVERIFY(dropped.has_value());
         QVERIFY(!dropped->isEmpty());
+    }
+
+    // A hostile or broken server: an answer past the cap, announced or streamed, and a transfer
+    // that stalls, each end as a transport error instead of filling memory or waiting for ever.
+    void oversizedAndStalledAnswersFail_data()
+    {
+        QTest::addColumn<HttpTestServer::Reply>("reply");
+        QTest::addColumn<QString>("expected");
+        const QByteArray big(ApiClient::kMaxAnswerBytes + 1, ' ');
+        QTest::newRow("body past the cap") << HttpTestServer::Reply::json(big) << "answer too large";
+        QTest::newRow("length past the cap announced")
+            << HttpTestServer::Reply::stall("[", ApiClient::kMaxAnswerBytes * 4) << "answer too large";
+        QTest::newRow("stalled mid-body") << HttpTestServer::Reply::stall("[1,", 100) << "";
+    }
+
+    void oversizedAndStalledAnswersFail()
+    {
+        QFETCH(HttpTestServer::Reply, reply);
+        QFETCH(QString, expected);
+        HttpTestServer server;
+        server.setReply("/public/api/getSections", reply);
+        ApiClient client(server.url(kApiPath));
+        client.setStallTimeoutMs(300);
+        QElapsedTimer timer;
+        timer.start();
+        const auto error = transportError(client.post(QStringLiteral("getSections")));
+        QVERIFY(error.has_value());
+        if (!expected.isEmpty())
+            QCOMPARE(*error, expected);
+        QVERIFY(timer.elapsed() < 10000);
+
+        // The same client still answers normally afterwards.
+        server.setReply("/public/api/getSections", HttpTestServer::Reply::json("{}"));
+        QCOMPARE(run(client.post(QStringLiteral("getSections"))).body, QStringLiteral("{}"));
     }
 
     void responseTextIsDecodedByItsCharset_data()

@@ -71,6 +71,13 @@ HttpTestServer::Reply HttpTestServer::Reply::json(const QByteArray &body, int st
     return Reply{status, {{"Content-Type", "application/json"}}, body, false};
 }
 
+HttpTestServer::Reply HttpTestServer::Reply::stall(const QByteArray &start, qint64 announcedLength)
+{
+    Reply reply = json(start);
+    reply.stallAnnouncing = announcedLength;
+    return reply;
+}
+
 HttpTestServer::Reply HttpTestServer::Reply::drop()
 {
     Reply reply;
@@ -159,9 +166,11 @@ void HttpTestServer::onReadyRead(QTcpSocket *socket)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.stallAnnouncing ? reply.stallAnnouncing : reply.body.size()) +
+           "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);
-    socket->disconnectFromHost();
+    if (!reply.stallAnnouncing)
+        socket->disconnectFromHost();
 }

@@ -41,9 +41,13 @@ public:
         Headers headers; // sent as given; Content-Length and Connection are added
         QByteArray body;
         bool dropConnection = false; // close without any answer
+        // Announce the body's whole length, send only `body`, then keep the connection open
+        // and silent (a stalled server).
+        qint64 stallAnnouncing = 0;
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply drop();
+        static Reply stall(const QByteArray &start, qint64 announcedLength);
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);

@@ -101,7 +101,8 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
     QNetworkRequest request(QUrl(m_baseUrl.toString(QUrl::FullyEncoded) + path));
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(0);
+    // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
+    request.setTransferTimeout(m_stallTimeoutMs);
 
     QByteArray payload;
     if (body) {
@@ -112,12 +113,26 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
     // default type only to a non-empty body).
     const QPointer<QNetworkReply> reply = m_manager->post(request, payload);
     const auto dispose = qScopeGuard([reply] {
-        if (reply)
+        if (reply) {
+            QObject::disconnect(reply.data(), &QNetworkReply::downloadProgress, nullptr, nullptr);
             reply->deleteLater();
+        }
     });
+    bool tooLarge = false;
+    connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(),
+            [&tooLarge, reply = reply.data()](qint64 received, qint64 total) {
+                if (received > kMaxAnswerBytes || total > kMaxAnswerBytes) {
+                    tooLarge = true;
+                    reply->abort();
+                }
+            });
     co_await reply.data();
     if (!reply)
         throw ApiTransportError(QStringLiteral("request aborted"));
+    if (tooLarge) {
+        qCDebug(lcNet).noquote() << path << "answer larger than" << kMaxAnswerBytes << "bytes: dropped";
+        throw ApiTransportError(QStringLiteral("answer too large"));
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error())) {

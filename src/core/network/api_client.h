@@ -36,7 +36,10 @@ public:
 
 // The client of the library's web service. Every operation is one POST to the base URL
 // followed by the endpoint name, with an "Accept: application/json" header and, when given,
-// form fields in UTF-8. No time-out, retry or redirect handling of its own.
+// form fields in UTF-8. No retry or redirect handling of its own. An answer larger than
+// kMaxAnswerBytes is cut off and fails, and a transfer that receives nothing for the stall
+// time-out (60 s) ends as a transport error: a hostile or broken server can neither fill the
+// memory nor leave a page loading for ever.
 class ApiClient : public QObject
 {
     Q_OBJECT
@@ -50,6 +53,11 @@ public:
 
     QUrl baseUrl() const { return m_baseUrl; }
 
+    static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+    static constexpr int kStallTimeoutMs = 60 * 1000;
+    // Tests shorten the stall time-out.
+    void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
+
     // "application/x-www-form-urlencoded" text of `fields`: names and values percent-encoded
     // as UTF-8 (a space as %20), everything but letters, digits and "-._~" escaped.
     static QByteArray encodeForm(const FormFields &fields);
@@ -61,4 +69,5 @@ private:
     QUrl m_baseUrl;
     std::optional<QString> m_refusal;
     QNetworkAccessManager *m_manager;
+    int m_stallTimeoutMs = kStallTimeoutMs;
 };
