@@ -25,7 +25,8 @@ Item {
     PathView {
         id: view
         anchors.fill: parent
-        // Enough pages to fill both sides of the middle one: a short list is repeated.
+        // Enough pages to fill both sides of the middle one: a short list is repeated (the
+        // copies of a page share one picture request).
         readonly property int needed: Math.ceil(1 / carousel.fraction) + 2
         readonly property int copies: carousel.count > 1 ? Math.max(1, Math.ceil(needed / carousel.count)) : 1
         model: {
@@ -35,9 +36,12 @@ Item {
                     pages.push(carousel.counted ? i : carousel.model[i])
             return pages
         }
-        readonly property int shown: Math.min(count, needed)
-        readonly property real pathLength: Math.max(1, shown) * carousel.pageWidth
-        pathItemCount: shown
+        // Every page stays on the path, which reaches beyond both edges. With fewer places than
+        // pages, PathView makes and drops pages as they move in and out, and for some counts
+        // (11 pages on 6 places) it does so on every frame while standing still: each new
+        // page asked for its picture again.
+        readonly property real pathLength: Math.max(1, count) * carousel.pageWidth
+        pathItemCount: Math.max(1, count)
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightRangeMode: PathView.StrictlyEnforceRange

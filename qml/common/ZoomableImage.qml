@@ -4,7 +4,13 @@ import Tovrel
 // A picture that fits the box and can be zoomed (wheel, pinch, double click) and panned.
 Flickable {
     id: view
-    property alias source: image.source
+    property url source
+    // Pictures come from the network (through the image cache) or are built in; a link never
+    // makes the viewer read a local file.
+    readonly property url shownSource: {
+        const link = source.toString()
+        return link.startsWith("https://") || link.startsWith("http://") || link.startsWith("qrc:/") ? source : ""
+    }
     property alias status: image.status
     property real zoom: 1
     readonly property real minZoom: 1
@@ -28,6 +34,7 @@ Flickable {
 
     Image {
         id: image
+        source: view.shownSource
         width: view.contentWidth
         height: view.contentHeight
         fillMode: Image.PreserveAspectFit

@@ -1,77 +1,246 @@
 #include "app/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcInstance, "tovrel.instance")
 
 namespace {
-constexpr int kHandOverMs = 2000;
-constexpr qint64 kMaxLinkBytes = 8192;
+QString instanceName()
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString name = qEnvironmentVariable("TOVREL_INSTANCE_NAME");
+    name.remove(unsafe);
+    return name.isEmpty() || name.startsWith(QLatin1Char('.')) ? QStringLiteral("instance") : name;
+}
+
+#ifdef Q_OS_UNIX
+// Whether `path` itself (not what a link points at) is a folder of this user's that nobody
+// else may enter. A folder of ours that is open to others is closed first.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    if ((status.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QString ensurePrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (!isPrivateFolder(native)) {
+        qCWarning(lcInstance).noquote() << path << "is not a private folder of this user; other launches will not be"
+                                        << "handed to this one";
+        return {};
+    }
+    return path;
+}
+
+bool ownedByUs(const QString &socketFile)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(socketFile).constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
+bool peerIsUs(qintptr descriptor)
+{
+#if defined(SO_PEERCRED)
+    struct ucred credentials;
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::geteuid();
+#else
+    uid_t uid;
+    gid_t gid;
+    return ::getpeereid(int(descriptor), &uid, &gid) == 0 && uid == ::geteuid();
+#endif
+}
+#endif
 } // namespace
 
-SingleInstance::SingleInstance(QString name, QObject *parent)
-    : QObject(parent), m_name(name.isEmpty() ? defaultName() : std::move(name))
+SingleInstance::SingleInstance(QString serverName, QObject *parent)
+    : QObject(parent), m_name(serverName.isEmpty() ? defaultName() : std::move(serverName))
 {
 }
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::privateFolder()
+{
+#ifdef Q_OS_UNIX
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        struct stat status;
+        if (::stat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+            status.st_uid == ::geteuid())
+            return ensurePrivateFolder(runtime + QStringLiteral("/tovrel"));
+    }
+    return ensurePrivateFolder(QDir::tempPath() + QStringLiteral("/tovrel-") + QString::number(::geteuid()));
+#else
+    return {};
+#endif
+}
+
 QString SingleInstance::defaultName()
 {
-    if (const QByteArray env = qgetenv("TOVREL_INSTANCE_NAME"); !env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    // Per user: the home folder names the user on every platform.
+#ifdef Q_OS_UNIX
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + instanceName();
+#else
+    // A pipe per user (the home folder names the user), open to that user only.
     const QByteArray user = QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("tovrel-") + QString::fromLatin1(user.left(16));
+    return QStringLiteral("tovrel-") + QString::fromLatin1(user.left(16)) + QLatin1Char('-') + instanceName();
+#endif
 }
 
 bool SingleInstance::handOver(const QUrl &link)
 {
+    if (m_name.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    if (!QFile::exists(m_name))
+        return false; // nobody is running
+    if (!ownedByUs(m_name)) {
+        qCWarning(lcInstance).noquote() << "tovrel:" << m_name
+                                        << "is not this user's socket; opening a window of this launch instead";
+        return false;
+    }
+#endif
+    const QDeadlineTimer deadline(kHandOverMs);
     QLocalSocket socket;
     socket.connectToServer(m_name);
-    if (!socket.waitForConnected(kHandOverMs))
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false; // a socket left behind by a program that ended: nobody is running
+#ifdef Q_OS_UNIX
+    if (!peerIsUs(socket.socketDescriptor())) {
+        qCWarning(lcInstance) << "tovrel: the program behind the instance socket belongs to another user; opening a"
+                                 " window of this launch instead";
         return false;
+    }
+#endif
     socket.write(link.toEncoded() + '\n');
-    if (!socket.waitForBytesWritten(kHandOverMs))
-        return false;
-    // Wait for the running instance to confirm, so that the link is not lost on exit.
-    socket.waitForReadyRead(kHandOverMs);
-    socket.disconnectFromServer();
-    return true;
+    QByteArray answer;
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        const int left = int(deadline.remainingTime());
+        if (socket.bytesToWrite() > 0 ? !socket.waitForBytesWritten(left) : !socket.waitForReadyRead(left))
+            break;
+        answer += socket.readAll();
+    }
+    socket.abort();
+    if (answer.startsWith("ok\n"))
+        return true;
+    qCWarning(lcInstance).noquote() << "tovrel: the running program did not confirm the link within"
+                                    << kHandOverMs / 1000 << "s; opening a window of this launch instead";
+    return false;
 }
 
 bool SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left behind by a program that did not exit cleanly.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name)) {
-            qCWarning(lcInstance) << "cannot listen for other launches:" << m_server->errorString();
+    if (m_name.isEmpty())
+        return false;
+    {
+        // Someone still answers there (a program that hangs): leave its socket alone. Listening
+        // would put a new socket in its place.
+        QLocalSocket probe;
+        probe.connectToServer(m_name);
+        if (probe.waitForConnected(500)) {
+            qCWarning(lcInstance) << "another launch holds the instance socket; this one runs on its own";
             return false;
         }
     }
+    // A socket left behind by a program that did not exit cleanly.
+    QLocalServer::removeServer(m_name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(kMaxConnections);
+    if (!m_server->listen(m_name)) {
+        qCWarning(lcInstance) << "cannot listen for other launches:" << m_server->errorString();
+        return false;
+    }
     qCDebug(lcInstance) << "listening for other launches";
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > kMaxLinkBytes)
-                        socket->abort();
-                    return;
-                }
-                const QByteArray line = socket->readLine(kMaxLinkBytes).trimmed();
-                socket->write("ok\n");
-                socket->flush();
-                Q_EMIT activated(QUrl::fromEncoded(line));
-            });
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            serve(socket);
     });
     return true;
+}
+
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+#ifdef Q_OS_UNIX
+    const bool stranger = !peerIsUs(socket->socketDescriptor());
+#else
+    const bool stranger = false;
+#endif
+    if (stranger || m_clients.size() >= kMaxConnections) {
+        qCDebug(lcInstance) << (stranger ? "refused a launch of another user" : "too many launches at once");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    m_clients.insert(socket);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.remove(socket); });
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(kIdleMs);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        qCDebug(lcInstance) << "closed a silent connection";
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+        idle->start();
+        readLinks(socket);
+    });
+    idle->start();
+    if (socket->bytesAvailable() > 0)
+        readLinks(socket);
+}
+
+void SingleInstance::readLinks(QLocalSocket *socket)
+{
+    QList<QUrl> links;
+    bool tooLong = false;
+    while (!tooLong && socket->canReadLine()) {
+        const QByteArray line = socket->readLine();
+        tooLong = line.size() > kMaxLinkBytes + 1;
+        links << QUrl::fromEncoded(line.trimmed());
+    }
+    if (tooLong || socket->bytesAvailable() > kMaxLinkBytes) {
+        qCDebug(lcInstance) << "closed a connection that sent too long a link";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // Each link is taken before it is confirmed: once the other launch reads "ok", it may go.
+    const QPointer<QLocalSocket> alive(socket);
+    for (const QUrl &link : links) {
+        Q_EMIT activated(link);
+        if (alive)
+            alive->write("ok\n");
+    }
+    if (alive)
+        alive->flush();
 }

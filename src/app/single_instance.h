@@ -1,33 +1,55 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running program per user. A second launch hands its link (or nothing) to the running
 // one over a local socket and leaves; the running one shows its window and routes the link.
+//
+// The socket is the user's alone: on Unix it lives in a folder only its owner can enter (below
+// XDG_RUNTIME_DIR, or a folder of ours in the temporary folder), and before a link is handed
+// over, the socket file and the program behind it must belong to the same user; on Windows
+// the pipe is per user and open to that user only. Each link is one line (its encoded form);
+// the running program answers "ok" to each. A hand-over counts only once that answer came.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // `name` tells instances apart; empty takes the per-user default (the environment
-    // variable TOVREL_INSTANCE_NAME overrides it for tests).
-    explicit SingleInstance(QString name = {}, QObject *parent = nullptr);
+    static constexpr int kHandOverMs = 3000;       // the whole hand-over, answer included
+    static constexpr int kIdleMs = 5000;           // a connection that sends nothing is closed
+    static constexpr int kMaxConnections = 16;     // served at once; more are closed at once
+    static constexpr qint64 kMaxLinkBytes = 65536; // one link; a longer line closes the connection
+
+    // `serverName` is the socket's full name; empty takes the per-user default (the
+    // environment variable TOVREL_INSTANCE_NAME changes its last part, for tests).
+    explicit SingleInstance(QString serverName = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Hands `link` to an instance that is already running. True when one took it.
+    // Hands `link` to an instance that is already running. True only when it confirmed.
     bool handOver(const QUrl &link);
     // Becomes the running instance. False when the socket cannot be opened.
     bool listen();
 
+    QString serverName() const { return m_name; }
+    // The per-user socket name; empty when no private place for it could be had.
     static QString defaultName();
+    // Unix: the private folder of the socket, created with mode 0700 when missing; empty when
+    // the folder exists but is not a folder of this user's that others cannot enter.
+    static QString privateFolder();
 
 Q_SIGNALS:
     // Another launch asked to be shown, with its link when it had one.
     void activated(const QUrl &link);
 
 private:
+    void serve(QLocalSocket *socket);
+    void readLinks(QLocalSocket *socket);
+
     QString m_name;
     QLocalServer *m_server = nullptr;
+    QSet<QLocalSocket *> m_clients;
 };

@@ -1,9 +1,87 @@
+#include "core/services/paths.h"
 #include "core/services/preferences_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
+
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 0777;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program that holds the store: its own connection, in a thread of its own, runs
+// `statements` and keeps the transaction open until released (or for `holdMs`).
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, const QStringList &statements, int holdMs)
+    {
+        std::promise<bool> started;
+        std::future<bool> ready = started.get_future();
+        m_thread = std::thread([this, path, statements, holdMs, started = std::move(started)]() mutable {
+            const QString name = QUuid::createUuid().toString();
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                bool ok = db.open();
+                QSqlQuery q(db);
+                for (const QString &statement : statements) {
+                    if (ok && !q.exec(statement)) {
+                        qWarning() << statement << q.lastError().text();
+                        ok = false;
+                    }
+                }
+                q.finish();
+                started.set_value(ok);
+                m_release.get_future().wait_for(std::chrono::milliseconds(holdMs < 0 ? 60000 : holdMs));
+                q.exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        m_ok = ready.get();
+    }
+    ~LockHolder()
+    {
+        release();
+        m_thread.join();
+    }
+    bool ok() const { return m_ok; }
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::thread m_thread;
+    std::promise<void> m_release;
+    bool m_released = false;
+    bool m_ok = false;
+};
+} // namespace
 
 class TestPreferencesStore : public QObject
 {
@@ -57,6 +135,99 @@ private Q_SLOTS:
         QVERIFY(!store.getString(QStringLiteral("lang")).has_value());
         QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("arabic")));
         QCOMPARE(PreferencesStore(path).getString(QStringLiteral("lang")), QStringLiteral("arabic"));
+    }
+
+    // A store that another program holds (a backup reading it, another copy writing it) is not
+    // damaged: it is waited for a moment, or this run keeps its settings in memory; the file
+    // is never moved or changed.
+    void aStoreInUseIsNotDamaged_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<int>("holdMs"); // -1: until the store has opened
+        QTest::addColumn<bool>("temporary");
+        QTest::newRow("read by a backup") << QStringList{"BEGIN", "SELECT count(*) FROM prefs"} << -1 << false;
+        QTest::newRow("in a write transaction")
+            << QStringList{"BEGIN IMMEDIATE", "INSERT OR REPLACE INTO prefs VALUES ('other', 0, 'x')"} << -1 << false;
+        QTest::newRow("locked for a moment") << QStringList{"BEGIN EXCLUSIVE"} << 500 << false;
+        QTest::newRow("locked throughout") << QStringList{"BEGIN EXCLUSIVE"} << -1 << true;
+    }
+    void aStoreInUseIsNotDamaged()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(int, holdMs);
+        QFETCH(bool, temporary);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
+        {
+            PreferencesStore store(path);
+            QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("arabic")));
+            QVERIFY(store.setInt(QStringLiteral("user"), 7));
+        }
+        const QByteArray before = contentsOf(path);
+
+        LockHolder holder(path, statements, holdMs);
+        QVERIFY(holder.ok());
+        if (temporary)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("in use by another program")));
+        QElapsedTimer clock;
+        clock.start();
+        {
+            PreferencesStore store(path);
+            QVERIFY(clock.elapsed() < 4000);
+            QCOMPARE(store.isTemporary(), temporary);
+            QVERIFY(store.movedAsidePath().isEmpty());
+            if (!temporary) {
+                QCOMPARE(store.getString(QStringLiteral("lang")), QStringLiteral("arabic"));
+                QCOMPARE(store.getInt(QStringLiteral("user")), 7);
+            } else {
+                // The run goes on with its settings in memory.
+                QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("english")));
+                QCOMPARE(store.getString(QStringLiteral("lang")), QStringLiteral("english"));
+            }
+        }
+        holder.release();
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files), QStringList());
+        if (temporary)
+            QCOMPARE(contentsOf(path), before);
+        PreferencesStore after(path);
+        QCOMPARE(after.getString(QStringLiteral("lang")), QStringLiteral("arabic"));
+        QCOMPARE(after.getInt(QStringLiteral("user")), 7);
+    }
+
+    // The store and the data folder are their owner's alone, also when an older run left
+    // them open to others.
+    void filesArePrivate()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
+        {
+            PreferencesStore store(fresh);
+            QVERIFY(store.setBool(QStringLiteral("pdf"), true));
+        }
+        QCOMPARE(modeOf(fresh), mode_t(0600));
+
+        const QString open = dir.filePath(QStringLiteral("open.sqlite"));
+        {
+            PreferencesStore store(open);
+            QVERIFY(store.setBool(QStringLiteral("pdf"), true));
+        }
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0644) == 0);
+        PreferencesStore reopened(open);
+        QCOMPARE(modeOf(open), mode_t(0600));
+        QCOMPARE(reopened.getBool(QStringLiteral("pdf")), true);
+
+        Paths::setRoot(dir.filePath(QStringLiteral("root")));
+        const auto restore = qScopeGuard([] { Paths::setRoot(QString()); });
+        const QString data = Paths::dataDir();
+        QCOMPARE(modeOf(data), mode_t(0700));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+        QCOMPARE(Paths::dataDir(), data);
+        QCOMPARE(modeOf(data), mode_t(0700));
+        {
+            PreferencesStore store(Paths::preferencesFile());
+            QVERIFY(store.setInt(QStringLiteral("user"), 1));
+        }
+        QCOMPARE(modeOf(Paths::preferencesFile()), mode_t(0600));
     }
 };
 

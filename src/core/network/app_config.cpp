@@ -34,14 +34,19 @@ bool AppConfig::isLoopbackHost(const QString &host)
     return isV4 && (v4 >> 24) == 127;
 }
 
+bool AppConfig::isSafeAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
 AppConfig::BaseProblem AppConfig::checkBase(const QUrl &base)
 {
     if (!base.isValid() || base.host().isEmpty())
         return BaseProblem::Invalid;
-    const QString scheme = base.scheme().toLower();
-    const bool secure = scheme == QLatin1String("https");
-    const bool localPlain = scheme == QLatin1String("http") && isLoopbackHost(base.host());
-    if (!secure && !localPlain)
+    if (!isSafeAddress(base))
         return BaseProblem::Insecure;
     if (!base.path().endsWith(QLatin1Char('/')) || base.hasQuery() || base.hasFragment())
         return BaseProblem::NoTrailingSlash;

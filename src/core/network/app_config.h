@@ -27,4 +27,7 @@ public:
 
     // 127.0.0.0/8, ::1 (also as an IPv4-mapped address) or "localhost".
     static bool isLoopbackHost(const QString &host);
+    // Whether the program may talk to `url`: https to any host, or plain http to this machine.
+    // The same rule holds for the web service and for every picture.
+    static bool isSafeAddress(const QUrl &url);
 };

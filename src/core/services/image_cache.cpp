@@ -1,30 +1,217 @@
 #include "core/services/image_cache.h"
 
+#include "core/network/app_config.h"
 #include "core/services/paths.h"
 
+#include <QAbstractNetworkCache>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcPictures, "tovrel.pictures")
 
 namespace {
-class CachingManager : public QNetworkAccessManager
+
+// The answer to a request the manager refuses to send: it fails on the next turn of the event
+// loop, like a reply from the network would.
+class RefusedReply : public QNetworkReply
+{
+public:
+    RefusedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, QObject *parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(op);
+        setOpenMode(QIODevice::ReadOnly);
+        const QString why = QStringLiteral("Picture address refused: %1").arg(request.url().toDisplayString());
+        setError(QNetworkReply::ProtocolUnknownError, why);
+        setFinished(true);
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT errorOccurred(QNetworkReply::ProtocolUnknownError);
+            Q_EMIT finished();
+        });
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+class PictureManager;
+
+// A picture's answer. It follows redirects itself, one hop at a time, and checks each new
+// address before anything is sent to it; the caller sees the last answer only.
+class GuardedReply : public QNetworkReply
+{
+public:
+    GuardedReply(PictureManager *manager, const QNetworkRequest &request);
+
+    void abort() override;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_body.size()) - m_read);
+        if (count <= 0)
+            return isFinished() ? -1 : 0;
+        memcpy(data, m_body.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+
+private:
+    void send(const QUrl &url);
+    void onInnerFinished();
+    void fail(QNetworkReply::NetworkError code, const QString &why);
+    void complete();
+
+    PictureManager *m_manager;
+    QPointer<QNetworkReply> m_inner;
+    QUrl m_current;
+    int m_hops = 0;
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class PictureManager : public QNetworkAccessManager
 {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
+    // One hop of a picture request, sent as it is: redirects come back to GuardedReply.
+    QNetworkReply *sendOne(const QNetworkRequest &original)
+    {
+        QNetworkRequest request(original);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // A picture's address names one picture: once it is in the cache it is shown from
+        // there, whatever the server said about freshness (many say nothing at all).
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             isCached(request.url()) ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+        return QNetworkAccessManager::createRequest(GetOperation, request, nullptr);
+    }
+
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override
     {
-        QNetworkRequest request(original);
-        if (op == GetOperation) {
-            // A picture's address names one picture: once cached, it is shown from the cache.
-            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+        if (!ImageCache::isAllowed(original.url())) {
+            qCWarning(lcPictures).noquote() << "refused picture address" << original.url().toDisplayString();
+            return new RefusedReply(op, original, this);
         }
+        if (op == GetOperation)
+            return new GuardedReply(this, original);
+        // Anything but fetching a picture goes out as asked, without following redirects.
+        QNetworkRequest request(original);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         return QNetworkAccessManager::createRequest(op, request, data);
     }
+
+private:
+    bool isCached(const QUrl &url) const
+    {
+        QAbstractNetworkCache *store = cache();
+        if (!store)
+            return false;
+        const QNetworkCacheMetaData meta = store->metaData(url);
+        return meta.isValid() && meta.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
 };
+
+GuardedReply::GuardedReply(PictureManager *manager, const QNetworkRequest &request)
+    : QNetworkReply(manager), m_manager(manager)
+{
+    setRequest(request);
+    setOperation(QNetworkAccessManager::GetOperation);
+    setOpenMode(QIODevice::ReadOnly);
+    send(request.url());
+}
+
+void GuardedReply::send(const QUrl &url)
+{
+    m_current = url;
+    setUrl(url);
+    QNetworkRequest hop(request());
+    hop.setUrl(url);
+    m_inner = m_manager->sendOne(hop);
+    connect(m_inner, &QNetworkReply::downloadProgress, this, &QNetworkReply::downloadProgress);
+    connect(m_inner, &QNetworkReply::finished, this, &GuardedReply::onInnerFinished);
+}
+
+void GuardedReply::onInnerFinished()
+{
+    QNetworkReply *inner = m_inner;
+    if (!inner || sender() != inner)
+        return;
+    inner->deleteLater();
+    const QUrl target = inner->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (inner->error() == QNetworkReply::NoError && !target.isEmpty()) {
+        const QUrl to = m_current.resolved(target);
+        if (++m_hops > ImageCache::kMaxRedirects) {
+            fail(QNetworkReply::TooManyRedirectsError, QStringLiteral("Too many redirects"));
+            return;
+        }
+        if (!ImageCache::isAllowedRedirect(m_current, to)) {
+            qCWarning(lcPictures).noquote()
+                << "refused picture redirect from" << m_current.toDisplayString() << "to" << to.toDisplayString();
+            fail(QNetworkReply::InsecureRedirectError, QStringLiteral("Redirect refused"));
+            return;
+        }
+        send(to);
+        return;
+    }
+    for (const auto attribute :
+         {QNetworkRequest::HttpStatusCodeAttribute, QNetworkRequest::HttpReasonPhraseAttribute,
+          QNetworkRequest::SourceIsFromCacheAttribute, QNetworkRequest::ConnectionEncryptedAttribute,
+          QNetworkRequest::OriginalContentLengthAttribute, QNetworkRequest::Http2WasUsedAttribute})
+        setAttribute(attribute, inner->attribute(attribute));
+    for (const auto &[name, value] : inner->rawHeaderPairs())
+        setRawHeader(name, value);
+    m_body = inner->readAll();
+    if (inner->error() != QNetworkReply::NoError) {
+        fail(inner->error(), inner->errorString());
+        return;
+    }
+    complete();
+}
+
+void GuardedReply::fail(QNetworkReply::NetworkError code, const QString &why)
+{
+    setError(code, why);
+    complete();
+}
+
+void GuardedReply::complete()
+{
+    setFinished(true);
+    Q_EMIT metaDataChanged();
+    if (!m_body.isEmpty())
+        Q_EMIT readyRead();
+    if (error() != QNetworkReply::NoError)
+        Q_EMIT errorOccurred(error());
+    Q_EMIT finished();
+}
+
+void GuardedReply::abort()
+{
+    if (isFinished())
+        return;
+    if (m_inner) {
+        m_inner->disconnect(this);
+        m_inner->abort();
+        m_inner->deleteLater();
+    }
+    m_body.clear();
+    fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+}
 
 class Factory : public QQmlNetworkAccessManagerFactory
 {
@@ -33,9 +220,23 @@ public:
 };
 } // namespace
 
+bool ImageCache::isAllowed(const QUrl &url)
+{
+    return AppConfig::isSafeAddress(url);
+}
+
+bool ImageCache::isAllowedRedirect(const QUrl &from, const QUrl &to)
+{
+    if (!AppConfig::isSafeAddress(to))
+        return false;
+    // Plain http is for this machine alone: a server elsewhere cannot send us to it either.
+    return to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
+           AppConfig::isLoopbackHost(from.host());
+}
+
 QNetworkAccessManager *ImageCache::createManager(QObject *parent)
 {
-    auto *manager = new CachingManager(parent);
+    auto *manager = new PictureManager(parent);
     auto *cache = new QNetworkDiskCache(manager);
     cache->setCacheDirectory(Paths::cacheDir() + QStringLiteral("/images"));
     cache->setMaximumCacheSize(qint64(200) * 1024 * 1024);
@@ -45,5 +246,55 @@ QNetworkAccessManager *ImageCache::createManager(QObject *parent)
 
 QQmlNetworkAccessManagerFactory *ImageCache::factory()
 {
-    return new Factory;
+    static Factory instance;
+    return &instance;
+}
+
+PictureLoader::PictureLoader(QNetworkAccessManager *manager) : QObject(manager), m_manager(manager)
+{
+}
+
+PictureLoader *PictureLoader::of(QNetworkAccessManager *manager)
+{
+    if (auto *loader = manager->findChild<PictureLoader *>(QString(), Qt::FindDirectChildrenOnly))
+        return loader;
+    return new PictureLoader(manager);
+}
+
+void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done)
+{
+    if (const auto failed = m_failed.constFind(url); failed != m_failed.cend()) {
+        if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < kRetryAfterMs) {
+            done(QImage());
+            return;
+        }
+        m_failed.erase(failed);
+    }
+    auto waiting = m_waiting.find(url);
+    if (waiting != m_waiting.end()) {
+        waiting->append({receiver, std::move(done)});
+        return;
+    }
+    m_waiting.insert(url, {{receiver, std::move(done)}});
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
+    reply->setProperty("tovrelPicture", url);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void PictureLoader::finish(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const QUrl url = reply->property("tovrelPicture").toUrl();
+    QImage image;
+    if (reply->error() == QNetworkReply::NoError)
+        image.loadFromData(reply->readAll());
+    if (image.isNull()) {
+        qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << reply->errorString();
+        m_failed.insert(url, QDateTime::currentDateTimeUtc());
+    }
+    const QList<Waiter> waiters = m_waiting.take(url);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(image);
+    }
 }

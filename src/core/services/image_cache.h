@@ -1,13 +1,62 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
 class QQmlNetworkAccessManagerFactory;
 class QNetworkAccessManager;
-class QObject;
+class QNetworkReply;
 
 // Every network picture of the program (covers, sliders, post pictures) goes through one disk
-// cache in the per-user cache folder. A picture that is in the cache is shown from it, so
-// pictures seen once are there offline too.
+// cache in the per-user cache folder. A picture that is in the cache is shown from it at once,
+// online or not, without asking the network; only a picture that is not there is fetched.
+//
+// Pictures obey the web service's address rule: https, or plain http to this machine only. A
+// redirect is followed to https, or from this machine to this machine, and at most 5 times.
+// Anything else (plain http to another host, local files, other schemes) is refused by the
+// manager itself, so every user of the engine's manager gets the same rule.
 namespace ImageCache {
+// The engine's factory; it lives as long as the program.
 QQmlNetworkAccessManagerFactory *factory();
 QNetworkAccessManager *createManager(QObject *parent);
+// Whether a picture may be fetched from `url` at all.
+bool isAllowed(const QUrl &url);
+// Whether a redirect from `from` to `to` may be followed.
+bool isAllowedRedirect(const QUrl &from, const QUrl &to);
+constexpr int kMaxRedirects = 5;
 } // namespace ImageCache
+
+// Fetches pictures through one manager, with at most one request per address at a time: every
+// picture item that shows the same address waits for the same answer. A picture that could not
+// be had is not asked for again for kRetryAfterMs, however many items show it.
+class PictureLoader : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kRetryAfterMs = 30000;
+
+    // The loader of `manager`, made on first use and owned by it.
+    static PictureLoader *of(QNetworkAccessManager *manager);
+
+    // Calls `done` with the picture, or a null image when it could not be had, unless
+    // `receiver` is gone by then. A picture known to have failed lately is answered at once.
+    void fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done);
+
+private:
+    explicit PictureLoader(QNetworkAccessManager *manager);
+    void finish(QNetworkReply *reply);
+
+    struct Waiter {
+        QPointer<QObject> receiver;
+        std::function<void(const QImage &)> done;
+    };
+    QNetworkAccessManager *m_manager;
+    QHash<QUrl, QList<Waiter>> m_waiting;
+    QHash<QUrl, QDateTime> m_failed;
+};

@@ -7,12 +7,16 @@
 class Paths
 {
 public:
-    // The per-user application data folder (created on demand).
+    // The per-user application data folder (created on demand, readable by its owner only).
     static QString dataDir();
     // The per-user cache folder (created on demand).
     static QString cacheDir();
     // The preferences store's database file.
     static QString preferencesFile();
+
+    // Whether `path` names a regular file inside dataDir() once every link on its way is
+    // resolved: the one test before the program opens a local file it did not name itself.
+    static bool isInsideDataDir(const QString &path);
 
     // Points both folders below `root` (tests and the screenshot tour use a temporary folder).
     // An empty root goes back to the platform's folders.

@@ -14,19 +14,68 @@
 
 Q_LOGGING_CATEGORY(lcStore, "tovrel.store")
 
+namespace {
+constexpr int kBusyWaitMs = 2000;
+
+// What a failed statement says about the file.
+PreferencesStore::OpenResult classify(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // the primary result code
+    if (!ok)
+        return PreferencesStore::OpenResult::Unavailable;
+    switch (code) {
+    case 5: // SQLITE_BUSY: another connection holds a lock
+    case 6: // SQLITE_LOCKED
+        return PreferencesStore::OpenResult::Busy;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return PreferencesStore::OpenResult::Damaged;
+    default:
+        return PreferencesStore::OpenResult::Unavailable;
+    }
+}
+
+// The store holds the reader's settings and identity: its owner alone may read it.
+void makePrivate(const QString &path)
+{
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(path);
+    if (!file.exists()) {
+        // An empty file is an empty store; SQLite gives its journal the same mode.
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        return;
+    }
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (file.permissions() & others)
+        file.setPermissions(ownerOnly);
+}
+} // namespace
+
 PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
     : QObject(parent), m_path(path),
       m_connection(QStringLiteral("prefs-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (openAt(path))
+    makePrivate(path);
+    const OpenResult result = openAt(path);
+    if (result == OpenResult::Ok)
         return;
+    closeConnection();
+
+    if (result != OpenResult::Damaged) {
+        // In use by another program (a backup, another copy starting) or out of reach: the
+        // file is fine or may be, so it stays as it is and this run keeps its settings in memory.
+        qCWarning(lcStore).noquote() << "preferences store" << path
+                                     << (result == OpenResult::Busy ? "is in use by another program"
+                                                                    : "cannot be opened")
+                                     << "- this run keeps its settings in memory and leaves the file as it is";
+        openInMemory();
+        return;
+    }
 
     // Not a store we can read: keep the file for inspection, start afresh.
-    {
-        QSqlDatabase::database(m_connection, false).close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     m_movedAside = path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 2; QFile::exists(m_movedAside); ++n)
@@ -39,14 +88,22 @@ PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
                                  << "- starting with an empty store";
     if (!moved)
         m_movedAside.clear();
-    if (moved && openAt(path))
-        return;
+    if (moved) {
+        makePrivate(path);
+        if (openAt(path) == OpenResult::Ok)
+            return;
+        closeConnection();
+    }
     // Last resort: keep the program usable for this run.
-    QSqlDatabase::removeDatabase(m_connection);
-    openAt(QStringLiteral(":memory:"));
+    openInMemory();
 }
 
 PreferencesStore::~PreferencesStore()
+{
+    closeConnection();
+}
+
+void PreferencesStore::closeConnection()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -55,18 +112,32 @@ PreferencesStore::~PreferencesStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool PreferencesStore::openAt(const QString &file)
+void PreferencesStore::openInMemory()
+{
+    m_temporary = true;
+    openAt(QStringLiteral(":memory:"));
+}
+
+PreferencesStore::OpenResult PreferencesStore::openAt(const QString &file)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(file);
+    // A lock held by another program for a moment is waited for; a longer one is not.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
     if (!db.open())
-        return false;
+        return classify(db.lastError());
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("PRAGMA synchronous = FULL")) &&
-           q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS prefs ("
-                                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")) &&
-           q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok") &&
-           q.exec(QStringLiteral("SELECT count(*) FROM prefs"));
+    const auto step = [&q](const QString &statement) { return q.exec(statement); };
+    if (!step(QStringLiteral("PRAGMA synchronous = FULL")) ||
+        !step(QStringLiteral("CREATE TABLE IF NOT EXISTS prefs ("
+                             "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")) ||
+        !step(QStringLiteral("PRAGMA quick_check")))
+        return classify(q.lastError());
+    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
+        return OpenResult::Damaged;
+    if (!step(QStringLiteral("SELECT count(*) FROM prefs")))
+        return classify(q.lastError());
+    return OpenResult::Ok;
 }
 
 std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) const

@@ -1,21 +1,22 @@
 #include "core/services/rounded_image.h"
 
+#include "core/services/image_cache.h"
+#include "core/services/paths.h"
+
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
+
+Q_LOGGING_CATEGORY(lcRoundedImage, "tovrel.pictures.item")
 
 RoundedImage::RoundedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-RoundedImage::~RoundedImage()
-{
-    if (m_reply)
-        m_reply->abort();
-}
+RoundedImage::~RoundedImage() = default;
 
 void RoundedImage::setSource(const QUrl &source)
 {
@@ -68,20 +69,26 @@ void RoundedImage::setImage(const QImage &image)
 
 void RoundedImage::load()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply = nullptr;
-    }
+    ++m_loads; // an answer for an earlier source is dropped
     m_image = QImage();
     update();
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
     }
-    if (m_source.scheme() == QLatin1String("qrc") || m_source.isLocalFile()) {
-        const QString path =
-            m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile();
+    // The program's own pictures: built in, or a file it keeps in its data folder. Any other
+    // local path is refused: a link from the service never makes the program open a file.
+    if (m_source.scheme() == QLatin1String("qrc")) {
+        setImage(QImage(QLatin1Char(':') + m_source.path()));
+        return;
+    }
+    if (m_source.isLocalFile()) {
+        const QString path = m_source.toLocalFile();
+        if (!Paths::isInsideDataDir(path)) {
+            qCWarning(lcRoundedImage).noquote() << "refused local picture" << path;
+            setStatus(Error);
+            return;
+        }
         setImage(QImage(path));
         return;
     }
@@ -92,16 +99,10 @@ void RoundedImage::load()
         return;
     }
     setStatus(Loading);
-    m_reply = manager->get(QNetworkRequest(m_source));
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
-        reply->deleteLater();
-        if (reply != m_reply)
-            return;
-        m_reply = nullptr;
-        QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
-        setImage(image);
+    const int load = m_loads;
+    PictureLoader::of(manager)->fetch(m_source, this, [this, load](const QImage &image) {
+        if (load == m_loads)
+            setImage(image);
     });
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkReply;
-
 // A picture cropped to fill its box, with rounded corners, drawn without shaders. Network
-// pictures come through the engine's image cache.
+// pictures come through the engine's image cache (one request per address, however many items
+// show it); local files only from the program's own data folder.
 class RoundedImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -55,5 +53,5 @@ private:
     bool m_fit = false;
     Status m_status = Null;
     QImage m_image;
-    QPointer<QNetworkReply> m_reply;
+    int m_loads = 0;
 };

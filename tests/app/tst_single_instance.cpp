@@ -1,0 +1,328 @@
+#include "app/single_instance.h"
+
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+struct stat statusOf(const QString &path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// A running program in a thread of its own, so that a hand-over, which waits for its answer,
+// can be answered.
+class RunningInstance
+{
+public:
+    explicit RunningInstance(const QString &name)
+    {
+        m_instance = new SingleInstance(name);
+        m_instance->moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_instance,
+            [this] {
+                QObject::connect(m_instance, &SingleInstance::activated, m_instance, [this](const QUrl &link) {
+                    QMutexLocker lock(&m_mutex);
+                    m_links << link;
+                });
+                m_listening = m_instance->listen();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RunningInstance()
+    {
+        QMetaObject::invokeMethod(
+            m_instance, [this] { delete m_instance; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool listening() const { return m_listening; }
+    QList<QUrl> links()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_links;
+    }
+
+private:
+    QThread m_thread;
+    SingleInstance *m_instance = nullptr;
+    bool m_listening = false;
+    QMutex m_mutex;
+    QList<QUrl> m_links;
+};
+
+QUrl longLink(int bytes)
+{
+    QByteArray query = "q=";
+    while (query.size() < bytes)
+        query += "%D9%83%D8%AA%DB%8E%D8%A8-";
+    return QUrl::fromEncoded("tovrel:///ktebakan/long?" + query);
+}
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    // The link reaches the running program whole, however long, and only its answer makes
+    // the hand-over count.
+    void handOverArrivesWholeAndIsConfirmed_data()
+    {
+        QTest::addColumn<QUrl>("link");
+        QTest::newRow("no link") << QUrl();
+        QTest::newRow("short link") << QUrl(QStringLiteral("tovrel:///settings"));
+        QTest::newRow("10 KB link") << longLink(10 * 1024);
+    }
+    void handOverArrivesWholeAndIsConfirmed()
+    {
+        QFETCH(QUrl, link);
+        const QString name = m_dir.filePath(QStringLiteral("running"));
+        RunningInstance running(name);
+        QVERIFY(running.listening());
+        SingleInstance second(name);
+        QVERIFY(second.handOver(link));
+        QCOMPARE(running.links(), QList<QUrl>{link});
+        QCOMPARE(running.links().constFirst().toEncoded().size(), link.toEncoded().size());
+    }
+
+    void nobodyRunning()
+    {
+        SingleInstance first(m_dir.filePath(QStringLiteral("nobody")));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!first.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QVERIFY(clock.elapsed() < 1000);
+        // A socket left behind by a program that ended does not stop the next one.
+        const QString stale = m_dir.filePath(QStringLiteral("stale"));
+        {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(stale).constData(), sizeof address.sun_path);
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            ::close(fd); // the file stays, nobody listens
+        }
+        SingleInstance next(stale);
+        QVERIFY(!next.handOver(QUrl()));
+        QVERIFY(next.listen());
+    }
+
+    // A program that takes the link but never answers is not a hand-over: this launch opens
+    // its own window, and says why.
+    void silentServerIsNoHandOver()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("silent"));
+        QLocalServer silent;
+        QVERIFY(silent.listen(name));
+        SingleInstance second(name);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not confirm")));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!second.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QVERIFY(clock.elapsed() >= SingleInstance::kHandOverMs - 100);
+        QVERIFY(clock.elapsed() < SingleInstance::kHandOverMs + 1500);
+        // Nor does it take the silent program's socket away.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("runs on its own")));
+        QVERIFY(!second.listen());
+        QVERIFY(silent.isListening());
+    }
+
+    // Several links in one write, and one link in pieces, each arrive whole and are answered.
+    void linksAreFramed()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("framed"));
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        QSignalSpy activated(&running, &SingleInstance::activated);
+        const QList<QUrl> links{QUrl(QStringLiteral("tovrel:///posts/117")), longLink(10 * 1024),
+                                QUrl(QStringLiteral("https://library.example/ktebakan/a?x=1&y=2"))};
+        QLocalSocket client;
+        client.connectToServer(name);
+        QVERIFY(client.waitForConnected(1000));
+        client.write(links[0].toEncoded() + '\n' + links[1].toEncoded() + '\n' + links[2].toEncoded() + '\n');
+        QTRY_COMPARE(activated.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(activated.at(i).at(0).toUrl(), links[i]);
+        QByteArray answers;
+        QTRY_COMPARE((answers += client.readAll()), QByteArray("ok\nok\nok\n"));
+
+        const QByteArray encoded = links[1].toEncoded();
+        client.write(encoded.left(5000));
+        QTest::qWait(100);
+        QCOMPARE(activated.count(), 3);
+        client.write(encoded.mid(5000) + '\n');
+        QTRY_COMPARE(activated.count(), 4);
+        QCOMPARE(activated.at(3).at(0).toUrl(), links[1]);
+    }
+
+    // At most 16 launches are served at once, and one that sends nothing is let go after 5 s.
+    void surplusAndSilentConnectionsAreClosed()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("busy"));
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        QSignalSpy activated(&running, &SingleInstance::activated);
+        std::vector<std::unique_ptr<QLocalSocket>> clients;
+        for (int i = 0; i <= SingleInstance::kMaxConnections; ++i) {
+            clients.push_back(std::make_unique<QLocalSocket>());
+            clients.back()->connectToServer(name);
+            QVERIFY(clients.back()->waitForConnected(1000));
+            QTest::qWait(20); // served in order
+        }
+        QTRY_COMPARE(clients.back()->state(), QLocalSocket::UnconnectedState);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(500);
+        for (int i = 0; i < SingleInstance::kMaxConnections; ++i)
+            QCOMPARE(clients[i]->state(), QLocalSocket::ConnectedState);
+        // One speaks: it is served and stays open while the others fall silent and are closed.
+        clients[0]->write("tovrel:///mybooks\n");
+        QTRY_COMPARE(activated.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(clients[1]->state() == QLocalSocket::UnconnectedState, SingleInstance::kIdleMs + 2000);
+        QVERIFY(clock.elapsed() >= SingleInstance::kIdleMs - 700);
+        for (int i = 1; i < SingleInstance::kMaxConnections; ++i)
+            QTRY_COMPARE(clients[i]->state(), QLocalSocket::UnconnectedState);
+        // Room again for the next launch.
+        QLocalSocket next;
+        next.connectToServer(name);
+        QVERIFY(next.waitForConnected(1000));
+        next.write("tovrel:///settings\n");
+        QTRY_COMPARE(activated.count(), 2);
+    }
+
+    // The socket sits in a folder only its owner can enter, and is itself the owner's only.
+    void socketIsPrivate()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        EnvironmentVariable xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        EnvironmentVariable name("TOVREL_INSTANCE_NAME", "tovrel-test");
+        const QString folder = runtime.path() + QStringLiteral("/tovrel");
+        // A folder of ours left open to others is closed.
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+
+        SingleInstance running;
+        QCOMPARE(running.serverName(), folder + QStringLiteral("/tovrel-test"));
+        QVERIFY(running.listen());
+        QCOMPARE(statusOf(folder).st_mode & 0777, 0700u);
+        const struct stat socket = statusOf(running.serverName());
+        QVERIFY(S_ISSOCK(socket.st_mode));
+        QCOMPARE(socket.st_mode & 077, 0u);
+        QCOMPARE(socket.st_uid, ::geteuid());
+    }
+
+    // Without XDG_RUNTIME_DIR: a folder of ours in the temporary folder, made 0700; a folder
+    // there that is not ours, or a link, is not used at all.
+    void fallbackFolder_data()
+    {
+        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("missing") << "" << true;
+        QTest::newRow("ours, open to others") << "open" << true;
+        QTest::newRow("a link to a folder of ours") << "link" << false;
+        QTest::newRow("a file") << "file" << false;
+        if (::geteuid() == 0)
+            QTest::newRow("another user's") << "foreign" << false;
+    }
+    void fallbackFolder()
+    {
+        QFETCH(QString, prepared);
+        QFETCH(bool, used);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        EnvironmentVariable xdg("XDG_RUNTIME_DIR", QByteArray());
+        EnvironmentVariable tmp("TMPDIR", QFile::encodeName(temp.path()));
+        const QString folder = temp.path() + QStringLiteral("/tovrel-") + QString::number(::geteuid());
+        const QByteArray native = QFile::encodeName(folder);
+        if (prepared == QLatin1String("open")) {
+            QVERIFY(::mkdir(native.constData(), 0777) == 0 && ::chmod(native.constData(), 0777) == 0);
+        } else if (prepared == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(temp.filePath(QStringLiteral("elsewhere")), folder));
+        } else if (prepared == QLatin1String("file")) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (prepared == QLatin1String("foreign")) {
+            QVERIFY(::mkdir(native.constData(), 0700) == 0 && ::chown(native.constData(), 65534, 65534) == 0);
+        }
+        if (!used)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a private folder")));
+        const QString name = SingleInstance::defaultName();
+        if (!used) {
+            QVERIFY(name.isEmpty());
+            SingleInstance alone(name);
+            QVERIFY(!alone.handOver(QUrl()));
+            QVERIFY(!alone.listen());
+            return;
+        }
+        QVERIFY(name.startsWith(folder + QLatin1Char('/')));
+        const struct stat status = statusOf(folder);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, 0700u);
+        QCOMPARE(status.st_uid, ::geteuid());
+    }
+
+    // A socket file that belongs to another user is not handed anything.
+    void foreignSocketIsNotUsed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs to give a file to another user");
+        const QString name = m_dir.filePath(QStringLiteral("foreign"));
+        QLocalServer other;
+        QVERIFY(other.listen(name));
+        QVERIFY(::chown(QFile::encodeName(name).constData(), 65534, 65534) == 0);
+        SingleInstance second(name);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not this user's socket")));
+        QVERIFY(!second.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QVERIFY(!other.hasPendingConnections());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"

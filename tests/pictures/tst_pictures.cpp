@@ -1,0 +1,417 @@
+#include "core/services/image_cache.h"
+#include "core/services/paths.h"
+#include "core/services/rounded_image.h"
+#include "support/http_test_server.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+QByteArray png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture as a server without any cache headers sends it.
+HttpTestServer::Reply pictureReply()
+{
+    return HttpTestServer::Reply{200, {{"Content-Type", "image/png"}}, png(), false};
+}
+
+std::unique_ptr<RoundedImage> picture(QmlHarness &ui, const QUrl &source)
+{
+    QQmlComponent component(&ui.engine());
+    component.setData("import Tovrel\nRoundedImage { width: 20; height: 20 }",
+                      QUrl(QStringLiteral("qrc:/Tovrel/tests/picture.qml")));
+    std::unique_ptr<RoundedImage> item(
+        qobject_cast<RoundedImage *>(component.createWithInitialProperties({{QStringLiteral("source"), source}})));
+    if (!item)
+        qWarning().noquote() << component.errorString();
+    return item;
+}
+
+RoundedImage::Status settled(RoundedImage *item)
+{
+    if (!QTest::qWaitFor([item] { return item->status() != RoundedImage::Loading; }, 10000))
+        return RoundedImage::Loading;
+    return item->status();
+}
+
+// The target of a request as absolute address, whether it came to the server as to a proxy
+// (absolute form) or as to the origin.
+QUrl targetOf(const HttpTestServer::Request &request, quint16 port)
+{
+    if (request.method == "CONNECT")
+        return QUrl(QStringLiteral("https://") + QString::fromLatin1(request.target));
+    if (request.target.startsWith('/'))
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(request.target));
+    return QUrl(QString::fromLatin1(request.target));
+}
+
+QList<QQuickItem *> itemsOf(QQuickItem *root, const char *type)
+{
+    QList<QQuickItem *> found;
+    if (root->inherits(type) || QByteArray(root->metaObject()->className()).startsWith(type))
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found += itemsOf(child, type);
+    return found;
+}
+
+int internalProblems = 0;
+QtMessageHandler previousHandler = nullptr;
+void countInternalProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Internal problem")))
+        ++internalProblems;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A picture seen once shows from the cache at once, online or with its server gone, even
+    // though the server said nothing about how long it may be kept.
+    void seenPicturesShowWithoutTheServer()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        auto server = std::make_unique<HttpTestServer>();
+        server->setReply("/seen.png", pictureReply());
+        const QUrl seen = server->url(QStringLiteral("/seen.png"));
+        const QUrl unseen = server->url(QStringLiteral("/unseen.png"));
+
+        auto first = picture(ui, seen);
+        QVERIFY(first);
+        QCOMPARE(settled(first.get()), RoundedImage::Ready);
+        QCOMPARE(server->requests().size(), 1);
+
+        // Online: shown from the cache, the server is not asked again.
+        auto again = picture(ui, seen);
+        QCOMPARE(settled(again.get()), RoundedImage::Ready);
+        QCOMPARE(server->requests().size(), 1);
+
+        server.reset(); // the service is gone: its port refuses connections
+        auto offline = picture(ui, seen);
+        QCOMPARE(settled(offline.get()), RoundedImage::Ready);
+        auto never = picture(ui, unseen);
+        QCOMPARE(settled(never.get()), RoundedImage::Error);
+    }
+
+    // Only the program's own pictures are read from the disk: built-in ones, and regular files
+    // inside its data folder. Nothing else local is opened (a FIFO would hang the window).
+    void localPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("picture in the data folder") << "data:cover.png" << true;
+        QTest::newRow("built-in picture") << "qrc:/assets/images/logo.png" << true;
+        QTest::newRow("picture outside") << "outside:cover.png" << false;
+        QTest::newRow("system file") << "file:///etc/passwd" << false;
+        QTest::newRow("standard input") << "file:///dev/stdin" << false;
+        QTest::newRow("FIFO outside") << "outside:pipe" << false;
+        QTest::newRow("FIFO in the data folder") << "data:pipe" << false;
+        QTest::newRow("link in the data folder to a picture outside") << "data:escape.png" << false;
+        QTest::newRow("climbing out of the data folder") << "data:../outside/cover.png" << false;
+        QTest::newRow("data folder itself") << "data:" << false;
+        QTest::newRow("missing file in the data folder") << "data:missing.png" << false;
+    }
+    void localPictures()
+    {
+        QFETCH(QString, name);
+        TestEnv env;
+        const QString data = Paths::dataDir();
+        const QString outside = env.root() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(data + QStringLiteral("/cover.png")));
+        QVERIFY(image.save(outside + QStringLiteral("/cover.png")));
+        QCOMPARE(::mkfifo(QFile::encodeName(data + QStringLiteral("/pipe")).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(outside + QStringLiteral("/pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(outside + QStringLiteral("/cover.png"), data + QStringLiteral("/escape.png")));
+
+        QUrl source;
+        if (name.startsWith(QLatin1String("data:")))
+            source = QUrl::fromLocalFile(data + QLatin1Char('/') + name.mid(5));
+        else if (name.startsWith(QLatin1String("outside:")))
+            source = QUrl::fromLocalFile(outside + QLatin1Char('/') + name.mid(8));
+        else
+            source = QUrl(name);
+        if (source.isLocalFile())
+            QCOMPARE(Paths::isInsideDataDir(source.toLocalFile()),
+                     QTest::currentDataTag() == QByteArray("picture in the data folder"));
+
+        QmlHarness ui;
+        if (!name.startsWith(QLatin1String("qrc:")) && !name.startsWith(QLatin1String("data:cover")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused local picture")));
+        auto item = picture(ui, source);
+        QVERIFY(item);
+        QFETCH(bool, shown);
+        QCOMPARE(settled(item.get()), shown ? RoundedImage::Ready : RoundedImage::Error);
+    }
+
+    // The zoomable viewer (the gallery, a post's picture) shows network and built-in pictures
+    // and never reads a local file a link names.
+    void viewerReadsNoLocalFile_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("status"); // Image.Null = 0, Image.Ready = 1
+        QTest::newRow("system file") << "file:///etc/passwd" << 0;
+        QTest::newRow("FIFO") << "fifo" << 0;
+        QTest::newRow("network picture") << "network" << 1;
+        QTest::newRow("built-in picture") << "qrc:/assets/images/logo.png" << 1;
+    }
+    void viewerReadsNoLocalFile()
+    {
+        QFETCH(QString, source);
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply("/p.png", pictureReply());
+        if (source == QLatin1String("network"))
+            source = server.url(QStringLiteral("/p.png")).toString();
+        if (source == QLatin1String("fifo")) {
+            source = QUrl::fromLocalFile(env.root() + QStringLiteral("/pipe")).toString();
+            QCOMPARE(::mkfifo(QFile::encodeName(env.root() + QStringLiteral("/pipe")).constData(), 0600), 0);
+        }
+        QmlHarness ui;
+        QObject *viewer =
+            ui.run(QStringLiteral("const v = Qt.createQmlObject('import Tovrel; ZoomableImage { width: 100; "
+                                  "height: 100 }', root.contentItem); v.source = '%1'; return v")
+                       .arg(source))
+                .value<QObject *>();
+        QVERIFY(viewer);
+        QFETCH(int, status);
+        QTRY_COMPARE(viewer->property("status").toInt(), status);
+        QTest::qWait(50);
+        QCOMPARE(viewer->property("status").toInt(), status);
+        QCOMPARE(server.requests().size(), source.startsWith(QLatin1String("http")) ? 1 : 0);
+    }
+
+    // The picture manager keeps the web service's rule for every user of it: https anywhere,
+    // plain http only to this machine; nothing else leaves the program. The test server is
+    // also the manager's proxy, so it sees every request, even one to another host.
+    void pictureAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("seen"); // the request that reaches the network, if any
+        QTest::newRow("https elsewhere") << "https://pictures.example/a.png" << true << "https://pictures.example:443";
+        QTest::newRow("http elsewhere") << "http://pictures.example/a.png" << false << "";
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:%1/a.png" << true << "http://127.0.0.1:%1/a.png";
+        QTest::newRow("http to localhost") << "http://localhost:%1/a.png" << true << "http://localhost:%1/a.png";
+        QTest::newRow("local file") << "file:///etc/hostname" << false << "";
+        QTest::newRow("ftp") << "ftp://127.0.0.1:%1/a.png" << false << "";
+        QTest::newRow("data address") << "data:image/png;base64,iVBORw0KGgo=" << false << "";
+        QTest::newRow("https without host") << "https:///a.png" << false << "";
+    }
+    void pictureAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        QFETCH(QString, seen);
+        TestEnv env;
+        HttpTestServer server;
+        server.setHandler([&](const HttpTestServer::Request &request) {
+            if (request.method == "CONNECT")
+                return HttpTestServer::Reply{502, {}, {}, false};
+            return pictureReply();
+        });
+        std::unique_ptr<QNetworkAccessManager> manager(ImageCache::createManager(nullptr));
+        manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port()));
+        if (!allowed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused picture address")));
+        if (address.contains(QLatin1String("%1")))
+            address = address.arg(server.port());
+        if (seen.contains(QLatin1String("%1")))
+            seen = seen.arg(server.port());
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(address))));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QCOMPARE(reply->error() == QNetworkReply::ProtocolUnknownError, !allowed);
+        QStringList requests;
+        for (const auto &request : server.requests())
+            requests << targetOf(request, server.port()).toString();
+        QCOMPARE(requests, seen.isEmpty() ? QStringList() : QStringList{seen});
+    }
+
+    // A redirect is followed to https, or from this machine to this machine, five times at most.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("error"); // -1: any error
+        QTest::addColumn<QStringList>("seen");
+        const QString port = QStringLiteral("http://127.0.0.1:%1");
+        QTest::newRow("to plain http elsewhere")
+            << "/to-plain" << int(QNetworkReply::InsecureRedirectError) << QStringList{port + "/to-plain"};
+        QTest::newRow("to https elsewhere") // the proxy turns it down; what matters is that it went
+            << "/to-secure" << -1 << QStringList{port + "/to-secure", "https://pictures.example:443"};
+        QTest::newRow("within this machine, relative")
+            << "/hop/1" << int(QNetworkReply::NoError) << QStringList{port + "/hop/1", port + "/hop/0"};
+        QStringList five;
+        for (int n = 5; n >= 0; --n)
+            five << port + QStringLiteral("/hop/%1").arg(n);
+        QTest::newRow("five hops") << "/hop/5" << int(QNetworkReply::NoError) << five;
+        QStringList six;
+        for (int n = 6; n >= 1; --n)
+            six << port + QStringLiteral("/hop/%1").arg(n);
+        QTest::newRow("six hops") << "/hop/6" << int(QNetworkReply::TooManyRedirectsError) << six;
+    }
+    void redirects()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, seen);
+        TestEnv env;
+        HttpTestServer server;
+        server.setHandler([&](const HttpTestServer::Request &request) {
+            const QUrl target = targetOf(request, server.port());
+            const auto moved = [](const QByteArray &to) {
+                return HttpTestServer::Reply{302, {{"Location", to}}, {}, false};
+            };
+            if (request.method == "CONNECT" || target.host() != QLatin1String("127.0.0.1"))
+                return HttpTestServer::Reply{502, {}, {}, false};
+            const QString path = target.path();
+            if (path == QLatin1String("/to-plain"))
+                return moved("http://pictures.example/a.png");
+            if (path == QLatin1String("/to-secure"))
+                return moved("https://pictures.example/a.png");
+            if (path.startsWith(QLatin1String("/hop/"))) {
+                const int left = path.mid(5).toInt();
+                return left > 0 ? moved("/hop/" + QByteArray::number(left - 1)) : pictureReply();
+            }
+            return HttpTestServer::Reply{404, {}, {}, false};
+        });
+        std::unique_ptr<QNetworkAccessManager> manager(ImageCache::createManager(nullptr));
+        manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port()));
+        if (QTest::currentDataTag() == QByteArray("to plain http elsewhere"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused picture redirect")));
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(server.url(start))));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QFETCH(int, error);
+        if (error < 0)
+            QVERIFY(reply->error() != QNetworkReply::NoError);
+        else
+            QCOMPARE(int(reply->error()), error);
+        QStringList requests;
+        for (const auto &request : server.requests())
+            requests << targetOf(request, server.port()).toString();
+        for (QString &expected : seen)
+            expected = expected.arg(server.port());
+        QCOMPARE(requests, seen);
+    }
+
+    // The home slider, whatever the number of its links, working or failing: its pages are
+    // made once and each picture is asked for once, while it stands and while it turns.
+    void sliderAsksForEachPictureOnce_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<int>("width");
+        for (int n : {1, 2, 3, 5, 6, 7, 10, 11, 12, 15, 20})
+            QTest::addRow("%d links", n) << n << false << 1280;
+        for (int n : {1, 3, 11, 20})
+            QTest::addRow("%d failing links", n) << n << true << 1280;
+        for (int n : {3, 7, 11})
+            QTest::addRow("%d links, narrow window", n) << n << false << 450;
+        QTest::addRow("11 failing links, middle window") << 11 << true << 700;
+    }
+    void sliderAsksForEachPictureOnce()
+    {
+        QFETCH(int, links);
+        QFETCH(bool, failing);
+        QFETCH(int, width);
+        TestEnv env;
+        HttpTestServer server;
+        QByteArray sliders;
+        for (int i = 0; i < links; ++i)
+            sliders += (i ? "," : "") + ('"' + server.url(QStringLiteral("/slider/%1.png").arg(i)).toEncoded() + '"');
+        const QByteArray catalogue = R"({"sections":[{"id":1,"name":"a","language":"k","locked":0,)"
+                                     R"("orderSection":1,"books_count":1}],"sliders":[)" +
+                                     sliders + "]}";
+        server.setHandler([&](const HttpTestServer::Request &request) {
+            if (request.path.startsWith("/slider/"))
+                return failing ? HttpTestServer::Reply{404, {}, {}, false} : pictureReply();
+            return HttpTestServer::Reply::json(catalogue);
+        });
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        internalProblems = 0;
+        previousHandler = qInstallMessageHandler(countInternalProblems);
+        const auto restore = qScopeGuard([] {
+            qInstallMessageHandler(previousHandler);
+            qunsetenv("TOVREL_API_BASE");
+        });
+
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(width, 800);
+        ui.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
+        QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
+        const auto carousels = itemsOf(ui.window()->contentItem(), "Carousel");
+        QCOMPARE(carousels.size(), 1);
+        QQuickItem *carousel = carousels.first();
+        QTRY_COMPARE(carousel->property("count").toInt(), links);
+        const auto pictures = [&] {
+            QList<QPointer<QQuickItem>> found;
+            for (QQuickItem *item : itemsOf(carousel, "RoundedImage"))
+                found << item;
+            return found;
+        };
+        const auto allSettled = [&] {
+            const auto now = pictures();
+            return !now.isEmpty() && std::none_of(now.begin(), now.end(), [](const QPointer<QQuickItem> &item) {
+                return qobject_cast<RoundedImage *>(item.data())->status() == RoundedImage::Loading;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allSettled(), 10000);
+        const QList<QPointer<QQuickItem>> made = pictures();
+        for (const auto &item : made)
+            QCOMPARE(qobject_cast<RoundedImage *>(item.data())->status(),
+                     failing ? RoundedImage::Error : RoundedImage::Ready);
+
+        // Standing still, then two turns.
+        QTest::qWait(300);
+        for (int turn = 0; turn < 2; ++turn) {
+            QMetaObject::invokeMethod(carousel, "next");
+            QTest::qWait(1000);
+        }
+        QCOMPARE(carousel->property("currentIndex").toInt(), links > 1 ? 2 % links : 0);
+        QCOMPARE(pictures().size(), made.size());
+        for (const auto &item : made)
+            QVERIFY2(item, "a slider page was made anew");
+
+        QHash<QByteArray, int> asked;
+        for (const auto &request : server.requests()) {
+            if (request.path.startsWith("/slider/"))
+                ++asked[request.path];
+        }
+        QCOMPARE(asked.size(), links);
+        for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+            QVERIFY2(
+                it.value() == 1,
+                qPrintable(QStringLiteral("%1 asked %2 times").arg(QString::fromLatin1(it.key())).arg(it.value())));
+        QCOMPARE(internalProblems, 0);
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
