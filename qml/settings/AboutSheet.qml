@@ -106,6 +106,5 @@ Popup {
         font.pixelSize: 15
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
-        lineHeight: 1.2
     }
 }

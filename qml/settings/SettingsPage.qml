@@ -224,8 +224,8 @@ Flickable {
             border.width: 1
         }
         contentItem: Text {
-            leftPadding: 14
-            rightPadding: combo.indicator.width + 14
+            leftPadding: combo.mirrored ? combo.indicator.width + 14 : 14
+            rightPadding: combo.mirrored ? 14 : combo.indicator.width + 14
             text: combo.displayText
             color: Theme.black
             font: combo.font

@@ -233,6 +233,9 @@ private Q_SLOTS:
         QVERIFY(!languageProvider()->isRtl());
         QCOMPARE(page.languageIndex(), 2);
         QCOMPARE(page.languageText(), QStringLiteral("English"));
+        // Left to right the date keeps its order too: year, month, day.
+        QVERIFY(page.hijriText().startsWith(QChar(0x200E)));
+        QCOMPARE(page.hijriText().remove(QChar(0x200E)), hijriDateText(QDate::currentDate()));
 
         // No value keeps the current language.
         page.chooseLanguage(QString());
@@ -294,8 +297,10 @@ private Q_SLOTS:
         QVERIFY(ui.loaded());
         QPointer<QQuickItem> page = showSettings(ui);
         QVERIFY(page);
-        QCOMPARE(item(ui, QStringLiteral("hijriDate"))->property("text").toString(),
-                 hijriDateText(QDate::currentDate()));
+        // Today's date, set right to left: the year at the right.
+        const QString date = item(ui, QStringLiteral("hijriDate"))->property("text").toString();
+        QVERIFY(date.startsWith(QChar(0x200F)));
+        QCOMPARE(QString(date).remove(QChar(0x200F)), hijriDateText(QDate::currentDate()));
         auto *home = item(ui, QStringLiteral("tabItem0"));
         auto *settings = item(ui, QStringLiteral("tabItem3"));
         QVERIFY(home && settings);

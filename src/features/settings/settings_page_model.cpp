@@ -85,7 +85,15 @@ QVariantList SettingsPageModel::socialLinks() const
 
 QString SettingsPageModel::hijriText() const
 {
-    return HijriCalendar::todayText();
+    const std::optional<HijriDate> date = hijriDate(QDate::currentDate());
+    if (!date)
+        return {};
+    // Marks of the page's direction keep the order year / month / day: the leading digits
+    // alone would set the line left to right, and left to right the day would join the
+    // Arabic month name and swap places with it.
+    const QChar mark = languageProvider()->isRtl() ? QChar(0x200F) : QChar(0x200E);
+    return mark + QString::number(date->year) + QStringLiteral(" / ") + hijriMonthName(date->month) + mark +
+           QStringLiteral(" / ") + QString::number(date->day);
 }
 
 QColor SettingsPageModel::panelColor() const

@@ -25,7 +25,8 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(QVariantList languageChoices READ languageChoices CONSTANT)
     // [{labelKey, icon, color, url}]: Facebook, Telegram, YouTube.
     Q_PROPERTY(QVariantList socialLinks READ socialLinks CONSTANT)
-    // "year / month name / day" of today, read each time it is drawn.
+    // "year / month name / day" of today, read each time it is drawn, led by a mark of the
+    // page's direction.
     Q_PROPERTY(QString hijriText READ hijriText NOTIFY changed)
     Q_PROPERTY(QColor panelColor READ panelColor NOTIFY panelColorChanged)
 public:

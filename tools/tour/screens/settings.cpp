@@ -10,8 +10,9 @@ QString press(const QString &objectName)
         function find(item, name) {
             if (item.objectName === name)
                 return item
-            for (const child of item.children) {
-                const found = find(child, name)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = find(children[i], name)
                 if (found)
                     return found
             }
