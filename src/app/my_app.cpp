@@ -50,8 +50,10 @@ void MyApp::init()
     allNotifProvider()->setValue(store->getBool(QStringLiteral("notif")).value_or(true));
     bookNotifProvider()->setValue(store->getBool(QStringLiteral("notifBook")).value_or(true));
     postNotifProvider()->setValue(store->getBool(QStringLiteral("notifPost")).value_or(true));
-    if (!applyMode(mode))
-        qCDebug(lcApp) << "unexpected stored theme mode ignored";
+    if (!applyMode(mode)) {
+        qCDebug(lcApp) << "unexpected stored theme mode; the theme follows the system";
+        applyMode(QStringLiteral("system"));
+    }
 }
 
 bool MyApp::applyMode(const QString &mode)
@@ -80,8 +82,15 @@ void MyApp::toggleTheme()
 
 void MyApp::chooseThemeMode(const QString &mode)
 {
-    preferencesProvider()->setString(kModeKey, mode);
-    applyMode(mode);
+    // Only the three codes are ever stored: a choice without one (no value, a label) is system.
+    const QString chosen = isModeCode(mode) ? mode : QStringLiteral("system");
+    preferencesProvider()->setString(kModeKey, chosen);
+    applyMode(chosen);
+}
+
+bool MyApp::isModeCode(const QString &mode)
+{
+    return mode == QLatin1String("system") || mode == QLatin1String("light") || mode == QLatin1String("dark");
 }
 
 void MyApp::setMode(ThemeMode mode)

@@ -37,15 +37,19 @@ public:
     QString startupProblem() const { return m_startupProblem; }
     void setStartupProblem(const QString &problem) { m_startupProblem = problem; }
 
-    // Loads "mode", "lang" and the five stored switches and applies them.
+    // Loads "mode", "lang" and the five stored switches and applies them; an unexpected stored
+    // "mode" leaves the theme following the system.
     void init();
 
     // The home header's theme button: light ⇄ dark (system becomes light); stores "mode".
     Q_INVOKABLE void toggleTheme();
-    // The settings page's choice: "system", "light" or "dark"; stores it under "mode".
+    // The settings page's choice: "system", "light" or "dark"; stores it under "mode" and
+    // applies it. Any other text chooses "system".
     Q_INVOKABLE void chooseThemeMode(const QString &mode);
 
     static QString modeName(ThemeMode mode);
+    // "system", "light" or "dark".
+    static bool isModeCode(const QString &mode);
 
 Q_SIGNALS:
     void themeNotifierChanged();

@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *item = page->property("item").value<QQuickItem *>();
         QVERIFY(item);
-        QCOMPARE(item->property("label").toString(), QStringLiteral("ڕێکخستن"));
+        QCOMPARE(item->objectName(), QStringLiteral("settingsPage"));
         // Selecting a tab makes its page anew, even between two tabs of the same kind.
         QPointer<QQuickItem> settingsPage = item;
         pageIndexProvider()->setValue(2);

@@ -20,6 +20,21 @@ QUrl AppConfig::siteUrl()
     return fromEnvironmentOr("TOVREL_SITE_URL", TOVREL_DEFAULT_SITE_URL);
 }
 
+QUrl AppConfig::facebookUrl()
+{
+    return QUrl(QString::fromUtf8(TOVREL_FACEBOOK_URL), QUrl::StrictMode);
+}
+
+QUrl AppConfig::telegramUrl()
+{
+    return QUrl(QString::fromUtf8(TOVREL_TELEGRAM_URL), QUrl::StrictMode);
+}
+
+QUrl AppConfig::youtubeUrl()
+{
+    return QUrl(QString::fromUtf8(TOVREL_YOUTUBE_URL), QUrl::StrictMode);
+}
+
 bool AppConfig::isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

@@ -5,14 +5,17 @@
 
 #include <optional>
 
-// The settings of the deployment: the web service's base URL and the library web site's
-// address. Both are compiled in; TOVREL_API_BASE and TOVREL_SITE_URL in the environment
-// override them for a local deployment and for tests.
+// The settings of the deployment: the web service's base URL, the library web site's address
+// and its social-media pages. All are compiled in; TOVREL_API_BASE and TOVREL_SITE_URL in the
+// environment override the first two for a local deployment and for tests.
 class AppConfig
 {
 public:
     static QUrl apiBase();
     static QUrl siteUrl();
+    static QUrl facebookUrl();
+    static QUrl telegramUrl();
+    static QUrl youtubeUrl();
 
     enum class BaseProblem { None, Invalid, Insecure, NoTrailingSlash };
     static BaseProblem checkBase(const QUrl &base);
