@@ -204,6 +204,7 @@ void SingleInstance::serve(QLocalSocket *socket)
     connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.remove(socket); });
     auto *idle = new QTimer(socket);
     idle->setSingleShot(true);
+    idle->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     idle->setInterval(kIdleMs);
     connect(idle, &QTimer::timeout, socket, [socket] {
         qCDebug(lcInstance) << "closed a silent connection";

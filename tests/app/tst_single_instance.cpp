@@ -204,6 +204,8 @@ private Q_SLOTS:
         SingleInstance running(name);
         QVERIFY(running.listen());
         QSignalSpy activated(&running, &SingleInstance::activated);
+        QElapsedTimer clock; // started before any of them connects
+        clock.start();
         std::vector<std::unique_ptr<QLocalSocket>> clients;
         for (int i = 0; i <= SingleInstance::kMaxConnections; ++i) {
             clients.push_back(std::make_unique<QLocalSocket>());
@@ -212,8 +214,6 @@ private Q_SLOTS:
             QTest::qWait(20); // served in order
         }
         QTRY_COMPARE(clients.back()->state(), QLocalSocket::UnconnectedState);
-        QElapsedTimer clock;
-        clock.start();
         QTest::qWait(500);
         for (int i = 0; i < SingleInstance::kMaxConnections; ++i)
             QCOMPARE(clients[i]->state(), QLocalSocket::ConnectedState);
@@ -221,7 +221,7 @@ private Q_SLOTS:
         clients[0]->write("tovrel:///mybooks\n");
         QTRY_COMPARE(activated.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(clients[1]->state() == QLocalSocket::UnconnectedState, SingleInstance::kIdleMs + 2000);
-        QVERIFY(clock.elapsed() >= SingleInstance::kIdleMs - 700);
+        QVERIFY(clock.elapsed() >= SingleInstance::kIdleMs);
         for (int i = 1; i < SingleInstance::kMaxConnections; ++i)
             QTRY_COMPARE(clients[i]->state(), QLocalSocket::UnconnectedState);
         // Room again for the next launch.

@@ -11,6 +11,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QQmlComponent>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -116,6 +117,20 @@ private Q_SLOTS:
         QCOMPARE(settled(offline.get()), RoundedImage::Ready);
         auto never = picture(ui, unseen);
         QCOMPARE(settled(never.get()), RoundedImage::Error);
+    }
+
+    // Engines share one factory that the program owns; the managers it makes belong to the
+    // engine's objects that ask for them.
+    void oneFactoryForTheProgram()
+    {
+        TestEnv env;
+        QQmlNetworkAccessManagerFactory *factory = ImageCache::factory();
+        QVERIFY(factory);
+        QCOMPARE(ImageCache::factory(), factory);
+        QObject owner;
+        QPointer<QNetworkAccessManager> manager = factory->create(&owner);
+        QVERIFY(manager);
+        QCOMPARE(manager->parent(), &owner);
     }
 
     // Only the program's own pictures are read from the disk: built-in ones, and regular files
@@ -369,6 +384,7 @@ private Q_SLOTS:
         const auto carousels = itemsOf(ui.window()->contentItem(), "Carousel");
         QCOMPARE(carousels.size(), 1);
         QQuickItem *carousel = carousels.first();
+        carousel->setProperty("autoPlay", false); // the test turns it, at its own pace
         QTRY_COMPARE(carousel->property("count").toInt(), links);
         const auto pictures = [&] {
             QList<QPointer<QQuickItem>> found;
@@ -390,11 +406,14 @@ private Q_SLOTS:
 
         // Standing still, then two turns.
         QTest::qWait(300);
-        for (int turn = 0; turn < 2; ++turn) {
+        const auto turnTo = [carousel](int index) {
+            // A turn asked for while one runs is dropped: ask until it is under way.
             QMetaObject::invokeMethod(carousel, "next");
-            QTest::qWait(1000);
-        }
-        QCOMPARE(carousel->property("currentIndex").toInt(), links > 1 ? 2 % links : 0);
+            return carousel->property("currentIndex").toInt() == index;
+        };
+        for (int turn = 1; links > 1 && turn <= 2; ++turn)
+            QTRY_VERIFY_WITH_TIMEOUT(turnTo(turn % links), 10000);
+        QTest::qWait(1000); // the last turn comes to rest
         QCOMPARE(pictures().size(), made.size());
         for (const auto &item : made)
             QVERIFY2(item, "a slider page was made anew");
