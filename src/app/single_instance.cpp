@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcInstance, "tovrel.instance")
 
 namespace {
@@ -44,6 +46,16 @@ bool SingleInstance::handOver(const QUrl &link)
     return true;
 }
 
+SingleInstance::Message SingleInstance::readMessage(const QByteArray &received)
+{
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0)
+        return {received.size() > kMaxLinkBytes ? Message::Kind::TooLong : Message::Kind::Incomplete, {}, 0};
+    // At most kMaxLinkBytes - 1 bytes of the line, as QIODevice::readLine(kMaxLinkBytes) reads.
+    const qsizetype length = std::min<qsizetype>(end + 1, kMaxLinkBytes - 1);
+    return {Message::Kind::Link, QUrl::fromEncoded(received.left(length).trimmed()), length};
+}
+
 bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
@@ -61,15 +73,15 @@ bool SingleInstance::listen()
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > kMaxLinkBytes)
-                        socket->abort();
+                const Message message = readMessage(socket->peek(socket->bytesAvailable()));
+                if (message.kind == Message::Kind::TooLong)
+                    socket->abort();
+                if (message.kind != Message::Kind::Link)
                     return;
-                }
-                const QByteArray line = socket->readLine(kMaxLinkBytes).trimmed();
+                socket->skip(message.length);
                 socket->write("ok\n");
                 socket->flush();
-                Q_EMIT activated(QUrl::fromEncoded(line));
+                Q_EMIT activated(message.link);
             });
         }
     });

@@ -23,6 +23,17 @@ public:
 
     static QString defaultName();
 
+    // What the bytes received so far from a second launch say: wait for more, give up on the
+    // connection (no end of line within the size limit), or one link, ended by a newline, that
+    // takes the first `length` bytes. A line longer than the limit gives its first part.
+    struct Message {
+        enum class Kind { Incomplete, TooLong, Link };
+        Kind kind = Kind::Incomplete;
+        QUrl link;
+        qsizetype length = 0;
+    };
+    static Message readMessage(const QByteArray &received);
+
 Q_SIGNALS:
     // Another launch asked to be shown, with its link when it had one.
     void activated(const QUrl &link);
