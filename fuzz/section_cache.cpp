@@ -15,8 +15,8 @@ namespace {
 PreferencesStore &store()
 {
     Fuzz::ensureApplication();
-    static PreferencesStore memory(QStringLiteral(":memory:"));
-    return memory;
+    static PreferencesStore *memory = new PreferencesStore(QStringLiteral(":memory:"));
+    return *memory;
 }
 
 template <typename M> void readList(const QString &text)

@@ -17,14 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace Fuzz {
 
-// The input as bytes (a deep copy: a QByteArray that only wraps the fuzzer's buffer would hide
-// reads past its end from the address sanitizer less well than an owned copy with a terminator).
+// The input as bytes, copied.
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-// An application object for readers that need one (the preferences store's SQL driver).
+// An application object for readers that need one (the preferences store's SQL driver). It,
+// and whatever a target keeps for all its runs, is never destroyed: at exit Qt's own globals
+// may already be gone.
 inline void ensureApplication()
 {
     if (QCoreApplication::instance())
@@ -32,7 +33,7 @@ inline void ensureApplication()
     static int argc = 1;
     static char name[] = "tovrel-fuzz";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    new QCoreApplication(argc, argv);
 }
 
 // A property of the reader does not hold: stop here so that the fuzzer keeps the input.
