@@ -26,6 +26,8 @@ bool replay(const QString &file)
 
 int main(int argc, char **argv)
 {
+    // Gone before the exit handlers run, while Qt's own globals still exist.
+    QCoreApplication app(argc, argv);
     int count = 0;
     bool ok = argc > 1;
     for (int i = 1; i < argc; ++i) {
