@@ -1,0 +1,64 @@
+// The shared JSON reading: any bytes -> an object or an array -> every kind of key read on the
+// keys that records use. Refusals are std::runtime_error; anything else escaping is a fault.
+
+#include "support/fuzz_target.h"
+
+#include "core/json/json_read.h"
+
+#include <QJsonArray>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+const QLatin1StringView kKeys[] = {QLatin1StringView("id"),   QLatin1StringView("name"),
+                                   QLatin1StringView("data"), QLatin1StringView("books_count"),
+                                   QLatin1StringView(""),     QLatin1StringView("link")};
+
+template <typename F> void refusedOrRead(F &&read)
+{
+    try {
+        read();
+    } catch (const std::runtime_error &) {
+    }
+}
+
+void readObject(const QJsonObject &json)
+{
+    for (QLatin1StringView key : kKeys) {
+        refusedOrRead([&] { JsonRead::int64At(json, key, "record"); });
+        refusedOrRead([&] {
+            const qint64 n = JsonRead::intAt(json, key, "record");
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                Fuzz::broken("intAt gave a number outside int");
+        });
+        refusedOrRead([&] { JsonRead::textAt(json, key, "record"); });
+        refusedOrRead([&] { JsonRead::objectAt(json, key, "record"); });
+        refusedOrRead([&] { JsonRead::arrayAt(json, key, "record"); });
+        refusedOrRead([&] { JsonRead::int64OrTextAt(json, key, "record"); });
+        refusedOrRead([&] {
+            if (JsonRead::optionalInt64At(json, key, "record").has_value() != !json.value(key).isNull() &&
+                json.contains(key))
+                Fuzz::broken("optionalInt64At read null as a number");
+        });
+        refusedOrRead([&] { JsonRead::optionalIntAt(json, key, "record"); });
+        refusedOrRead([&] { JsonRead::optionalTextAt(json, key, "record"); });
+        refusedOrRead([&] { JsonRead::optionalObjectAt(json, key, "record"); });
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = Fuzz::bytes(data, size);
+    refusedOrRead([&] { readObject(JsonRead::parseObject(bytes, "answer")); });
+    refusedOrRead([&] {
+        const QJsonArray list = JsonRead::parseArray(bytes, "list");
+        for (const QJsonValue &element : list) {
+            refusedOrRead([&] { JsonRead::toInt64(element, "element"); });
+            refusedOrRead([&] { JsonRead::toInt(element, "element"); });
+            refusedOrRead([&] { readObject(JsonRead::toObject(element, "element")); });
+        }
+    });
+    return 0;
+}
