@@ -79,6 +79,17 @@ QList<int> serviceIds(int ticket)
     return ids;
 }
 
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 int countLines(const QString &file, const QByteArray &needle)
 {
     QFile log(file);
@@ -159,14 +170,14 @@ int main(int argc, char *argv[])
     window->resize(1280, 800);
     QQmlComponent opener(&engine);
     opener.setData(QByteArrayLiteral("import QtQuick\nimport Tovrel\nQtObject { function run(root, id, title) {"
-                                     " Tool.navigate(Qt.createQmlObject('import Tovrel; ChatScreen {}', root),"
+                                     " Tool.navigate('qrc:/Tovrel/qml/support/ChatScreen.qml',"
                                      " { ticketId: id, title: title }) } }"),
                    QUrl(QStringLiteral("qrc:/Tovrel/bench/open.qml")));
     std::unique_ptr<QObject> runner(opener.create());
     QMetaObject::invokeMethod(runner.get(), "run", Q_ARG(QVariant, QVariant::fromValue<QObject *>(window)),
                               Q_ARG(QVariant, ticketId), Q_ARG(QVariant, ticket.message));
     wait(500);
-    auto *screen = window->findChild<QQuickItem *>(QStringLiteral("chatScreen"));
+    QQuickItem *screen = findItem(window->contentItem(), QStringLiteral("chatScreen"));
     ChatScreenModel *model = screen ? screen->findChild<ChatScreenModel *>() : nullptr;
     if (!model) {
         out() << "the chat screen did not open\n";

@@ -29,11 +29,20 @@ Item {
         source: "qrc:/assets/images/logo.png"
     }
 
+    // The text on one line, unseen: how wide the bubble would like to be.
+    LinkText {
+        id: natural
+        visible: false
+        wrapMode: Text.NoWrap
+        content: card.message
+        side: card.side
+    }
+
     Rectangle {
         id: bubble
         objectName: card.own ? "ownBubble" : "staffBubble"
         x: card.own ? card.width - width : logo.width + 5
-        width: Math.min(card.bubbleRoom, Math.max(text.implicitWidth, time.implicitWidth) + 20)
+        width: Math.min(card.bubbleRoom, Math.max(natural.implicitWidth, time.implicitWidth) + 20)
         height: column.implicitHeight + 10
         radius: 10
         color: card.own ? (Theme.isDark ? Theme.primary : "#8CACA8") : "transparent"

@@ -75,7 +75,7 @@ Rectangle {
 
             delegate: ChatCardWidget {
                 required property var createdAt
-                width: ListView.view.width
+                width: list.width
                 timeText: vm.timeText(createdAt)
             }
             // Above the oldest message: More, or a progress indicator while older ones load.
@@ -91,16 +91,30 @@ Rectangle {
                     lineWidth: 3
                     color: Theme.primary
                 }
-                Button {
+                AbstractButton {
+                    id: more
                     objectName: "moreButton"
                     anchors.centerIn: parent
                     visible: !vm.olderLoading
-                    flat: true
+                    implicitWidth: moreLabel.implicitWidth + 24
+                    implicitHeight: 36
+                    hoverEnabled: true
                     text: qsTr("زیاتر")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    palette.buttonText: Theme.primary
                     onClicked: vm.loadOlder()
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.primary
+                        opacity: more.down ? 0.2 : more.hovered ? 0.08 : 0
+                    }
+                    contentItem: Text {
+                        id: moreLabel
+                        text: more.text
+                        color: Theme.primary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
         }

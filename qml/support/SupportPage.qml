@@ -143,13 +143,9 @@ Rectangle {
                 }
             }
 
-            // What is left to scroll decides in the page's model whether to fetch more.
-            function check() {
-                vm.scrolled(originY + contentHeight - height - contentY)
-            }
-            onContentYChanged: check()
-            onContentHeightChanged: check()
-            onHeightChanged: check()
+            // On every scroll, what is left to scroll decides in the page's model whether to
+            // fetch more.
+            onContentYChanged: vm.scrolled(originY + contentHeight - height - contentY)
 
             NumberAnimation {
                 id: scrollOn

@@ -33,11 +33,18 @@ const QString kFind = QStringLiteral(R"(
 )");
 
 const QString kOpenChat = QStringLiteral(R"(
-    Tool.navigate(Qt.createQmlObject(
-        'import Tovrel; ChatScreen { ticketId: %1; title: "%2" }', root, "chatScreen"))
+    Tool.navigate("qrc:/Tovrel/qml/support/ChatScreen.qml", { ticketId: %1, title: "%2" })
 )")
                               .arg(kChatTicket)
                               .arg(kChatTitle);
+
+// The tour keeps its stored settings from screen to screen: a reader without tickets has
+// neither an identity nor a kept list.
+void newReader()
+{
+    preferencesProvider()->remove(QStringLiteral("user"));
+    preferencesProvider()->remove(QStringLiteral("supports"));
+}
 
 void sampleReader()
 {
@@ -54,13 +61,13 @@ void fifteenMessages()
         {1, QStringLiteral("بەڵێ، دوای داگرتن بەبێ ئینتەرنێت دەکرێنەوە.")},
         {2, QStringLiteral("زۆر سوپاس! ئەی بەرگی دووەمی تەفسیرەکە؟")},
         {1, QStringLiteral("The second volume is here: https://example.org/ktebakan/tafsir-2")},
-        {2, QStringLiteral("Thank you 🙏")},
+        {2, QStringLiteral("Thank you!")},
         {1, QStringLiteral("خوا پاداشتت بداتەوە.")},
         {2, QStringLiteral("کتێبی بادینی زیاتر دادەنێن؟")},
         {1, QStringLiteral("Yes, new Badini books are added every month.")},
         {2, QStringLiteral("باشە، چاوەڕوان دەبم.")},
         {1, QStringLiteral("ئەگەر پرسیارێکی ترت هەبوو لێرە بینووسە.")},
-        {2, QStringLiteral("OK 👍")},
+        {2, QStringLiteral("OK, thanks.")},
         {1, QStringLiteral("سڵاو و ڕێز.")},
     };
     const Result<QList<ChatEntity>> held = QCoro::waitFor(repository->getChat(kChatTicket));
@@ -97,7 +104,7 @@ QList<TourScreen> supportScreens()
          )"),
          900, sampleReader},
         {QStringLiteral("support-empty"), QStringLiteral("the support page of a reader without tickets"),
-         QStringLiteral("Tool.pages.openSupport()"), 900},
+         QStringLiteral("Tool.pages.openSupport()"), 900, newReader},
         {QStringLiteral("chat"),
          QStringLiteral("a chat of 15 messages from both sides"),
          kOpenChat,
