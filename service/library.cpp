@@ -581,6 +581,38 @@ void Library::deliverDueReplies()
         const int id = c_.chats.empty() ? 1 : c_.chats.back().id + 1;
         c_.chats.push_back(ChatMessage{id, text, 1, t->id, p.at});
     }
+    chatter(now);
+}
+
+// With --staff-chatter-ms, the staff write on their own into every answered chat that was read
+// within the last minute, so that an open chat can be watched filling up.
+void Library::chatter(Clock::time_point now)
+{
+    if (settings_.staffChatterMs <= 0)
+        return;
+    const auto period = std::chrono::milliseconds(settings_.staffChatterMs);
+    const auto watchFor = std::chrono::minutes(1);
+    if (nextChatter_ == Clock::time_point{} || now - nextChatter_ > watchFor)
+        nextChatter_ = now + period; // the first request, or after a quiet spell: start afresh
+    static const QStringList replies = sample::staffReplies();
+    while (nextChatter_ <= now) {
+        const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - nextChatter_).count();
+        const QDateTime at = QDateTime::currentDateTimeUtc().addMSecs(-late);
+        for (const auto &[ticketId, readAt] : lastRead_) {
+            const Ticket *t = ticket(ticketId);
+            if (!t || t->isAnswer != 1 || readAt + watchFor < nextChatter_ || c_.chats.size() >= maxChatMessages)
+                continue;
+            const int id = c_.chats.empty() ? 1 : c_.chats.back().id + 1;
+            c_.chats.push_back(ChatMessage{id, replies[replyCounter_++ % replies.size()], 1, ticketId, at});
+        }
+        nextChatter_ += period;
+    }
+}
+
+void Library::noteRead(int ticketId)
+{
+    if (settings_.staffChatterMs > 0)
+        lastRead_[ticketId] = Clock::now();
 }
 
 Json Library::createSupport(const Fields &f)
@@ -639,6 +671,7 @@ Json Library::getChat(const Fields &f)
     const int id = requiredInt(f, "support_id");
     if (!ticket(id))
         notFound(QStringLiteral("Ticket"));
+    noteRead(id);
     Json list = Json::array();
     const auto messages = chatOf(id);
     for (std::size_t i = 0; i < messages.size() && i < static_cast<std::size_t>(settings_.pageSize); ++i)
@@ -652,6 +685,7 @@ Json Library::getNewChat(const Fields &f)
     const int last = requiredInt(f, "last_chat_id");
     if (!ticket(id))
         notFound(QStringLiteral("Ticket"));
+    noteRead(id);
     Json list = Json::array();
     for (const ChatMessage *m : chatOf(id))
         if (m->id > last && list.size() < maxNewChatMessages)
@@ -665,6 +699,7 @@ Json Library::getOlderChat(const Fields &f)
     const int last = requiredInt(f, "last_chat_id");
     if (!ticket(id))
         notFound(QStringLiteral("Ticket"));
+    noteRead(id);
     Json list = Json::array();
     for (const ChatMessage *m : chatOf(id))
         if (m->id < last && list.size() < static_cast<std::size_t>(settings_.pageSize))

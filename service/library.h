@@ -45,6 +45,8 @@ public:
         std::string baseUrl; // "http://127.0.0.1:43127", no slash at the end
         int pageSize = 10;
         int supportDelayMs = 3000;
+        // Every so often the staff write into the answered chats that someone reads; 0: never.
+        int staffChatterMs = 0;
     };
 
     Library(Catalog catalog, Settings settings);
@@ -87,6 +89,8 @@ private:
     Json addChat(const Fields &f);
 
     void deliverDueReplies();
+    void chatter(Clock::time_point now);
+    void noteRead(int ticketId);
     void schedule(int ticketId, bool firstAnswer);
     Ticket *ticket(int id);
     std::vector<const ChatMessage *> chatOf(int ticketId) const; // newest first
@@ -106,4 +110,6 @@ private:
     std::multimap<Clock::time_point, Pending> pending_;
     int nextUser_ = demo::firstNewUser;
     int replyCounter_ = 0;
+    Clock::time_point nextChatter_{};
+    std::map<int, Clock::time_point> lastRead_; // ticket → when its chat was last asked for
 };

@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
     Library::Settings settings;
     settings.pageSize = options.pageSize;
     settings.supportDelayMs = options.supportDelayMs;
+    settings.staffChatterMs = options.staffChatterMs;
     Library library(buildCatalog(), settings);
     const Artwork artwork(chooseFont(options.fontFile, QStringLiteral(TOVREL_SERVICE_FONT_DIR)));
     FileStore files(library, artwork, options.pdfSizeMb);

@@ -38,6 +38,8 @@ QString usageText()
                           "  --page-size N            items per page of paged lists (default 10)\n"
                           "  --support-delay-ms MS    time the support staff take to answer a ticket or a\n"
                           "                           message (default 3000)\n"
+                          "  --staff-chatter-ms MS    every MS milliseconds the staff also write into each\n"
+                          "                           answered chat read in the last minute (default 0: never)\n"
                           "  --pdf-size-mb N          make /files/books/1.pdf about N MB\n"
                           "  --log FILE               append one JSON line per request\n"
                           "  --font FILE              font file for the pictures and PDFs\n"
@@ -92,6 +94,9 @@ std::optional<Options> parseOptions(const QStringList &args, QString &message, b
         } else if (flag == QLatin1String("--support-delay-ms")) {
             if (!toBoundedInt(value, 0, 3600000, o.supportDelayMs))
                 return fail(QStringLiteral("--support-delay-ms takes 0 to 3600000"));
+        } else if (flag == QLatin1String("--staff-chatter-ms")) {
+            if (!toBoundedInt(value, 0, 3600000, o.staffChatterMs))
+                return fail(QStringLiteral("--staff-chatter-ms takes 0 to 3600000"));
         } else if (flag == QLatin1String("--pdf-size-mb")) {
             if (!toBoundedInt(value, 1, 2048, o.pdfSizeMb))
                 return fail(QStringLiteral("--pdf-size-mb takes 1 to 2048"));

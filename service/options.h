@@ -14,7 +14,8 @@ struct Options {
     int port = 0;
     int pageSize = 10;
     int supportDelayMs = 3000;
-    int pdfSizeMb = 0; // 0: the big volume is as small as the others
+    int staffChatterMs = 0; // 0: the staff write only in answer
+    int pdfSizeMb = 0;      // 0: the big volume is as small as the others
     QString logFile;
     QString fontFile;
 

@@ -14,8 +14,9 @@ QtObject {
     function openPostLink(path) {
         return Tool.navigate(_pending, { title: "پۆست", path: path })
     }
+    // The reader's support tickets.
     function openSupport() {
-        return Tool.navigate(_pending, { title: "پشتگیری", path: "" })
+        return Tool.navigate(Qt.resolvedUrl("../support/SupportPage.qml"))
     }
     // The book search; section 0 searches every section.
     function openBookSearch(sectionId) {

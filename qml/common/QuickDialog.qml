@@ -9,6 +9,8 @@ Popup {
 
     property string text
     property var btnOk: null
+    // False while what OK started is still running (one press, one request).
+    property bool btnOkEnabled: true
     property string btnOkText: qsTr("باشە")
     property string btnCancelText: qsTr("نەخێر")
     property bool buttonCancel: false
@@ -83,6 +85,8 @@ Popup {
                 }
                 DialogButton {
                     objectName: "okButton"
+                    enabled: dialog.btnOkEnabled
+                    opacity: enabled ? 1 : 0.5
                     text: dialog.btnOkText
                     fill: Theme.schemePrimary
                     onClicked: dialog.btnOk ? dialog.btnOk() : dialog.close()

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 QByteArray reasonPhrase(int status)
 {
@@ -157,8 +159,38 @@ void HttpTestServer::onReadyRead(QTcpSocket *socket)
 
     m_requests.append(request);
     const Reply reply = replyFor(request);
+    if (reply.hold)
+        m_held.append({socket, request.path, reply});
+    else
+        answer(socket, reply);
     Q_EMIT requestReceived();
+}
 
+int HttpTestServer::release(const QByteArray &path)
+{
+    int sent = 0;
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (!path.isEmpty() && m_held[i].path != path) {
+            ++i;
+            continue;
+        }
+        const Held held = m_held.takeAt(i);
+        if (held.socket) {
+            answer(held.socket, held.reply);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+int HttpTestServer::heldCount(const QByteArray &path) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&](const Held &held) { return path.isEmpty() || held.path == path; }));
+}
+
+void HttpTestServer::answer(QTcpSocket *socket, const Reply &reply)
+{
     if (reply.dropConnection) {
         socket->abort();
         return;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -44,6 +45,7 @@ public:
         // Announce the body's whole length, send only `body`, then keep the connection open
         // and silent (a stalled server).
         qint64 stallAnnouncing = 0;
+        bool hold = false; // kept back until release() lets it go
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply drop();
@@ -61,6 +63,12 @@ public:
     // Decides the answer of every request; takes precedence over setReply.
     void setHandler(std::function<Reply(const Request &)> handler);
 
+    // Sends the held answers to requests for `path` (every path when empty), in the order the
+    // requests came; returns how many went out.
+    int release(const QByteArray &path = {});
+    // How many answers are held back for `path` (every path when empty).
+    int heldCount(const QByteArray &path = {}) const;
+
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
@@ -71,10 +79,18 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     Reply replyFor(const Request &request) const;
+    static void answer(QTcpSocket *socket, const Reply &reply);
+
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray path;
+        Reply reply;
+    };
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QByteArray, Reply> m_replies;
     std::function<Reply(const Request &)> m_handler;
     QList<Request> m_requests;
+    QList<Held> m_held;
 };

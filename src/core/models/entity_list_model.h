@@ -95,6 +95,17 @@ public:
         Q_EMIT countChanged();
     }
 
+    // Adds items at `row` (0 to count), before the item that was there.
+    void insert(int row, const QList<Item> &items)
+    {
+        if (items.isEmpty() || row < 0 || row > m_items.size())
+            return;
+        beginInsertRows({}, row, int(row + items.size() - 1));
+        m_items = m_items.mid(0, row) + items + m_items.mid(row);
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+
     // Puts a whole new list in place (a new filter, a new search, a reload).
     void replace(const QList<Item> &items)
     {

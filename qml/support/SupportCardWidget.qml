@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// One ticket: its code, its first message on one line and a thin line under them. Only a ticket
+// the staff have answered opens (its chat); a tap on any other does nothing.
+AbstractButton {
+    id: card
+    required property int ticketId
+    required property int ticketCode
+    required property string message
+    required property bool canOpen
+    signal open
+
+    objectName: "ticket" + ticketId
+    implicitWidth: 300
+    implicitHeight: content.implicitHeight + 15
+    hoverEnabled: canOpen
+    focusPolicy: Qt.NoFocus
+    onClicked: if (card.canOpen) card.open()
+
+    HoverHandler {
+        enabled: card.canOpen
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Rectangle {
+        color: Theme.primary
+        opacity: !card.canOpen ? 0 : card.down ? 0.1 : card.hovered ? 0.05 : 0
+    }
+
+    contentItem: Column {
+        id: content
+        width: card.width
+
+        Text {
+            width: parent.width
+            text: qsTr("کۆد") + ": " + String(card.ticketCode)
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            horizontalAlignment: Text.AlignLeft
+        }
+        Text {
+            width: parent.width
+            text: card.message
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+        }
+        Item { width: 1; height: 5 }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.alpha("grey", 0.5)
+        }
+    }
+}

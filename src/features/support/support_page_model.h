@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class EntityListModel;
+class SupportNotifier;
+
+// The support page: which of its three faces to show (placeholders, the tickets, the no-data
+// text), the paging of the ticket list, and the new-ticket form with its checks and its one
+// request at a time.
+class SupportPageModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(EntityListModel *tickets READ tickets CONSTANT)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY formChanged)
+    Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
+    Q_PROPERTY(QString messageError READ messageError NOTIFY formChanged)
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+public:
+    enum class View { Placeholder, Tickets, NoData };
+    Q_ENUM(View)
+
+    explicit SupportPageModel(QObject *parent = nullptr);
+    // For tests: a page over a given state holder.
+    explicit SupportPageModel(SupportNotifier *notifier, QObject *parent = nullptr);
+    ~SupportPageModel() override;
+
+    View view() const;
+    EntityListModel *tickets() const;
+    bool loadingMore() const;
+
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    QString message() const { return m_message; }
+    void setMessage(const QString &message);
+    // The Kurdish wording of the message under a field, or empty.
+    QString nameError() const { return m_nameError; }
+    QString messageError() const { return m_messageError; }
+    bool sending() const { return m_sending; }
+
+    // How close to its end the list may come before the next page is fetched.
+    static constexpr qreal fetchDistance = 50;
+
+    // The list moved: `distanceToEnd` is what is left to scroll. Near the end, fetches more.
+    Q_INVOKABLE void scrolled(qreal distanceToEnd);
+    // The next page, unless every ticket is held, a page is on its way, or the page has closed.
+    Q_INVOKABLE void fetchMore();
+    // A fresh form: empty fields, no messages.
+    Q_INVOKABLE void openNewTicket();
+    // Checks the form and, when both fields hold text, sends the ticket (one at a time).
+    Q_INVOKABLE void sendTicket();
+    // The page is leaving: answers that arrive from now on are not applied to it.
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void viewChanged();
+    void loadingMoreChanged();
+    void formChanged();
+    void sendingChanged();
+    // A further page arrived (or failed): the page scrolls on a little.
+    void pageLoaded();
+    void ticketSent();
+    void ticketFailed();
+
+private:
+    QCoro::Task<> loadMore();
+    QCoro::Task<> send(QString name, QString message);
+    void setSending(bool sending);
+
+    QPointer<SupportNotifier> m_notifier;
+    bool m_closed = false;
+    bool m_fetching = false;
+    bool m_sending = false;
+    QString m_name;
+    QString m_message;
+    QString m_nameError;
+    QString m_messageError;
+};
