@@ -212,33 +212,38 @@ QByteArray Artwork::slider(int number) const
     return encode(image, "PNG");
 }
 
-QByteArray Artwork::postImage(int imageId) const
+QByteArray Artwork::postImage(int imageId, const char *format) const
 {
-    const int w = 800, h = 600;
+    const QSize size = postImageSize(imageId);
+    const qreal scale = std::min(size.width() / 800.0, size.height() / 600.0);
+    const int w = size.width(), h = size.height();
     QImage image(w, h, QImage::Format_RGB32);
     const QColor base = colourFor(imageId * 5 + 1);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(image.rect(), base.darker(130));
-    // A row of arches, like a colonnade.
+    // A row of arches, like a colonnade, across the whole width.
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 5; ++i) {
+    const int arches = std::max(3, w / 160);
+    const qreal pitch = qreal(w - 40) / arches;
+    const qreal top = h * 0.3;
+    for (int i = 0; i < arches; ++i) {
         QPainterPath arch;
-        const qreal x = 40 + i * 150, top = 180;
-        arch.moveTo(x, h - 60);
-        arch.lineTo(x, top + 60);
-        arch.quadTo(x + 60, top - 40, x + 120, top + 60);
-        arch.lineTo(x + 120, h - 60);
+        const qreal x = 20 + i * pitch + pitch * 0.1, width = pitch * 0.8;
+        arch.moveTo(x, h - 60 * scale);
+        arch.lineTo(x, top + 60 * scale);
+        arch.quadTo(x + width / 2, top - 40 * scale, x + width, top + 60 * scale);
+        arch.lineTo(x + width, h - 60 * scale);
         arch.closeSubpath();
         p.setBrush(base.lighter(120 + 10 * (i % 2)));
         p.drawPath(arch);
     }
     p.setBrush(gold);
-    p.drawPath(star(QPointF(w / 2.0, 100), 50));
-    drawFitted(p, QRectF(60, h - 140, w - 120, 70), QStringLiteral("وێنەی ژمارە %1").arg(imageId), family_, 44, 14,
-               true, Qt::white);
+    p.drawPath(star(QPointF(w / 2.0, top * 0.5), 50 * scale));
+    drawFitted(p, QRectF(40 * scale, h - 140 * scale, w - 80 * scale, 70 * scale),
+               QStringLiteral("وێنەی ژمارە %1").arg(imageId), family_, int(44 * scale), 12, true, Qt::white);
     p.end();
-    return encode(image, "JPG");
+    return encode(image, format);
 }
 
 QByteArray Artwork::volume(const VolumeInfo &info, qint64 targetBytes) const

@@ -17,7 +17,8 @@ public:
 
     QByteArray cover(const CoverInfo &info, const char *format) const; // "PNG" or "JPG"
     QByteArray slider(int number) const;                               // 1-based
-    QByteArray postImage(int imageId) const;
+    // At the picture's size (postImageSize), in "PNG" or "JPG".
+    QByteArray postImage(int imageId, const char *format) const;
     // A multi-page PDF of one volume; with targetBytes > 0 the file is padded with picture
     // pages to about that size.
     QByteArray volume(const VolumeInfo &info, qint64 targetBytes = 0) const;

@@ -218,6 +218,11 @@ void buildPosts(Catalog &c, Rng &rng)
             lines << QString(links[i % links.size()]).replace(QLatin1String("%1"), QString::number(p.id));
         if (i % 5 == 0)
             lines << bodies[(i * 3 + 1) % bodies.size()];
+        // Every fourth post is long: more than five lines even in a wide feed.
+        if (i % 4 == 1) {
+            for (int k = 1; k <= 4; ++k)
+                lines << bodies[(i * 3 + 1 + k) % bodies.size()];
+        }
         p.content = lines.join(QLatin1Char('\n'));
         p.views = 40 + rng.below(4000);
         p.share = rng.below(250);
@@ -225,7 +230,14 @@ void buildPosts(Catalog &c, Rng &rng)
         const int imageCount = (i * 7 + 3) % 5; // 0 to 4
         for (int k = 0; k < imageCount; ++k) {
             const int id = nextImage++;
-            p.images.push_back(PostImage{id, QStringLiteral("posts/%1.jpg").arg(id)});
+            // PNG and JPEG pictures of several sizes (Artwork::postImageSize); post 150's picture
+            // has a link without an extension, and the second picture of post 148 is missing.
+            PostImage image{id, QStringLiteral("posts/%1.%2").arg(id).arg(postImageIsPng(id) ? "png" : "jpg")};
+            if (p.id == 150 && k == 0)
+                image.file = QStringLiteral("posts/%1").arg(id);
+            if (p.id == 148 && k == 1)
+                image.missing = true;
+            p.images.push_back(image);
         }
         c.posts.push_back(std::move(p));
     }
@@ -281,6 +293,17 @@ void buildSupport(Catalog &c)
 QString isoTime(const QDateTime &utc)
 {
     return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000Z'"));
+}
+
+bool postImageIsPng(int imageId)
+{
+    return imageId % 3 == 2;
+}
+
+QSize postImageSize(int imageId)
+{
+    static const QSize sizes[] = {{800, 600}, {600, 900}, {1200, 500}, {400, 400}, {1000, 1000}};
+    return sizes[imageId % 5];
 }
 
 int ticketCodeFor(int ticketId)

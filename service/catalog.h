@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -61,7 +62,8 @@ struct Book {
 
 struct PostImage {
     int id = 0;
-    QString file; // "posts/7.jpg", under /files/
+    QString file;         // "posts/7.jpg", "posts/8.png" or "posts/9" (no extension), under /files/
+    bool missing = false; // linked from its post but not served (404)
 };
 
 struct Post {
@@ -114,6 +116,11 @@ inline constexpr int bigVolumeLink = 1;
 } // namespace demo
 
 Catalog buildCatalog();
+
+// Which post pictures are PNG (the others are JPEG), and the size each is drawn at: 800x600,
+// 600x900, 1200x500, 400x400, 1000x1000 in turn.
+bool postImageIsPng(int imageId);
+QSize postImageSize(int imageId);
 
 // The code shown to the reader for a ticket.
 int ticketCodeFor(int ticketId);

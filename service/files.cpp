@@ -16,6 +16,16 @@ int numberIn(const QString &path, const QString &folder, const QString &extensio
     return m.captured(2).toInt();
 }
 
+// "posts/12" -> 12, or -1: a post picture linked without an extension.
+int bareNumberIn(const QString &path, const QString &folder)
+{
+    static const QRegularExpression re(QStringLiteral("^([a-z]+)/([0-9]{1,7})$"));
+    const auto m = re.match(path);
+    if (!m.hasMatch() || m.captured(1) != folder)
+        return -1;
+    return m.captured(2).toInt();
+}
+
 } // namespace
 
 FileStore::FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb)
@@ -25,6 +35,8 @@ FileStore::FileStore(const Library &library, const Artwork &artwork, int bigVolu
 
 std::string FileStore::mimeType(const QString &path)
 {
+    if (bareNumberIn(path, QStringLiteral("posts")) > 0)
+        return "application/octet-stream";
     if (path.endsWith(QLatin1String(".pdf")))
         return "application/pdf";
     if (path.endsWith(QLatin1String(".jpg")))
@@ -91,7 +103,11 @@ QByteArray FileStore::draw(const QString &path) const
     if (int n = numberIn(path, QStringLiteral("sliders"), QStringLiteral("png")); n > 0)
         return artwork_.slider(n);
     if (int n = numberIn(path, QStringLiteral("posts"), QStringLiteral("jpg")); n > 0)
-        return artwork_.postImage(n);
+        return artwork_.postImage(n, "JPG");
+    if (int n = numberIn(path, QStringLiteral("posts"), QStringLiteral("png")); n > 0)
+        return artwork_.postImage(n, "PNG");
+    if (int n = bareNumberIn(path, QStringLiteral("posts")); n > 0)
+        return artwork_.postImage(n, "JPG");
     const int link = numberIn(path, QStringLiteral("books"), QStringLiteral("pdf"));
     const auto info = library_.volume(link);
     if (!info)

@@ -781,7 +781,7 @@ bool Library::hasPostImage(const QString &file) const
 {
     for (const Post &p : c_.posts)
         for (const PostImage &img : p.images)
-            if (img.file == file)
+            if (img.file == file && !img.missing)
                 return true;
     return false;
 }

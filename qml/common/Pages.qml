@@ -10,9 +10,9 @@ QtObject {
     function openBookLink(path) {
         return Tool.navigate(_pending, { title: "کتێب", path: path })
     }
-    // The post loader, given a link's whole path.
+    // The post loader, given a link's whole path (it finds the post by the last segment).
     function openPostLink(path) {
-        return Tool.navigate(_pending, { title: "پۆست", path: path })
+        return Tool.navigate(Qt.resolvedUrl("../posts/LoadingPostPage.qml"), { path: path })
     }
     // The reader's support tickets.
     function openSupport() {

@@ -34,7 +34,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
-        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 3 ? settingsPage : placeholderPage
+        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 2 ? postsPage
+                       : shell.selected === 3 ? settingsPage : placeholderPage
         // A new page each time the selection changes.
         property int shownIndex: shell.selected
         onShownIndexChanged: { active = false; active = true }
@@ -80,6 +81,10 @@ Item {
     Component {
         id: settingsPage
         SettingsPage {}
+    }
+    Component {
+        id: postsPage
+        PostsPage {}
     }
     Component {
         id: placeholderPage

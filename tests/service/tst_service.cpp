@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -585,6 +586,45 @@ private Q_SLOTS:
         const Reply image = svc_.get(posts.first()["images"][0]["link"].toString());
         QCOMPARE(image.status, 200);
         QVERIFY(image.body.startsWith("\xff\xd8"));
+    }
+
+    void postPicturesOfSeveralKinds()
+    {
+        const auto images = [&](const QString &id) {
+            return svc_.post("findPostById", {{"id", id}}).object()["images"].toArray();
+        };
+        // A link without an extension: a JPEG sent as bytes of no particular type.
+        const QString bare = images("150").at(0)["link"].toString();
+        QVERIFY2(!bare.section('/', -1).contains('.'), qPrintable(bare));
+        const Reply untyped = svc_.get(bare);
+        QCOMPARE(untyped.status, 200);
+        QCOMPARE(untyped.contentType, QStringLiteral("application/octet-stream"));
+        QVERIFY(untyped.body.startsWith("\xff\xd8"));
+        // A picture that is linked but missing.
+        const QString missing = images("148").at(1)["link"].toString();
+        QCOMPARE(svc_.get(missing).status, 404);
+        QCOMPARE(svc_.get(images("148").at(0)["link"].toString()).status, 200);
+
+        // PNG and JPEG pictures, the PNG ones at more than one size (width in the IHDR chunk).
+        QSet<quint32> pngWidths;
+        int jpegs = 0;
+        for (const QJsonValue &p : allPages("getPosts", {})) {
+            for (const QJsonValue &img : p["images"].toArray()) {
+                const QString link = img["link"].toString();
+                if (link == missing)
+                    continue;
+                if (link.endsWith(".png")) {
+                    const Reply r = svc_.get(link);
+                    QCOMPARE(r.contentType, QStringLiteral("image/png"));
+                    QVERIFY(r.body.startsWith("\x89PNG"));
+                    pngWidths << qFromBigEndian<quint32>(r.body.constData() + 16);
+                } else if (link.endsWith(".jpg")) {
+                    ++jpegs;
+                }
+            }
+        }
+        QVERIFY(pngWidths.size() >= 2);
+        QVERIFY(jpegs > 10);
     }
 
     void reactionsViewsAndOnePost()

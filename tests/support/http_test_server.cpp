@@ -104,6 +104,14 @@ void HttpTestServer::setReply(const QByteArray &path, const Reply &reply)
     m_replies.insert(path, reply);
 }
 
+HttpTestServer::~HttpTestServer()
+{
+    // Connections still open (a long answer being written) go with the server without calling
+    // back into its members.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 void HttpTestServer::setHandler(std::function<Reply(const Request &)> handler)
 {
     m_handler = std::move(handler);

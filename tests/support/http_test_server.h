@@ -53,6 +53,7 @@ public:
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);
+    ~HttpTestServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
     // http://127.0.0.1:<port><path>

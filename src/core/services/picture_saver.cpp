@@ -1,0 +1,265 @@
+#include "core/services/picture_saver.h"
+
+#include "core/registry/provider_registry.h"
+
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+Q_LOGGING_CATEGORY(lcPictureSaver, "tovrel.pictures")
+
+namespace {
+QString g_picturesRoot;
+
+bool isWebLink(const QUrl &link)
+{
+    const QString scheme = link.scheme().toLower();
+    return link.isValid() && !link.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isForbidden(QChar c)
+{
+    switch (c.unicode()) {
+    case '<':
+    case '>':
+    case ':':
+    case '"':
+    case '/':
+    case '\\':
+    case '|':
+    case '?':
+    case '*':
+        return true;
+    default:
+        break;
+    }
+    const char16_t u = c.unicode();
+    // Direction overrides and isolates can make a name read as another extension.
+    if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        return true;
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029;
+}
+
+bool isReservedDeviceName(const QString &name)
+{
+    static const QStringList plain{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    if (plain.contains(stem))
+        return true;
+    if (stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
+        return stem.at(3) >= QLatin1Char('0') && stem.at(3) <= QLatin1Char('9');
+    return false;
+}
+
+// `text` cut to at most `length` UTF-16 units without splitting a surrogate pair.
+QString cutTo(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype end = std::max<qsizetype>(0, length);
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+// "photo.jpg" → {"photo", ".jpg"}; a name without a dot, or a leading-dot-only one, has no extension.
+std::pair<QString, QString> splitExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+QString extensionFor(const QByteArray &format)
+{
+    if (format == "jpeg" || format == "jpg")
+        return QStringLiteral("jpg");
+    return QString::fromLatin1(format).toLower();
+}
+} // namespace
+
+PictureSaver::PictureSaver(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+PictureSaver::~PictureSaver() = default;
+
+QString PictureSaver::folder()
+{
+    QString root = g_picturesRoot;
+    if (root.isEmpty())
+        root = qEnvironmentVariable("TOVREL_PICTURES_DIR");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (root.isEmpty())
+        root = QDir::homePath() + QStringLiteral("/Pictures");
+    return QDir::cleanPath(root + QStringLiteral("/tovrel"));
+}
+
+void PictureSaver::setPicturesRoot(const QString &root)
+{
+    g_picturesRoot = root;
+}
+
+QString PictureSaver::nameFromLink(const QUrl &link)
+{
+    const QString path = link.path(QUrl::FullyEncoded);
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return QUrl::fromPercentEncoding(last.toUtf8());
+}
+
+QString PictureSaver::cleanFileName(const QString &name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name)
+        clean.append(isForbidden(c) ? QLatin1Char('_') : c);
+    // No hidden files and no "." or ".."; Windows drops trailing dots and spaces.
+    while (clean.startsWith(QLatin1Char('.')) || clean.startsWith(QLatin1Char(' ')))
+        clean.remove(0, 1);
+    while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
+        clean.chop(1);
+    if (clean.isEmpty())
+        clean = QStringLiteral("picture");
+    if (isReservedDeviceName(clean))
+        clean.prepend(QLatin1Char('_'));
+    if (clean.size() > maxNameLength) {
+        auto [stem, extension] = splitExtension(clean);
+        if (extension.size() > 16)
+            extension.clear();
+        clean = cutTo(stem, maxNameLength - extension.size()).trimmed() + extension;
+        while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
+            clean.chop(1);
+    }
+    return clean;
+}
+
+QString PictureSaver::distinctPath(const QString &dir, const QString &name)
+{
+    const QDir folder(dir);
+    if (!QFileInfo::exists(folder.filePath(name)))
+        return folder.filePath(name);
+    const auto [stem, extension] = splitExtension(name);
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        const QString candidate = cutTo(stem, maxNameLength - extension.size() - suffix.size()) + suffix + extension;
+        if (!QFileInfo::exists(folder.filePath(candidate)))
+            return folder.filePath(candidate);
+    }
+}
+
+QCoro::Task<PictureSaver::Saved> PictureSaver::save(QUrl link)
+{
+    if (!isWebLink(link)) {
+        qCDebug(lcPictureSaver) << "not a web link:" << link;
+        co_return Saved{Outcome::RefusedLink, {}};
+    }
+
+    QNetworkRequest request(link);
+    request.setMaximumRedirectsAllowed(5);
+    const QPointer<QNetworkReply> reply = m_manager->get(request);
+    const auto drop = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    bool tooLarge = false;
+    QNetworkReply *raw = reply.data();
+    const auto checkSize = [raw, &tooLarge](qint64 received, qint64 announced) {
+        if (!tooLarge && (received > maxBytes || announced > maxBytes)) {
+            tooLarge = true;
+            raw->abort();
+        }
+    };
+    connect(raw, &QNetworkReply::downloadProgress, raw, checkSize);
+    connect(raw, &QNetworkReply::metaDataChanged, raw,
+            [raw, checkSize] { checkSize(0, raw->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+
+    const QPointer<PictureSaver> alive(this);
+    co_await raw;
+    if (!alive || !reply)
+        co_return Saved{Outcome::NoAnswer, {}};
+    if (tooLarge)
+        co_return Saved{Outcome::TooLarge, {}};
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        qCDebug(lcPictureSaver) << "no answer for" << link << reply->errorString();
+        co_return Saved{Outcome::NoAnswer, {}};
+    }
+    if (status != 200 || reply->error() != QNetworkReply::NoError)
+        co_return Saved{Outcome::BadStatus, {}};
+    QByteArray bytes = reply->readAll();
+    if (bytes.size() > maxBytes)
+        co_return Saved{Outcome::TooLarge, {}};
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (format.isEmpty() || image.isNull()) {
+        qCDebug(lcPictureSaver) << link << "is not a picture:" << reader.errorString();
+        co_return Saved{Outcome::NotAPicture, {}};
+    }
+
+    const QString dir = folder();
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+        co_return Saved{Outcome::FolderNotWritable, {}};
+    QString name = cleanFileName(nameFromLink(link));
+    if (!name.contains(QLatin1Char('.')))
+        name = cleanFileName(name + QLatin1Char('.') + extensionFor(format));
+
+    QTemporaryFile part(QDir(dir).filePath(QStringLiteral(".tovrel-XXXXXX.part")));
+    if (!part.open())
+        co_return Saved{Outcome::FolderNotWritable, {}};
+    bool written;
+    if (QImageWriter::supportedImageFormats().contains(format)) {
+        QImageWriter writer(&part, format);
+        writer.setQuality(quality);
+        written = writer.write(image);
+    } else {
+        written = part.write(bytes) == bytes.size();
+    }
+    if (!written || !part.flush())
+        co_return Saved{Outcome::WriteFailed, {}};
+
+    const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
+    // The rename refuses a name that appeared meanwhile; then the next free one is tried.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString target = distinctPath(dir, name);
+        if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != canonicalDir)
+            co_return Saved{Outcome::WriteFailed, {}};
+        if (part.rename(target)) {
+            part.setAutoRemove(false);
+            co_return Saved{Outcome::Saved, target};
+        }
+    }
+    co_return Saved{Outcome::WriteFailed, {}};
+}
+
+bool openWebAddress(const QUrl &address)
+{
+    if (!isWebLink(address))
+        return false;
+    return QDesktopServices::openUrl(address);
+}
+
+PictureSaver *pictureSaverProvider()
+{
+    return ProviderRegistry::instance().entry<PictureSaver>("pictureSaverProvider", [] { return new PictureSaver; });
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// Saves a picture from the web into the user's Pictures folder, in its "tovrel" folder (the
+// desktop asks no permission for it). Only http and https links are fetched; the answer must
+// have status 200, be at most 50 MB and be a picture. The file name comes from the link,
+// cleaned, and is made distinct (" (2)", " (3)", …) so that no picture already there is
+// overwritten; the file appears only whole (written aside, then renamed).
+class PictureSaver : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Saved,
+        RefusedLink,
+        NoAnswer,
+        BadStatus,
+        TooLarge,
+        NotAPicture,
+        FolderNotWritable,
+        WriteFailed
+    };
+    Q_ENUM(Outcome)
+
+    struct Saved {
+        Outcome outcome = Outcome::NoAnswer;
+        QString path; // the new file, when saved
+
+        bool ok() const { return outcome == Outcome::Saved; }
+    };
+
+    static constexpr qint64 maxBytes = qint64(50) * 1024 * 1024;
+    static constexpr int maxNameLength = 120;
+    // The quality pictures are written with (JPEG; PNG takes it as its compression).
+    static constexpr int quality = 60;
+
+    explicit PictureSaver(QObject *parent = nullptr);
+    ~PictureSaver() override;
+
+    QCoro::Task<Saved> save(QUrl link);
+
+    // <Pictures>/tovrel. TOVREL_PICTURES_DIR in the environment, or setPicturesRoot(), puts
+    // it below another folder (tests, the tour).
+    static QString folder();
+    static void setPicturesRoot(const QString &root);
+
+    // A plain file name made of `name`: no path separators, control, direction-override or
+    // forbidden characters (<>:"/\|?*), no leading dots, no trailing dots or spaces, not a
+    // reserved device name (CON, NUL, COM1, …), at most maxNameLength characters with its
+    // extension kept; "picture" when nothing is left.
+    static QString cleanFileName(const QString &name);
+    // `name` in `dir`, or with " (2)", " (3)", … before its extension when taken.
+    static QString distinctPath(const QString &dir, const QString &name);
+    // The last segment of the link's path, percent-decoded.
+    static QString nameFromLink(const QUrl &link);
+
+private:
+    QNetworkAccessManager *m_manager;
+};
+
+// The registry entry: the process's one saver, so that a save goes on when the card that
+// asked for it goes.
+PictureSaver *pictureSaverProvider();
+
+// Opens an http or https address in the user's browser; any other is refused (false).
+bool openWebAddress(const QUrl &address);

@@ -1,0 +1,47 @@
+#include "features/posts/post_providers.h"
+
+#include "core/network/network_providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/registry/value_provider.h"
+#include "core/services/preferences_store.h"
+#include "features/posts/post_repository.h"
+#include "features/posts/post_sources.h"
+
+PostRemoteDataSource *postRemoteDataSourceProvider()
+{
+    return ProviderRegistry::instance().entry<PostRemoteDataSourceImpl>(
+        "postRemoteDataSourceProvider", [] { return new PostRemoteDataSourceImpl(clientProvider()); });
+}
+
+PostLocalDataSource *postLocalDataSourceProvider()
+{
+    return ProviderRegistry::instance().entry<PostLocalDataSourceImpl>(
+        "postLocalDataSourceProvider", [] { return new PostLocalDataSourceImpl(preferencesProvider()); });
+}
+
+PostRepository *postRepositoryProvider()
+{
+    return ProviderRegistry::instance().entry<PostRepositoryImpl>("postRepositoryProvider", [] {
+        return new PostRepositoryImpl(postRemoteDataSourceProvider(), postLocalDataSourceProvider(),
+                                      networkInfoProvider());
+    });
+}
+
+PostNotifier *postNotifierProvider()
+{
+    return ProviderRegistry::instance().entry<PostNotifier>("postNotifierProvider", [] {
+        return new PostNotifier(postRepositoryProvider(), postLocalDataSourceProvider());
+    });
+}
+
+NewBooksNotifier *newBooksNotifierProvider()
+{
+    return ProviderRegistry::instance().entry<NewBooksNotifier>(
+        "newBooksNotifierProvider", [] { return new NewBooksNotifier(postRepositoryProvider()); });
+}
+
+ValueProvider *selectedPageProvider()
+{
+    return ProviderRegistry::instance().entry<ValueProvider>("selectedPageProvider",
+                                                             [] { return new ValueProvider(0); });
+}

@@ -1,0 +1,104 @@
+#include "features/posts/posts_page_model.h"
+
+#include "core/registry/value_provider.h"
+#include "features/posts/post_notifier.h"
+#include "features/posts/post_providers.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPostSources)
+
+PostsPageModel::PostsPageModel(QObject *parent) : PostsPageModel(postNotifierProvider(), selectedPageProvider(), parent)
+{
+}
+
+PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPage, QObject *parent)
+    : QObject(parent), m_notifier(notifier), m_selectedPage(selectedPage)
+{
+    connect(m_notifier, &PostNotifier::changed, this, &PostsPageModel::viewChanged);
+    connect(m_notifier->posts(), &EntityListModel::loadingChanged, this, &PostsPageModel::loadingMoreChanged);
+    connect(m_selectedPage, &ValueProvider::valueChanged, this, &PostsPageModel::selectedPageChanged);
+    // The feed loads the first time the posts tab shows it, and then stays for the process.
+    m_notifier->ensureLoaded();
+}
+
+PostsPageModel::View PostsPageModel::view() const
+{
+    if (!m_notifier)
+        return View::NoPosts;
+    switch (m_notifier->status()) {
+    case PostNotifier::Status::Loading:
+        return View::Placeholder;
+    case PostNotifier::Status::Error:
+        return View::NoPosts;
+    case PostNotifier::Status::Data:
+        break;
+    }
+    return View::Feed;
+}
+
+EntityListModel *PostsPageModel::posts() const
+{
+    return m_notifier ? m_notifier->posts() : nullptr;
+}
+
+bool PostsPageModel::loadingMore() const
+{
+    return m_notifier && m_notifier->posts()->loading();
+}
+
+int PostsPageModel::selectedPage() const
+{
+    return m_selectedPage ? m_selectedPage->value().toInt() : 0;
+}
+
+void PostsPageModel::setSelectedPage(int page)
+{
+    if (m_selectedPage && (page == 0 || page == 1))
+        m_selectedPage->setValue(page);
+}
+
+void PostsPageModel::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_width))
+        return;
+    m_width = width;
+    Q_EMIT windowWidthChanged();
+}
+
+qreal PostsPageModel::feedWidthFor(qreal width)
+{
+    if (width <= 500)
+        return width;
+    if (width < 800)
+        return 500;
+    return width / 2;
+}
+
+void PostsPageModel::scrolled(qreal distanceToEnd)
+{
+    if (distanceToEnd <= pagingDistance)
+        fetchMore();
+}
+
+void PostsPageModel::fetchMore()
+{
+    if (!m_notifier || m_notifier->status() != PostNotifier::Status::Data)
+        return;
+    if (m_notifier->posts()->count() >= m_notifier->total() || m_notifier->posts()->loading())
+        return;
+    loadMore();
+}
+
+QCoro::Task<> PostsPageModel::loadMore()
+{
+    const QPointer<PostsPageModel> alive(this);
+    try {
+        co_await m_notifier->getAnotherPost();
+    } catch (const std::exception &error) {
+        qCDebug(lcPostSources) << "a further page failed:" << error.what();
+    }
+    // The page may have closed while the page loaded.
+    if (alive)
+        Q_EMIT nudge();
+}

@@ -1,0 +1,133 @@
+#include "app/deep_links.h"
+#include "app/providers.h"
+#include "core/services/preferences_store.h"
+#include "feed_fixture.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include <optional>
+
+using Reply = HttpTestServer::Reply;
+using Request = HttpTestServer::Request;
+
+namespace {
+// An object of the tab page shown now (pages of tabs left earlier may linger until deleted).
+QObject *inTab(QmlHarness &ui, const char *name)
+{
+    QObject *page = ui.find(QStringLiteral("tabPage"));
+    QObject *item = page ? page->property("item").value<QObject *>() : nullptr;
+    return item ? item->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+}
+
+bool shown(QmlHarness &ui, const char *name)
+{
+    auto *item = qobject_cast<QQuickItem *>(inTab(ui, name));
+    return item && item->isVisible();
+}
+
+int depth(QmlHarness &ui)
+{
+    return ui.run(QStringLiteral("return Tool.stack.depth")).toInt();
+}
+} // namespace
+
+// The posts pages in the program's window.
+class TestPostsUi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
+
+    void aPostLinkAtStartUpOpensThePostWhichCanBeReactedTo()
+    {
+        FeedFixture feed;
+        feed.pictures = [](int id) { return id == 7 ? 2 : 0; };
+        // The link arrives before the window exists, as a link on the command line does.
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///posts/7")));
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTRY_VERIFY(ui.find(QStringLiteral("onePostPage")));
+        QCOMPARE(depth(ui), 2); // the loading page was replaced
+        QCOMPARE(feed.requestsTo("findPostById").size(), 1);
+        QCOMPARE(FeedFixture::field(feed.requestsTo("findPostById").first(), "id"), QStringLiteral("7"));
+
+        QObject *card = ui.find(QStringLiteral("postCard"));
+        QVERIFY(card);
+        QObject *model = card->property("cardModel").value<QObject *>();
+        QVERIFY(model);
+        QCOMPARE(model->property("postId").toInt(), 7);
+        QCOMPARE(model->property("imageCount").toInt(), 2);
+        QVERIFY(ui.find(QStringLiteral("postNext")));
+        QMetaObject::invokeMethod(model, "heartTapped");
+        QTRY_VERIFY(model->property("reacted").toBool());
+        QCOMPARE(model->property("react").toInt(), 18);
+        QCOMPARE(preferencesProvider()->getString(QStringLiteral("reacts")), QStringLiteral("[7]"));
+        // Only the feed reports views.
+        QVERIFY(feed.requestsTo("addViews").isEmpty());
+        QVERIFY(feed.requestsTo("getPosts").isEmpty());
+    }
+
+    void aLinkToAMissingPostClosesItsPageAndSaysSo()
+    {
+        FeedFixture feed;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///posts/999")));
+        QTRY_COMPARE(feed.requestsTo("findPostById").size(), 1);
+        QTRY_COMPARE(depth(ui), 1);
+        QCOMPARE(ui.run(QStringLiteral("return Tool.snackBar.visible && Tool.snackBar.text")).toString(),
+                 QStringLiteral("ئەم پۆستە نەدۆزرایەوە"));
+    }
+
+    void theThirdTabShowsTheFeedAndKeepsItsSubPage()
+    {
+        FeedFixture feed;
+        feed.pictures = [](int id) { return id % 3; };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(shown(ui, "postsFeed"));
+        QObject *list = ui.find(QStringLiteral("postsFeed"));
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        QVERIFY(ui.find(QStringLiteral("postCard")));
+
+        QVERIFY(inTab(ui, "postsTab1"));
+        QMetaObject::invokeMethod(inTab(ui, "postsTab1"), "clicked");
+        QTRY_VERIFY(ui.find(QStringLiteral("newBooksPage")));
+        QVERIFY(!shown(ui, "postsFeedBox"));
+
+        // Away and back: the sub-page stays, and the feed is not asked for again.
+        pageIndexProvider()->setValue(0);
+        QTRY_VERIFY(!ui.find(QStringLiteral("postsPage")));
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(ui.find(QStringLiteral("newBooksPage")));
+        QVERIFY(!shown(ui, "postsFeedBox"));
+        QMetaObject::invokeMethod(inTab(ui, "postsTab0"), "clicked");
+        QTRY_VERIFY(shown(ui, "postsFeedBox"));
+        QTRY_VERIFY(!ui.find(QStringLiteral("newBooksPage")));
+        QCOMPARE(feed.requestsTo("getPosts").size(), 1);
+    }
+
+    void anUnreadableFeedShowsNoPosts()
+    {
+        FeedFixture feed;
+        feed.fault = [](const Request &) -> std::optional<Reply> {
+            return Reply::json(R"({"data": [], "total": null, "current_page": 1})");
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(shown(ui, "postsNoPosts"));
+        QVERIFY(!shown(ui, "postsFeed"));
+    }
+
+private:
+    std::optional<TestEnv> m_env;
+};
+
+QTEST_MAIN(TestPostsUi)
+#include "tst_posts_ui.moc"
