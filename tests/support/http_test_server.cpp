@@ -90,6 +90,14 @@ QUrl HttpTestServer::url(const QString &path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
 }
 
+// Connections still open (a held answer, a client that never read) close with the server; they
+// must not call back into members that are already gone.
+HttpTestServer::~HttpTestServer()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 void HttpTestServer::setReply(const QByteArray &path, const Reply &reply)
 {
     m_replies.insert(path, reply);
@@ -152,6 +160,30 @@ void HttpTestServer::onReadyRead(QTcpSocket *socket)
     const Reply reply = replyFor(request);
     Q_EMIT requestReceived();
 
+    if (reply.held) {
+        m_held.append({socket, reply});
+        return;
+    }
+    send(socket, reply);
+}
+
+void HttpTestServer::releaseHeld()
+{
+    while (!m_held.isEmpty())
+        releaseHeld(0);
+}
+
+void HttpTestServer::releaseHeld(int index)
+{
+    if (index < 0 || index >= m_held.size())
+        return;
+    const auto [socket, reply] = m_held.takeAt(index);
+    if (socket)
+        send(socket, reply);
+}
+
+void HttpTestServer::send(QTcpSocket *socket, const Reply &reply)
+{
     if (reply.dropConnection) {
         socket->abort();
         return;

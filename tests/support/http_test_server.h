@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -41,12 +42,14 @@ public:
         Headers headers; // sent as given; Content-Length and Connection are added
         QByteArray body;
         bool dropConnection = false; // close without any answer
+        bool held = false;           // kept back until releaseHeld()
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply drop();
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);
+    ~HttpTestServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
     // http://127.0.0.1:<port><path>
@@ -57,6 +60,12 @@ public:
     // Decides the answer of every request; takes precedence over setReply.
     void setHandler(std::function<Reply(const Request &)> handler);
 
+    // Sends the answers kept back (Reply::held), oldest first, or only the one of the
+    // `index`-th held request (0 is the oldest still held).
+    void releaseHeld();
+    void releaseHeld(int index);
+    int heldCount() const { return int(m_held.size()); }
+
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
@@ -66,6 +75,7 @@ Q_SIGNALS:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void send(QTcpSocket *socket, const Reply &reply);
     Reply replyFor(const Request &request) const;
 
     QTcpServer m_server;
@@ -73,4 +83,5 @@ private:
     QHash<QByteArray, Reply> m_replies;
     std::function<Reply(const Request &)> m_handler;
     QList<Request> m_requests;
+    QList<QPair<QPointer<QTcpSocket>, Reply>> m_held;
 };
