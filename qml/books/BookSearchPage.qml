@@ -35,6 +35,11 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {}
 
         onContentYChanged: vm.scrolled(contentY, contentHeight, height)
+        // Once laid out: results too few to fill the page ask for more by themselves.
+        onHeightChanged: Qt.callLater(laidOut)
+        function laidOut() {
+            vm.laidOut(body.implicitHeight + 40, height)
+        }
 
         function nudge() {
             nudgeAnimation.to = Math.max(0, Math.min(contentY + 50, contentHeight - height))
@@ -54,6 +59,7 @@ Rectangle {
             y: 20
             width: page.width - 40
             spacing: 15
+            onImplicitHeightChanged: Qt.callLater(list.laidOut)
 
             BackWidget {
                 title: "گەڕان"
@@ -70,13 +76,13 @@ Rectangle {
                     width: vm.searchFieldWidth > 0 ? vm.searchFieldWidth : toolbar.width - searchButton.width - toolbar.spacing
                     height: 46
                     placeholderText: qsTr("گەڕان بۆ کتێبەکان")
-                    placeholderTextColor: Qt.alpha(Theme.black, 0.5)
-                    color: Theme.black
+                    // The field is light in both themes.
+                    placeholderTextColor: Qt.alpha(Theme.schemeOnSecondary, 0.5)
+                    color: Theme.schemeOnSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     leftPadding: 16
                     rightPadding: 16
-                    horizontalAlignment: Lang.rtl ? TextInput.AlignRight : TextInput.AlignLeft
                     background: Rectangle {
                         radius: 23
                         color: Theme.schemeSecondary
@@ -90,6 +96,7 @@ Rectangle {
                     objectName: "searchButton"
                     width: 46
                     height: 46
+                    padding: 11
                     hoverEnabled: true
                     background: Rectangle {
                         radius: 12

@@ -107,6 +107,7 @@ Rectangle {
                 objectName: "filterButton"
                 width: 46
                 height: 46
+                padding: 11
                 anchors.verticalCenter: parent.verticalCenter
                 hoverEnabled: true
                 background: Rectangle {
@@ -143,7 +144,12 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
 
             onContentYChanged: vm.scrolled(contentY, contentHeight, height)
-            onContentHeightChanged: vm.scrolled(contentY, contentHeight, height)
+            // Once laid out: a list too short to be scrolled asks for more by itself.
+            onContentHeightChanged: Qt.callLater(laidOut)
+            onHeightChanged: Qt.callLater(laidOut)
+            function laidOut() {
+                vm.laidOut(contentHeight, height)
+            }
 
             function nudge() {
                 nudgeAnimation.to = Math.max(0, Math.min(contentY + 50, contentHeight - height))

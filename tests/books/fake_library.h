@@ -89,7 +89,8 @@ public:
         return list;
     }
 
-    static QJsonObject bookJson(const FakeBook &b)
+    // Covers are asked of the same server, which has none (404): cards show their placeholder.
+    QJsonObject bookJson(const FakeBook &b) const
     {
         const bool hasAuthor = b.id % 5 != 0;
         return {{"id", b.id},
@@ -97,7 +98,7 @@ public:
                 {"description", QStringLiteral("دەربارەی کتێبی %1").arg(b.id)},
                 {"downloadNumber", b.downloads},
                 {"onlineViews", 3},
-                {"imageUrl", QStringLiteral("http://127.0.0.1:1/covers/%1.png").arg(b.id)},
+                {"imageUrl", m_server.url(QStringLiteral("/covers/%1.png").arg(b.id)).toString()},
                 {"language", "کوردی"},
                 {"pageNumber", 100},
                 {"deepLinkName", QStringLiteral("kteb-%1").arg(b.id)},
@@ -110,7 +111,7 @@ public:
                 {"created_at", "2024-03-05T09:07:00.000000Z"},
                 {"author", hasAuthor ? QJsonValue(QJsonObject{{"id", 2}, {"name", "نووسەر"}}) : QJsonValue()},
                 {"translator", QJsonValue()},
-                {"links", QJsonArray{QJsonObject{{"id", b.id * 10}, {"link", "http://127.0.0.1:1/1.pdf"}}}}};
+                {"links", QJsonArray{QJsonObject{{"id", b.id * 10}, {"link", m_server.url("/1.pdf").toString()}}}}};
     }
 
     // The answer the library gives for `fields`.

@@ -200,6 +200,8 @@ private Q_SLOTS:
         QFETCH(qreal, contentHeight);
         QFETCH(qreal, viewHeight);
         QTEST(BookPageRules::nearEnd(contentY, contentHeight, viewHeight), "near");
+        QCOMPARE(BookPageRules::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
+        QVERIFY(!BookPageRules::tooShortToScroll(0, 0));
         QCOMPARE(BookPageRules::searchFieldWidthFor(509), 0.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(510), 255.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(1280), 640.0);

@@ -62,6 +62,11 @@ bool BookPageRules::nearEnd(qreal contentY, qreal contentHeight, qreal viewHeigh
     return end - contentY <= 50;
 }
 
+bool BookPageRules::tooShortToScroll(qreal contentHeight, qreal viewHeight)
+{
+    return viewHeight > 0 && contentHeight <= viewHeight;
+}
+
 BookFilterModel::BookFilterModel(QObject *parent) : QObject(parent)
 {
 }
@@ -179,7 +184,16 @@ QCoro::Task<> BooksPageModel::open()
 
 void BooksPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
+    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+    if (!BookPageRules::nearEnd(contentY, contentHeight, viewHeight) || !entry || entry->books.size() >= entry->total ||
+        loading())
+        return;
+    loadNextPage(true);
+}
+
+void BooksPageModel::laidOut(qreal contentHeight, qreal viewHeight)
+{
+    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
         fetchMore();
 }
 
@@ -188,10 +202,10 @@ void BooksPageModel::fetchMore()
     const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
     if (!entry || entry->books.size() >= entry->total || loading())
         return;
-    loadNextPage();
+    loadNextPage(false);
 }
 
-QCoro::Task<> BooksPageModel::loadNextPage()
+QCoro::Task<> BooksPageModel::loadNextPage(bool nudgeAfter)
 {
     m_pageRunning = true;
     Q_EMIT flagsChanged();
@@ -204,7 +218,7 @@ QCoro::Task<> BooksPageModel::loadNextPage()
     m_pageRunning = false;
     syncLists();
     Q_EMIT flagsChanged();
-    if (!m_filterRunning)
+    if (nudgeAfter && !m_filterRunning)
         Q_EMIT nudge();
 }
 
@@ -321,21 +335,31 @@ QCoro::Task<> BookSearchModel::runSearch(QString text)
     syncResults();
 }
 
+bool BookSearchModel::canLoadMore() const
+{
+    const SectionBooks &results = m_notifier->searchBooks();
+    return results.books.size() < results.total && !loading();
+}
+
 void BookSearchModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
+    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight) && canLoadMore())
+        loadNextPage(true);
+}
+
+void BookSearchModel::laidOut(qreal contentHeight, qreal viewHeight)
+{
+    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
         fetchMore();
 }
 
 void BookSearchModel::fetchMore()
 {
-    const SectionBooks &results = m_notifier->searchBooks();
-    if (results.books.size() >= results.total || loading())
-        return;
-    loadNextPage();
+    if (canLoadMore())
+        loadNextPage(false);
 }
 
-QCoro::Task<> BookSearchModel::loadNextPage()
+QCoro::Task<> BookSearchModel::loadNextPage(bool nudgeAfter)
 {
     m_pageRunning = true;
     Q_EMIT changed();
@@ -346,7 +370,7 @@ QCoro::Task<> BookSearchModel::loadNextPage()
         co_return;
     m_pageRunning = false;
     syncResults();
-    if (token == m_searchToken)
+    if (nudgeAfter && token == m_searchToken)
         Q_EMIT nudge();
 }
 

@@ -34,6 +34,8 @@ namespace BookPageRules {
 qreal searchFieldWidthFor(qreal windowWidth);
 // Whether a scroll position is close enough to the end to ask for the next page.
 bool nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight);
+// Whether a list is too short to be scrolled at all.
+bool tooShortToScroll(qreal contentHeight, qreal viewHeight);
 // How far the list moves on after a page was loaded, and in how long.
 inline constexpr qreal nudgeDistance = 50;
 inline constexpr int nudgeMs = 300;
@@ -122,8 +124,12 @@ public:
     void setWindowWidth(qreal width);
     qreal searchFieldWidth() const { return BookPageRules::searchFieldWidthFor(m_width); }
 
-    // The list's scroll position changed: near the end, the next page is asked for.
+    // The list's scroll position changed: near the end, the next page is asked for, and the
+    // list moves on a little once it is in.
     Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
+    // The list's height changed: while it is too short to be scrolled, the next page is asked
+    // for (there will be no scroll to ask for it).
+    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
     // The next page, unless every book is loaded or something is loading.
     Q_INVOKABLE void fetchMore();
     // Commits the sheet's draft as the section's filters and loads the filtered list.
@@ -142,7 +148,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> open();
-    QCoro::Task<> loadNextPage();
+    QCoro::Task<> loadNextPage(bool nudgeAfter);
     QCoro::Task<> runFilter(BookParams filter);
     void syncLists();
 
@@ -197,6 +203,7 @@ public:
     // A new search for `text` as typed (an empty text lists the whole section).
     Q_INVOKABLE void search(const QString &text);
     Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
+    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
     // The next page of the results, with the text that found them.
     Q_INVOKABLE void fetchMore();
 
@@ -208,7 +215,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runSearch(QString text);
-    QCoro::Task<> loadNextPage();
+    QCoro::Task<> loadNextPage(bool nudgeAfter);
+    bool canLoadMore() const;
     void syncResults();
 
     BookNotifier *m_notifier;
