@@ -42,14 +42,14 @@ Rectangle {
         }
 
         function nudge() {
-            nudgeAnimation.to = Math.max(0, Math.min(contentY + 50, contentHeight - height))
+            nudgeAnimation.to = Math.max(0, Math.min(contentY + vm.nudgeDistance, contentHeight - height))
             nudgeAnimation.restart()
         }
         NumberAnimation {
             id: nudgeAnimation
             target: list
             property: "contentY"
-            duration: 300
+            duration: vm.nudgeMs
             easing.type: Easing.OutCubic
         }
 

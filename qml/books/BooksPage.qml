@@ -45,6 +45,7 @@ Rectangle {
             width: page.width - 40
             spacing: 15
             Row {
+                width: parent.width
                 spacing: 10
                 ShimmerCard { width: 46; height: 46; cardWidth: 46; cardHeight: 46; radius: 12 }
                 ShimmerCard {
@@ -59,7 +60,6 @@ Rectangle {
                 width: parent.width
                 height: 160
                 orientation: ListView.Horizontal
-                layoutDirection: Lang.rtl ? Qt.RightToLeft : Qt.LeftToRight
                 interactive: false
                 spacing: 15
                 model: 4
@@ -152,14 +152,14 @@ Rectangle {
             }
 
             function nudge() {
-                nudgeAnimation.to = Math.max(0, Math.min(contentY + 50, contentHeight - height))
+                nudgeAnimation.to = Math.max(0, Math.min(contentY + vm.nudgeDistance, contentHeight - height))
                 nudgeAnimation.restart()
             }
             NumberAnimation {
                 id: nudgeAnimation
                 target: list
                 property: "contentY"
-                duration: 300
+                duration: vm.nudgeMs
                 easing.type: Easing.OutCubic
             }
 
@@ -180,7 +180,6 @@ Rectangle {
                     width: parent.width
                     height: 185
                     orientation: ListView.Horizontal
-                    layoutDirection: Lang.rtl ? Qt.RightToLeft : Qt.LeftToRight
                     spacing: 15
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds

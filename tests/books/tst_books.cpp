@@ -14,6 +14,7 @@
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QProcess>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -876,6 +877,67 @@ private Q_SLOTS:
         QCOMPARE(orphan->property("sectionName").toString(), QString());
         click(ui, orphan);
         QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 52"));
+    }
+
+    // The whole road against the stand-in service: its books, with their nulls, absent keys and
+    // fractions, read through; paging, a filter and searches in three scripts.
+    void theStandInServiceServesTheBooks()
+    {
+        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+            QSKIP("the stand-in service is not built");
+        QProcess service;
+        service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
+        const auto stop = qScopeGuard([&service] {
+            service.terminate();
+            service.waitForFinished();
+        });
+        QVERIFY(service.waitForStarted());
+        QTRY_VERIFY(service.canReadLine());
+        const QByteArray line = service.readLine().trimmed();
+        QVERIFY2(line.startsWith("port "), line.constData());
+        qputenv("TOVREL_API_BASE", "http://127.0.0.1:" + line.mid(5) + "/public/api/");
+        BookNotifier *notifier = bookNotifierProvider();
+
+        QCOMPARE(run(notifier->fetchBooksForSection(1)).size(), 10);
+        const SectionBooks *big = notifier->sectionBooks(1);
+        QCOMPARE(big->total, 150);
+        QCOMPARE(big->pinned.size(), 4);
+        QCOMPARE(run(notifier->getBooks(section(1))).size(), 20);
+        BookParams badini = section(1);
+        badini.isBadini = true;
+        const Result<QList<BookEntityPtr>> filtered = run(notifier->filterBooks(badini));
+        QVERIFY(filtered.hasData() && !filtered.data().isEmpty());
+        for (const BookEntityPtr &book : filtered.data())
+            QCOMPARE(book->isBadini, 1);
+        QVERIFY(big->total < 150);
+        QCOMPARE(cached("cached_books1").size(), 20);
+
+        // Seven books: one page, nothing further to ask.
+        QCOMPARE(run(notifier->fetchBooksForSection(7)).size(), 7);
+        QVERIFY(run(notifier->getBooks(section(7))).isEmpty());
+        // The locked, empty section.
+        QVERIFY(run(notifier->fetchBooksForSection(12)).isEmpty());
+        QCOMPARE(notifier->sectionBooks(12)->total, 0);
+
+        for (const QString &text : {QStringLiteral("ژیانی"), QStringLiteral("شرح"), QStringLiteral("life")}) {
+            run(notifier->searchFun(BookParams{text, 0, false, false, false, false, false, 0}));
+            const SectionBooks &found = notifier->searchBooks();
+            QVERIFY2(!found.books.isEmpty(), qPrintable(text));
+            for (const BookEntityPtr &book : found.books)
+                QVERIFY2(book->name.contains(text, Qt::CaseInsensitive), qPrintable(book->name));
+        }
+
+        // Every kind of book the catalogue holds came through the reader.
+        bool anonymous = false, severalVolumes = false;
+        for (const int id : {1, 2, 3, 4, 5, 6, 8}) {
+            run(notifier->fetchBooksForSection(id));
+            for (const BookEntityPtr &book : notifier->sectionBooks(id)->books) {
+                anonymous = anonymous || !book->author;
+                severalVolumes = severalVolumes || book->links.size() >= 3;
+            }
+        }
+        QVERIFY(anonymous);
+        QVERIFY(severalVolumes);
     }
 
 private:

@@ -103,6 +103,9 @@ class BooksPageModel : public QObject
     Q_PROPERTY(int total READ total NOTIFY listsChanged)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchFieldWidth READ searchFieldWidth NOTIFY windowWidthChanged)
+    // How far the list moves on after a page came in, and in how many milliseconds.
+    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
+    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     explicit BooksPageModel(QObject *parent = nullptr);
 
@@ -152,6 +155,8 @@ private:
     QCoro::Task<> runFilter(BookParams filter);
     void syncLists();
 
+    static constexpr qreal kNudgeDistance = BookPageRules::nudgeDistance;
+    static constexpr int kNudgeMs = BookPageRules::nudgeMs;
     BookNotifier *m_notifier;
     BookListModel *m_books;
     BookListModel *m_pinned;
@@ -180,6 +185,9 @@ class BookSearchModel : public QObject
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY changed)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchFieldWidth READ searchFieldWidth NOTIFY windowWidthChanged)
+    // How far the list moves on after a page came in, and in how many milliseconds.
+    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
+    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     enum class Body { Nothing, Placeholder, Results, NoBooks };
     Q_ENUM(Body)
@@ -219,6 +227,8 @@ private:
     bool canLoadMore() const;
     void syncResults();
 
+    static constexpr qreal kNudgeDistance = BookPageRules::nudgeDistance;
+    static constexpr int kNudgeMs = BookPageRules::nudgeMs;
     BookNotifier *m_notifier;
     BookListModel *m_results;
     int m_sectionId = 0;
