@@ -48,7 +48,7 @@ std::vector<SectionSeed> sections()
          false,
          2,
          45,
-         2,
+         3,
          {QStringLiteral("دەستنوێژ"), QStringLiteral("نوێژ"), QStringLiteral("نوێژی هەینی"),
           QStringLiteral("نوێژی بە کۆمەڵ"), QStringLiteral("ڕۆژوو"), QStringLiteral("زەکات"),
           QStringLiteral("حەج و عومرە"), QStringLiteral("پاکوخاوێنی"), QStringLiteral("نوێژی ڕێبوار"),

@@ -20,10 +20,15 @@ QtObject {
     }
     // The book search; section 0 searches every section.
     function openBookSearch(sectionId) {
-        return Tool.navigate(_pending, { title: "گەڕان", path: "" })
+        return Tool.navigate(Qt.resolvedUrl("../books/BookSearchPage.qml"), { sectionId: sectionId })
     }
     // A section's book list.
     function openBooks(sectionId, sectionName) {
-        return Tool.navigate(_pending, { title: "کتێبەکان", path: sectionName || "" })
+        return Tool.navigate(Qt.resolvedUrl("../books/BooksPage.qml"), { sectionId: sectionId })
+    }
+    // A book's page, given the shared book record and its section (the section's name is
+    // empty when the section is not in the loaded list).
+    function openBook(book, sectionId, sectionName, bookName) {
+        return Tool.navigate(_pending, { title: "کتێب", path: bookName + (sectionName ? "\n" + sectionName : "") })
     }
 }

@@ -72,6 +72,7 @@ Item {
             readonly property real itemWidth: shimmer.cardWidth + shimmer._m(shimmer.margin, "left") + shimmer._m(shimmer.margin, "right")
             readonly property int perLine: Math.max(1, Math.floor(shimmer.width / Math.max(1, itemWidth)))
             leftPadding: (shimmer.width - Math.min(shimmer.count, perLine) * itemWidth) / 2
+            rightPadding: leftPadding
             Repeater {
                 model: shimmer.count
                 delegate: Loader { sourceComponent: shimmer.widget ? shimmer.widget : cardComponent }

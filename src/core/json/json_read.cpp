@@ -25,39 +25,56 @@ QJsonValue present(const QJsonObject &json, QLatin1StringView key, const char *r
     return value;
 }
 
-std::string whatOf(const char *record, QLatin1StringView key)
+// What a number is called in an error: "record.key", or `what` alone. Made only when an error
+// is thrown, so that reading a long list costs no text per number.
+struct Name {
+    const char *what;
+    QLatin1StringView key = {};
+
+    std::string text() const
+    {
+        return key.isNull() ? std::string(what) : std::string(what) + "." + std::string(key.data(), key.size());
+    }
+};
+
+qint64 int64Of(const QJsonValue &value, const Name &name)
 {
-    return std::string(record) + "." + std::string(key.data(), key.size());
+    if (!value.isDouble())
+        throw std::runtime_error(name.text() + " is not a number");
+    const double number = std::trunc(value.toDouble());
+    // 2^63 itself is out of range; every double below it converts exactly.
+    if (!std::isfinite(number) || number >= 9223372036854775808.0 || number < -9223372036854775808.0)
+        throw std::runtime_error(name.text() + " is out of range");
+    return static_cast<qint64>(number);
+}
+
+int intOf(const QJsonValue &value, const Name &name)
+{
+    const qint64 number = int64Of(value, name);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        throw std::runtime_error(name.text() + " is out of range");
+    return int(number);
 }
 } // namespace
 
 qint64 JsonRead::toInt64(const QJsonValue &value, const char *what)
 {
-    if (!value.isDouble())
-        throw std::runtime_error(std::string(what) + " is not a number");
-    const double number = std::trunc(value.toDouble());
-    // 2^63 itself is out of range; every double below it converts exactly.
-    if (!std::isfinite(number) || number >= 9223372036854775808.0 || number < -9223372036854775808.0)
-        throw std::runtime_error(std::string(what) + " is out of range");
-    return static_cast<qint64>(number);
+    return int64Of(value, Name{what});
 }
 
 int JsonRead::toInt(const QJsonValue &value, const char *what)
 {
-    const qint64 number = toInt64(value, what);
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        throw std::runtime_error(std::string(what) + " is out of range");
-    return int(number);
+    return intOf(value, Name{what});
 }
 
 qint64 JsonRead::int64At(const QJsonObject &json, QLatin1StringView key, const char *record)
 {
-    return toInt64(present(json, key, record), whatOf(record, key).c_str());
+    return int64Of(present(json, key, record), Name{record, key});
 }
 
 int JsonRead::intAt(const QJsonObject &json, QLatin1StringView key, const char *record)
 {
-    return toInt(present(json, key, record), whatOf(record, key).c_str());
+    return intOf(present(json, key, record), Name{record, key});
 }
 
 QString JsonRead::textAt(const QJsonObject &json, QLatin1StringView key, const char *record)
@@ -95,11 +112,11 @@ qint64 JsonRead::int64OrTextAt(const QJsonObject &json, QLatin1StringView key, c
             const double d = value.toString().trimmed().toDouble(&ok);
             if (!ok)
                 refuse(record, key, "is not a number");
-            return toInt64(QJsonValue(d), whatOf(record, key).c_str());
+            return int64Of(QJsonValue(d), Name{record, key});
         }
         return number;
     }
-    return toInt64(value, whatOf(record, key).c_str());
+    return int64Of(value, Name{record, key});
 }
 
 std::optional<qint64> JsonRead::optionalInt64At(const QJsonObject &json, QLatin1StringView key, const char *record)
@@ -107,7 +124,7 @@ std::optional<qint64> JsonRead::optionalInt64At(const QJsonObject &json, QLatin1
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return toInt64(value, whatOf(record, key).c_str());
+    return int64Of(value, Name{record, key});
 }
 
 std::optional<int> JsonRead::optionalIntAt(const QJsonObject &json, QLatin1StringView key, const char *record)
@@ -115,7 +132,7 @@ std::optional<int> JsonRead::optionalIntAt(const QJsonObject &json, QLatin1Strin
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return toInt(value, whatOf(record, key).c_str());
+    return intOf(value, Name{record, key});
 }
 
 std::optional<QString> JsonRead::optionalTextAt(const QJsonObject &json, QLatin1StringView key, const char *record)

@@ -1,0 +1,46 @@
+import QtQuick
+import Tovrel
+
+// A book in a grid: the cover and, under it, the name on at most two lines.
+// A tap opens the book.
+Item {
+    id: card
+    objectName: "bookCard"
+    property var entity
+    property string name
+    property url cover
+    property int sectionId
+    property string sectionName
+
+    width: 110
+    height: 200
+
+    BookCover {
+        id: picture
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 4
+        width: 100
+        height: 140
+        source: card.cover
+    }
+    Text {
+        anchors.top: picture.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 4
+        text: card.name
+        color: Theme.black
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+    TapHandler {
+        onTapped: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
+    }
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

@@ -1,0 +1,221 @@
+#include "features/books/book_notifier.h"
+
+#include "features/books/book_sources.h"
+#include "features/books/book_use_cases.h"
+
+#include <QCoroSignal>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcBooks, "tovrel.books")
+
+namespace {
+const char *const kFailedToLoad = "Failed to load books";
+
+std::shared_ptr<const Failure> superseded()
+{
+    return std::make_shared<const LocalFailure>(QStringLiteral("a newer filter replaced this one"));
+}
+} // namespace
+
+BookNotifier::BookNotifier(GetBooks *getBooks, GetBooksWithPinned *getBooksWithPinned, BookLocalDataSource *local,
+                           QObject *parent)
+    : QObject(parent), m_getBooks(getBooks), m_getBooksWithPinned(getBooksWithPinned), m_local(local)
+{
+}
+
+const SectionBooks *BookNotifier::sectionBooks(int sectionId) const
+{
+    const auto found = m_sections.constFind(sectionId);
+    return found == m_sections.cend() ? nullptr : &found.value();
+}
+
+QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int sectionId)
+{
+    const QPointer<BookNotifier> alive(this);
+    // One first request per section: a second opening waits for the one on its way.
+    while (m_fetching.contains(sectionId)) {
+        co_await qCoro(this, &BookNotifier::fetchFinished);
+        if (!alive)
+            co_return QList<BookEntityPtr>{};
+    }
+    if (const SectionBooks *entry = sectionBooks(sectionId))
+        co_return entry->books;
+
+    BookParams params;
+    params.sectionId = sectionId;
+    params.isPinned = true;
+    m_fetching.insert(sectionId);
+    const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
+    if (!alive)
+        co_return QList<BookEntityPtr>{};
+    m_fetching.remove(sectionId);
+    if (!result.hasData()) {
+        qCDebug(lcBooks) << "section" << sectionId << "could not be loaded:" << result.failure()->message();
+        Q_EMIT fetchFinished(sectionId);
+        throw std::runtime_error(kFailedToLoad);
+    }
+
+    const BooksAnswer &answer = result.data();
+    params.isPinned = false;
+    SectionBooks entry(answer.books, answer.currentPage, params, answer.total);
+    entry.pinned = answer.pinned.value_or(QList<BookEntityPtr>{});
+    m_sections.insert(sectionId, entry);
+    Q_EMIT sectionChanged(sectionId);
+    Q_EMIT fetchFinished(sectionId);
+    co_await cache(sectionId);
+    co_return answer.books;
+}
+
+QCoro::Task<QList<BookEntityPtr>> BookNotifier::getBooks(BookParams params)
+{
+    const int sectionId = params.sectionId;
+    const SectionBooks *entry = sectionBooks(sectionId);
+    if (!entry || entry->books.size() >= entry->total)
+        co_return QList<BookEntityPtr>{};
+    Flight &flight = m_flights[sectionId];
+    if (flight.pageFor == flight.generation)
+        co_return QList<BookEntityPtr>{};
+
+    const int page = entry->currentPage + 1;
+    BookParams query;
+    query.sectionId = sectionId;
+    if (entry->params.anyFilter()) {
+        query = entry->params;
+        query.isPinned = false;
+    }
+    query.nextPage = page;
+    const quint64 generation = flight.generation;
+    flight.pageFor = generation;
+
+    const QPointer<BookNotifier> alive(this);
+    const Result<QList<BookEntityPtr>> result = co_await m_getBooks->call(query);
+    if (!alive)
+        co_return QList<BookEntityPtr>{};
+    Flight &after = m_flights[sectionId];
+    if (after.pageFor == generation)
+        after.pageFor.reset();
+    if (after.generation != generation) {
+        qCDebug(lcBooks) << "page" << page << "of section" << sectionId << "came after a filter; dropped";
+        co_return QList<BookEntityPtr>{};
+    }
+    if (!result.hasData()) {
+        qCDebug(lcBooks) << "page" << page << "of section" << sectionId << "failed:" << result.failure()->message();
+        co_return QList<BookEntityPtr>{};
+    }
+    if (result.data().isEmpty())
+        co_return QList<BookEntityPtr>{};
+
+    SectionBooks &current = m_sections[sectionId];
+    current.books.append(result.data());
+    current.currentPage = page;
+    current.params.nextPage = page;
+    const QList<BookEntityPtr> books = current.books;
+    const bool filtered = current.params.anyFilter();
+    Q_EMIT sectionChanged(sectionId);
+    // The cache keeps the section's real books only.
+    if (!filtered)
+        co_await cache(sectionId);
+    co_return books;
+}
+
+QCoro::Task<Result<QList<BookEntityPtr>>> BookNotifier::filterBooks(BookParams params)
+{
+    using R = Result<QList<BookEntityPtr>>;
+    const int sectionId = params.sectionId;
+    const SectionBooks *entry = sectionBooks(sectionId);
+    if (!entry)
+        co_return R::failure(std::make_shared<const LocalFailure>(QStringLiteral("the section is not loaded")));
+
+    BookParams query = entry->params.copyWithExceptKey(params);
+    query.nextPage = 0;
+    const quint64 generation = ++m_flights[sectionId].generation;
+
+    const QPointer<BookNotifier> alive(this);
+    const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(query);
+    if (!alive)
+        co_return R::failure(superseded());
+    if (m_flights[sectionId].generation != generation)
+        co_return R::failure(superseded());
+    if (!result.hasData()) {
+        qCDebug(lcBooks) << "filtering section" << sectionId << "failed:" << result.failure()->message();
+        publish(Status::Error, {}, QString::fromUtf8(kFailedToLoad));
+        co_return R::failure(result.failure());
+    }
+
+    const BooksAnswer &answer = result.data();
+    SectionBooks &current = m_sections[sectionId];
+    current.books = answer.books;
+    current.total = answer.total;
+    current.currentPage = answer.currentPage;
+    current.params = query;
+    current.params.nextPage = answer.currentPage;
+    publish(Status::Data, answer.books);
+    Q_EMIT sectionChanged(sectionId);
+    co_return R::success(answer.books);
+}
+
+QCoro::Task<> BookNotifier::searchFun(BookParams params)
+{
+    params.isPinned = false;
+    const QPointer<BookNotifier> alive(this);
+
+    if (params.nextPage == 0) {
+        m_search = SectionBooks({}, 0, params, 0);
+        const quint64 generation = ++m_searchFlight.generation;
+        m_searchFlight.pageFor.reset();
+        Q_EMIT searchChanged();
+        const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
+        if (!alive || m_searchFlight.generation != generation)
+            co_return;
+        if (!result.hasData()) {
+            qCDebug(lcBooks) << "search failed:" << result.failure()->message();
+            co_return;
+        }
+        m_search.books = result.data().books;
+        m_search.currentPage = result.data().currentPage;
+        m_search.total = result.data().total;
+        m_search.params.nextPage = result.data().currentPage;
+        Q_EMIT searchChanged();
+        co_return;
+    }
+
+    if (m_searchFlight.pageFor == m_searchFlight.generation || m_search.books.size() >= m_search.total)
+        co_return;
+    const quint64 generation = m_searchFlight.generation;
+    m_searchFlight.pageFor = generation;
+    const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
+    if (!alive || m_searchFlight.generation != generation)
+        co_return;
+    m_searchFlight.pageFor.reset();
+    if (!result.hasData() || result.data().books.isEmpty())
+        co_return;
+    m_search.books.append(result.data().books);
+    m_search.currentPage = params.nextPage;
+    m_search.params.nextPage = params.nextPage;
+    Q_EMIT searchChanged();
+}
+
+QCoro::Task<> BookNotifier::searchNextPage()
+{
+    BookParams params = m_search.params;
+    params.nextPage = m_search.currentPage + 1;
+    co_await searchFun(params);
+}
+
+QCoro::Task<> BookNotifier::cache(int sectionId)
+{
+    const SectionBooks &entry = m_sections[sectionId];
+    co_await m_local->cacheBooks(BookEntityToModel::toModels(entry.books), BookEntityToModel::toModels(entry.pinned),
+                                 sectionId);
+}
+
+void BookNotifier::publish(Status status, QList<BookEntityPtr> books, QString error)
+{
+    m_status = status;
+    m_state = std::move(books);
+    m_error = std::move(error);
+    Q_EMIT changed();
+}

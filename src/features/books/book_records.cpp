@@ -1,0 +1,519 @@
+#include "features/books/book_records.h"
+
+#include "core/json/json_read.h"
+
+#include <QHashFunctions>
+
+#include <stdexcept>
+
+namespace {
+constexpr QLatin1StringView kId("id");
+constexpr QLatin1StringView kName("name");
+constexpr QLatin1StringView kDescription("description");
+constexpr QLatin1StringView kDownloadNumber("downloadNumber");
+constexpr QLatin1StringView kOnlineViews("onlineViews");
+constexpr QLatin1StringView kImageUrl("imageUrl");
+constexpr QLatin1StringView kLanguage("language");
+constexpr QLatin1StringView kPageNumber("pageNumber");
+constexpr QLatin1StringView kDeepLinkName("deepLinkName");
+constexpr QLatin1StringView kBookType("bookType");
+constexpr QLatin1StringView kPinned("pinned");
+constexpr QLatin1StringView kIsBadini("isBadini");
+constexpr QLatin1StringView kSectionId("section_id");
+constexpr QLatin1StringView kAuthorId("author_id");
+constexpr QLatin1StringView kTranslatorId("translator_id");
+constexpr QLatin1StringView kCreatedAt("created_at");
+constexpr QLatin1StringView kAuthor("author");
+constexpr QLatin1StringView kTranslator("translator");
+constexpr QLatin1StringView kLinks("links");
+constexpr QLatin1StringView kLink("link");
+
+std::optional<SubAuthorModel> authorJson(const QJsonObject &json, QLatin1StringView key)
+{
+    const std::optional<QJsonObject> object = JsonRead::optionalObjectAt(json, key, "book");
+    if (!object)
+        return std::nullopt;
+    return SubAuthorModel::fromJson(*object);
+}
+
+QJsonValue authorToJson(const std::optional<SubAuthorModel> &author)
+{
+    return author ? QJsonValue(author->toJson()) : QJsonValue(QJsonValue::Null);
+}
+
+QList<LinkModel> linksJson(const QJsonObject &json)
+{
+    const QJsonArray list = JsonRead::arrayAt(json, kLinks, "book");
+    QList<LinkModel> links;
+    links.reserve(list.size());
+    for (const QJsonValue &element : list)
+        links.append(LinkModel::fromJson(JsonRead::toObject(element, "a book's link")));
+    return links;
+}
+
+QJsonArray linksToJson(const QList<LinkModel> &links)
+{
+    QJsonArray list;
+    for (const LinkModel &link : links)
+        list.append(link.toJson());
+    return list;
+}
+
+template <typename T> QJsonValue optionalToJson(const std::optional<T> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// Two digits of `text` at `at` as a number, or -1.
+int digits(QStringView text, qsizetype at, int count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text[at + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// The common form "2024-03-05T09:07:00[.fraction][Z|±hh:mm]", read without Qt's general
+// parser (which is slow enough to show in a list of a thousand books). Gives an invalid value
+// for anything else, which is then read by Qt's parser.
+QDateTime parseCommonForm(QStringView text)
+{
+    if (text.size() < 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') ||
+        (text[10] != QLatin1Char('T') && text[10] != QLatin1Char(' ')) || text[13] != QLatin1Char(':') ||
+        text[16] != QLatin1Char(':'))
+        return {};
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return {};
+    qsizetype at = 19;
+    int msec = 0;
+    if (at < text.size() && (text[at] == QLatin1Char('.') || text[at] == QLatin1Char(','))) {
+        ++at;
+        int places = 0;
+        while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
+            if (places < 3)
+                msec = msec * 10 + (text[at].unicode() - '0');
+            ++places;
+            ++at;
+        }
+        if (places == 0)
+            return {};
+        for (int p = places; p < 3; ++p)
+            msec *= 10;
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    if (at == text.size())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (text[at] == QLatin1Char('Z') && at + 1 == text.size())
+        return QDateTime(date, time, Qt::UTC);
+    if ((text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')) && at + 6 == text.size() &&
+        text[at + 3] == QLatin1Char(':')) {
+        const int hours = digits(text, at + 1, 2), minutes = digits(text, at + 4, 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
+            return {};
+        const int offset = (hours * 3600 + minutes * 60) * (text[at] == QLatin1Char('-') ? -1 : 1);
+        return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
+    }
+    return {};
+}
+
+// JSON text with keys in a fixed order (QJsonObject sorts its keys).
+class OrderedWriter
+{
+public:
+    explicit OrderedWriter(QByteArray &out) : m_out(out) {}
+
+    void begin()
+    {
+        m_out += '{';
+        m_first = true;
+    }
+    void end() { m_out += '}'; }
+    void key(QLatin1StringView name)
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        m_out += '"';
+        m_out.append(name.data(), name.size());
+        m_out += "\":";
+    }
+    void number(qint64 value) { m_out += QByteArray::number(value); }
+    void null() { m_out += "null"; }
+    void text(const QString &value)
+    {
+        m_out += '"';
+        for (const char c : value.toUtf8()) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (u < 0x20) {
+                switch (c) {
+                case '\n':
+                    m_out += "\\n";
+                    break;
+                case '\r':
+                    m_out += "\\r";
+                    break;
+                case '\t':
+                    m_out += "\\t";
+                    break;
+                case '\b':
+                    m_out += "\\b";
+                    break;
+                case '\f':
+                    m_out += "\\f";
+                    break;
+                default:
+                    m_out += "\\u00";
+                    m_out += "0123456789abcdef"[u >> 4];
+                    m_out += "0123456789abcdef"[u & 15];
+                }
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += '"';
+    }
+    template <typename T> void optionalNumber(const std::optional<T> &value) { value ? number(*value) : null(); }
+    void optionalText(const std::optional<QString> &value) { value ? text(*value) : null(); }
+    void pair(QLatin1StringView firstKey, qint64 id, QLatin1StringView secondKey, const QString &second)
+    {
+        begin();
+        key(firstKey);
+        number(id);
+        key(secondKey);
+        text(second);
+        end();
+        m_first = false;
+    }
+    void optionalAuthor(const std::optional<SubAuthorModel> &author)
+    {
+        if (!author)
+            return null();
+        pair(kId, author->id, kName, author->name);
+    }
+
+private:
+    QByteArray &m_out;
+    bool m_first = true;
+};
+} // namespace
+
+LinkModel LinkModel::fromJson(const QJsonObject &json)
+{
+    return {JsonRead::int64At(json, kId, "link"), JsonRead::textAt(json, kLink, "link")};
+}
+
+QJsonObject LinkModel::toJson() const
+{
+    return {{kId, id}, {kLink, link}};
+}
+
+SubAuthorModel SubAuthorModel::fromJson(const QJsonObject &json)
+{
+    return {JsonRead::int64At(json, kId, "author"), JsonRead::textAt(json, kName, "author")};
+}
+
+QJsonObject SubAuthorModel::toJson() const
+{
+    return {{kId, id}, {kName, name}};
+}
+
+QDateTime parseBookTime(QStringView text)
+{
+    QDateTime time = parseCommonForm(text);
+    if (time.isValid())
+        return time;
+    time = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    if (time.isValid() && time.timeSpec() == Qt::OffsetFromUTC)
+        time = time.toUTC();
+    return time;
+}
+
+QString bookTimeText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return {};
+    QString text = time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (time.timeSpec() == Qt::UTC)
+        text += QLatin1Char('Z');
+    return text;
+}
+
+BookModel BookModel::fromJson(const QJsonObject &json)
+{
+    constexpr const char *record = "book";
+    BookModel book;
+    book.id = JsonRead::int64At(json, kId, record);
+    book.name = JsonRead::textAt(json, kName, record);
+    book.description = JsonRead::textAt(json, kDescription, record);
+    book.downloadNumber = JsonRead::intAt(json, kDownloadNumber, record);
+    book.onlineViews = JsonRead::intAt(json, kOnlineViews, record);
+    book.imageUrl = JsonRead::textAt(json, kImageUrl, record);
+    book.language = JsonRead::textAt(json, kLanguage, record);
+    book.pageNumber = JsonRead::intAt(json, kPageNumber, record);
+    book.deepLinkName = JsonRead::optionalTextAt(json, kDeepLinkName, record);
+    book.bookType = JsonRead::textAt(json, kBookType, record);
+    book.pinned = JsonRead::intAt(json, kPinned, record);
+    book.isBadini = JsonRead::intAt(json, kIsBadini, record);
+    book.sectionId = JsonRead::intAt(json, kSectionId, record);
+    book.authorId = JsonRead::optionalIntAt(json, kAuthorId, record);
+    book.translatorId = JsonRead::optionalIntAt(json, kTranslatorId, record);
+    const QString createdAt = JsonRead::textAt(json, kCreatedAt, record);
+    book.createdAt = parseBookTime(createdAt);
+    if (!book.createdAt.isValid())
+        throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
+    book.author = authorJson(json, kAuthor);
+    book.translator = authorJson(json, kTranslator);
+    book.links = linksJson(json);
+    return book;
+}
+
+QList<BookModel> BookModel::listFromJson(const QJsonArray &list)
+{
+    QList<BookModel> books;
+    books.reserve(list.size());
+    for (const QJsonValue &element : list)
+        books.append(fromJson(JsonRead::toObject(element, "a book")));
+    return books;
+}
+
+QJsonObject BookModel::toJson() const
+{
+    return {
+        {kId, id},
+        {kName, name},
+        {kDescription, description},
+        {kDownloadNumber, downloadNumber},
+        {kOnlineViews, onlineViews},
+        {kImageUrl, imageUrl},
+        {kLanguage, language},
+        {kPageNumber, pageNumber},
+        {kDeepLinkName, optionalToJson(deepLinkName)},
+        {kBookType, bookType},
+        {kPinned, pinned},
+        {kIsBadini, isBadini},
+        {kSectionId, sectionId},
+        {kAuthorId, optionalToJson(authorId)},
+        {kTranslatorId, optionalToJson(translatorId)},
+        {kCreatedAt, bookTimeText(createdAt)},
+        {kAuthor, authorToJson(author)},
+        {kTranslator, authorToJson(translator)},
+        {kLinks, linksToJson(links)},
+    };
+}
+
+QByteArray BookModel::listToJsonText(const QList<BookModel> &books)
+{
+    QByteArray out;
+    out.reserve(books.size() * 1024);
+    out += '[';
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        const BookModel &b = books[i];
+        if (i > 0)
+            out += ',';
+        OrderedWriter w(out);
+        w.begin();
+        w.key(kId), w.number(b.id);
+        w.key(kName), w.text(b.name);
+        w.key(kDescription), w.text(b.description);
+        w.key(kDownloadNumber), w.number(b.downloadNumber);
+        w.key(kOnlineViews), w.number(b.onlineViews);
+        w.key(kImageUrl), w.text(b.imageUrl);
+        w.key(kLanguage), w.text(b.language);
+        w.key(kPageNumber), w.number(b.pageNumber);
+        w.key(kDeepLinkName), w.optionalText(b.deepLinkName);
+        w.key(kBookType), w.text(b.bookType);
+        w.key(kPinned), w.number(b.pinned);
+        w.key(kIsBadini), w.number(b.isBadini);
+        w.key(kSectionId), w.number(b.sectionId);
+        w.key(kAuthorId), w.optionalNumber(b.authorId);
+        w.key(kTranslatorId), w.optionalNumber(b.translatorId);
+        w.key(kCreatedAt), w.text(bookTimeText(b.createdAt));
+        w.key(kAuthor), w.optionalAuthor(b.author);
+        w.key(kTranslator), w.optionalAuthor(b.translator);
+        w.key(kLinks);
+        out += '[';
+        for (qsizetype l = 0; l < b.links.size(); ++l) {
+            if (l > 0)
+                out += ',';
+            OrderedWriter(out).pair(kId, b.links[l].id, kLink, b.links[l].link);
+        }
+        out += ']';
+        w.end();
+    }
+    out += ']';
+    return out;
+}
+
+bool BookModel::operator==(const BookModel &o) const
+{
+    return id == o.id && name == o.name && description == o.description && downloadNumber == o.downloadNumber &&
+           onlineViews == o.onlineViews && imageUrl == o.imageUrl && language == o.language &&
+           pageNumber == o.pageNumber && deepLinkName == o.deepLinkName && bookType == o.bookType &&
+           pinned == o.pinned && isBadini == o.isBadini && sectionId == o.sectionId && authorId == o.authorId &&
+           translatorId == o.translatorId && createdAt == o.createdAt &&
+           createdAt.timeSpec() == o.createdAt.timeSpec() && author == o.author && translator == o.translator &&
+           links == o.links;
+}
+
+size_t qHash(const LinkModel &model, size_t seed)
+{
+    return qHashMulti(seed, QByteArrayView("LinkModel"), model.id, model.link);
+}
+
+size_t qHash(const SubAuthorModel &model, size_t seed)
+{
+    return qHashMulti(seed, QByteArrayView("SubAuthorModel"), model.id, model.name);
+}
+
+size_t qHash(const BookModel &m, size_t seed)
+{
+    const auto optionalHash = [](const auto &value) { return value ? qHash(*value) : size_t(0x9e3779b9); };
+    size_t links = 0;
+    for (const LinkModel &link : m.links)
+        links = qHashMulti(links, link);
+    return qHashMulti(seed, QByteArrayView("BookModel"), m.id, m.name, m.description, m.downloadNumber, m.onlineViews,
+                      m.imageUrl, m.language, m.pageNumber, optionalHash(m.deepLinkName), m.bookType, m.pinned,
+                      m.isBadini, m.sectionId, optionalHash(m.authorId), optionalHash(m.translatorId),
+                      m.createdAt.toMSecsSinceEpoch(), int(m.createdAt.timeSpec()), optionalHash(m.author),
+                      optionalHash(m.translator), links);
+}
+
+QDebug operator<<(QDebug debug, const LinkModel &model)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "LinkModel(id: " << model.id << ", link: " << model.link << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const SubAuthorModel &model)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "SubAuthorModel(id: " << model.id << ", name: " << model.name << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const BookModel &m)
+{
+    const QDebugStateSaver saver(debug);
+    const auto optional = [&debug](const auto &value) {
+        if (value)
+            debug << *value;
+        else
+            debug << "null";
+    };
+    debug.nospace() << "BookModel(id: " << m.id << ", name: " << m.name << ", description: " << m.description
+                    << ", downloadNumber: " << m.downloadNumber << ", onlineViews: " << m.onlineViews
+                    << ", imageUrl: " << m.imageUrl << ", language: " << m.language << ", pageNumber: " << m.pageNumber
+                    << ", deepLinkName: ";
+    optional(m.deepLinkName);
+    debug << ", bookType: " << m.bookType << ", pinned: " << m.pinned << ", isBadini: " << m.isBadini
+          << ", sectionId: " << m.sectionId << ", authorId: ";
+    optional(m.authorId);
+    debug << ", translatorId: ";
+    optional(m.translatorId);
+    debug << ", createdAt: " << bookTimeText(m.createdAt) << ", author: ";
+    optional(m.author);
+    debug << ", translator: ";
+    optional(m.translator);
+    debug << ", links: " << m.links << ')';
+    return debug;
+}
+
+BookEntityPtr BookModelToEntity::toEntity(const BookModel &m)
+{
+    auto book = std::make_shared<BookEntity>();
+    book->id = m.id;
+    book->name = m.name;
+    book->description = m.description;
+    book->downloadNumber = m.downloadNumber;
+    book->onlineViews = m.onlineViews;
+    book->imageUrl = m.imageUrl;
+    book->language = m.language;
+    book->pageNumber = m.pageNumber;
+    book->deepLinkName = m.deepLinkName;
+    book->bookType = m.bookType;
+    book->pinned = m.pinned;
+    book->isBadini = m.isBadini;
+    book->sectionId = m.sectionId;
+    book->authorId = m.authorId;
+    book->translatorId = m.translatorId;
+    book->createdAt = m.createdAt;
+    if (m.author)
+        book->author = SubAuthorModelToEntity::toEntity(*m.author);
+    if (m.translator)
+        book->translator = SubAuthorModelToEntity::toEntity(*m.translator);
+    book->links.reserve(m.links.size());
+    for (const LinkModel &link : m.links)
+        book->links.append(LinkModelToEntity::toEntity(link));
+    return book;
+}
+
+QList<BookEntityPtr> BookModelToEntity::toEntities(const QList<BookModel> &models)
+{
+    QList<BookEntityPtr> books;
+    books.reserve(models.size());
+    for (const BookModel &model : models)
+        books.append(toEntity(model));
+    return books;
+}
+
+BookModel BookEntityToModel::toModel(const BookEntity &e)
+{
+    BookModel book;
+    book.id = e.id;
+    book.name = e.name;
+    book.description = e.description;
+    book.downloadNumber = e.downloadNumber;
+    book.onlineViews = e.onlineViews;
+    book.imageUrl = e.imageUrl;
+    book.language = e.language;
+    book.pageNumber = e.pageNumber;
+    book.deepLinkName = e.deepLinkName;
+    book.bookType = e.bookType;
+    book.pinned = e.pinned;
+    book.isBadini = e.isBadini;
+    book.sectionId = e.sectionId;
+    book.authorId = e.authorId;
+    book.translatorId = e.translatorId;
+    book.createdAt = e.createdAt;
+    if (e.author)
+        book.author = SubAuthorEntityToModel::toModel(*e.author);
+    if (e.translator)
+        book.translator = SubAuthorEntityToModel::toModel(*e.translator);
+    book.links.reserve(e.links.size());
+    for (const LinkEntity &link : e.links)
+        book.links.append(LinkEntityToModel::toModel(link));
+    return book;
+}
+
+QList<BookModel> BookEntityToModel::toModels(const QList<BookEntityPtr> &entities)
+{
+    QList<BookModel> books;
+    books.reserve(entities.size());
+    for (const BookEntityPtr &entity : entities)
+        books.append(toModel(*entity));
+    return books;
+}
+
+QList<BookEntityPtr> booksFromJson(const QJsonArray &list)
+{
+    QList<BookEntityPtr> books;
+    books.reserve(list.size());
+    for (const QJsonValue &element : list)
+        books.append(BookModelToEntity::toEntity(BookModel::fromJson(JsonRead::toObject(element, "a book"))));
+    return books;
+}

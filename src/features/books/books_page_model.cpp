@@ -1,0 +1,381 @@
+#include "features/books/books_page_model.h"
+
+#include "core/services/language.h"
+#include "features/books/book_providers.h"
+#include "features/sections/section_providers.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBooksPage, "tovrel.books.page")
+
+namespace {
+const QString kKurdish = QStringLiteral("کوردی");
+
+QString sectionNameOf(int sectionId)
+{
+    const std::optional<SectionEntity> section = findSection(sectionId);
+    return section ? section->name : QString();
+}
+} // namespace
+
+BookListModel::BookListModel(QObject *parent)
+    : EntityList<BookEntityPtr>(
+          {
+              {"entity", [](const BookEntityPtr &b) { return QVariant::fromValue(b); }},
+              {"bookId", [](const BookEntityPtr &b) { return QVariant(b->id); }},
+              {"name", [](const BookEntityPtr &b) { return QVariant(b->name); }},
+              {"description", [](const BookEntityPtr &b) { return QVariant(b->description); }},
+              {"cover", [](const BookEntityPtr &b) { return QVariant(coverUrl(b->imageUrl)); }},
+              {"sectionId", [](const BookEntityPtr &b) { return QVariant(b->sectionId); }},
+              {"sectionName", [](const BookEntityPtr &b) { return QVariant(sectionNameOf(b->sectionId)); }},
+          },
+          parent)
+{
+}
+
+void BookListModel::sync(const QList<BookEntityPtr> &books)
+{
+    const QList<BookEntityPtr> &shown = items();
+    if (books.size() >= shown.size() && std::equal(shown.cbegin(), shown.cend(), books.cbegin()))
+        append(books.mid(shown.size()));
+    else
+        replace(books);
+}
+
+QUrl BookListModel::coverUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
+}
+
+qreal BookPageRules::searchFieldWidthFor(qreal windowWidth)
+{
+    return windowWidth >= 510 ? windowWidth / 2 : 0;
+}
+
+bool BookPageRules::nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight)
+{
+    const qreal end = std::max<qreal>(0, contentHeight - viewHeight);
+    return end - contentY <= 50;
+}
+
+bool BookPageRules::tooShortToScroll(qreal contentHeight, qreal viewHeight)
+{
+    return viewHeight > 0 && contentHeight <= viewHeight;
+}
+
+BookFilterModel::BookFilterModel(QObject *parent) : QObject(parent)
+{
+}
+
+void BookFilterModel::setSectionId(int sectionId)
+{
+    m_sectionId = sectionId;
+    const std::optional<SectionEntity> section = findSection(sectionId);
+    m_showBadini = section && section->language == kKurdish;
+    m_draft = BookParams{};
+    if (const SectionBooks *entry = bookNotifierProvider()->sectionBooks(sectionId))
+        m_draft = entry->params;
+    m_draft.sectionId = sectionId;
+    Q_EMIT changed();
+}
+
+void BookFilterModel::setBadini(bool on)
+{
+    m_draft.isBadini = on;
+    Q_EMIT changed();
+}
+
+void BookFilterModel::setBook(bool on)
+{
+    m_draft.isBook = on;
+    m_draft.isNamilka = false;
+    Q_EMIT changed();
+}
+
+void BookFilterModel::setNamilka(bool on)
+{
+    m_draft.isNamilka = on;
+    m_draft.isBook = false;
+    Q_EMIT changed();
+}
+
+void BookFilterModel::setByDownloads(bool on)
+{
+    m_draft.orderByDownloadNumber = on;
+    Q_EMIT changed();
+}
+
+BookParams BookFilterModel::params() const
+{
+    BookParams params;
+    params.sectionId = m_sectionId;
+    // A box that is not offered is not ticked.
+    params.isBadini = m_showBadini && m_draft.isBadini;
+    params.isBook = m_draft.isBook;
+    params.isNamilka = m_draft.isNamilka;
+    params.orderByDownloadNumber = m_draft.orderByDownloadNumber;
+    return params;
+}
+
+BooksPageModel::BooksPageModel(QObject *parent)
+    : QObject(parent), m_notifier(bookNotifierProvider()), m_books(new BookListModel(this)),
+      m_pinned(new BookListModel(this))
+{
+    connect(m_notifier, &BookNotifier::sectionChanged, this, [this](int sectionId) {
+        if (sectionId == m_sectionId)
+            syncLists();
+    });
+    // The section's name and the cards' section lines follow the section list.
+    connect(sectionNotifierProvider(), &SectionNotifier::changed, this, [this] {
+        Q_EMIT sectionChanged();
+        m_books->refreshWhere([](const BookEntityPtr &) { return true; });
+        m_pinned->refreshWhere([](const BookEntityPtr &) { return true; });
+    });
+}
+
+void BooksPageModel::setSectionId(int sectionId)
+{
+    if (m_sectionId != 0 || sectionId == 0)
+        return;
+    m_sectionId = sectionId;
+    Q_EMIT sectionChanged();
+    open();
+}
+
+QString BooksPageModel::sectionName() const
+{
+    return sectionNameOf(m_sectionId);
+}
+
+int BooksPageModel::total() const
+{
+    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+    return entry ? entry->total : 0;
+}
+
+void BooksPageModel::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_width))
+        return;
+    m_width = width;
+    Q_EMIT windowWidthChanged();
+}
+
+QCoro::Task<> BooksPageModel::open()
+{
+    const QPointer<BooksPageModel> alive(this);
+    try {
+        co_await m_notifier->fetchBooksForSection(m_sectionId);
+    } catch (const std::exception &error) {
+        // The page keeps its placeholder until it is closed; nothing is retried.
+        qCDebug(lcBooksPage) << "section" << m_sectionId << "did not open:" << error.what();
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    m_opening = false;
+    syncLists();
+    Q_EMIT flagsChanged();
+}
+
+void BooksPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+{
+    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+    if (!BookPageRules::nearEnd(contentY, contentHeight, viewHeight) || !entry || entry->books.size() >= entry->total ||
+        loading())
+        return;
+    loadNextPage(true);
+}
+
+void BooksPageModel::laidOut(qreal contentHeight, qreal viewHeight)
+{
+    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
+        fetchMore();
+}
+
+void BooksPageModel::fetchMore()
+{
+    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+    if (!entry || entry->books.size() >= entry->total || loading())
+        return;
+    loadNextPage(false);
+}
+
+QCoro::Task<> BooksPageModel::loadNextPage(bool nudgeAfter)
+{
+    m_pageRunning = true;
+    Q_EMIT flagsChanged();
+    BookParams params;
+    params.sectionId = m_sectionId;
+    const QPointer<BooksPageModel> alive(this);
+    co_await m_notifier->getBooks(params);
+    if (!alive)
+        co_return;
+    m_pageRunning = false;
+    syncLists();
+    Q_EMIT flagsChanged();
+    if (nudgeAfter && !m_filterRunning)
+        Q_EMIT nudge();
+}
+
+void BooksPageModel::applyFilter(BookFilterModel *filter)
+{
+    if (filter)
+        applyFilter(filter->params());
+}
+
+void BooksPageModel::applyFilter(const BookParams &filter)
+{
+    if (m_opening)
+        return;
+    runFilter(filter);
+}
+
+QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
+{
+    filter.sectionId = m_sectionId;
+    const quint64 token = ++m_filterToken;
+    m_filterRunning = true;
+    Q_EMIT flagsChanged();
+    const QPointer<BooksPageModel> alive(this);
+    const Result<QList<BookEntityPtr>> result = co_await m_notifier->filterBooks(filter);
+    if (!alive || token != m_filterToken)
+        co_return;
+    m_filterRunning = false;
+    syncLists();
+    Q_EMIT flagsChanged();
+    if (!result.hasData()) {
+        const bool offline = dynamic_cast<const NetworkFailure *>(result.failure().get()) != nullptr;
+        Q_EMIT message(languageProvider()->t(offline ? QStringLiteral("ئینتەرنێت بەردەست نیە")
+                                                     : QStringLiteral("کێشەیەک ڕوویدا")));
+    }
+}
+
+void BooksPageModel::syncLists()
+{
+    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+    if (!entry)
+        return;
+    m_books->sync(entry->books);
+    m_pinned->sync(entry->pinned);
+    Q_EMIT listsChanged();
+    Q_EMIT flagsChanged();
+}
+
+BookSearchModel::BookSearchModel(QObject *parent)
+    : QObject(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
+{
+    connect(m_notifier, &BookNotifier::searchChanged, this, &BookSearchModel::syncResults);
+    connect(languageProvider(), &LanguageController::changed, this, &BookSearchModel::changed);
+    connect(sectionNotifierProvider(), &SectionNotifier::changed, this,
+            [this] { m_results->refreshWhere([](const BookEntityPtr &) { return true; }); });
+    syncResults();
+}
+
+void BookSearchModel::setSectionId(int sectionId)
+{
+    if (sectionId == m_sectionId)
+        return;
+    m_sectionId = sectionId;
+    Q_EMIT sectionChanged();
+}
+
+BookSearchModel::Body BookSearchModel::body() const
+{
+    if (loading() && !loadingMore())
+        return Body::Placeholder;
+    if (!m_results->isEmpty())
+        return Body::Results;
+    return m_searched ? Body::NoBooks : Body::Nothing;
+}
+
+int BookSearchModel::total() const
+{
+    return m_notifier->searchBooks().total;
+}
+
+QString BookSearchModel::resultLine() const
+{
+    const LanguageController *language = languageProvider();
+    return language->t(QStringLiteral("ئەنجامی گەڕان")) + QLatin1Char(' ') + QString::number(total()) +
+           QLatin1Char(' ') + language->t(QStringLiteral("کتێب"));
+}
+
+void BookSearchModel::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_width))
+        return;
+    m_width = width;
+    Q_EMIT windowWidthChanged();
+}
+
+void BookSearchModel::search(const QString &text)
+{
+    runSearch(text);
+}
+
+QCoro::Task<> BookSearchModel::runSearch(QString text)
+{
+    const quint64 token = ++m_searchToken;
+    m_searched = true;
+    m_searchRunning = true;
+    Q_EMIT changed();
+    BookParams params;
+    params.search = text;
+    params.sectionId = m_sectionId;
+    const QPointer<BookSearchModel> alive(this);
+    co_await m_notifier->searchFun(params);
+    if (!alive || token != m_searchToken)
+        co_return;
+    m_searchRunning = false;
+    syncResults();
+}
+
+bool BookSearchModel::canLoadMore() const
+{
+    const SectionBooks &results = m_notifier->searchBooks();
+    return results.books.size() < results.total && !loading();
+}
+
+void BookSearchModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+{
+    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight) && canLoadMore())
+        loadNextPage(true);
+}
+
+void BookSearchModel::laidOut(qreal contentHeight, qreal viewHeight)
+{
+    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
+        fetchMore();
+}
+
+void BookSearchModel::fetchMore()
+{
+    if (canLoadMore())
+        loadNextPage(false);
+}
+
+QCoro::Task<> BookSearchModel::loadNextPage(bool nudgeAfter)
+{
+    m_pageRunning = true;
+    Q_EMIT changed();
+    const quint64 token = m_searchToken;
+    const QPointer<BookSearchModel> alive(this);
+    co_await m_notifier->searchNextPage();
+    if (!alive)
+        co_return;
+    m_pageRunning = false;
+    syncResults();
+    if (nudgeAfter && token == m_searchToken)
+        Q_EMIT nudge();
+}
+
+void BookSearchModel::syncResults()
+{
+    m_results->sync(m_notifier->searchBooks().books);
+    Q_EMIT changed();
+}

@@ -1,0 +1,948 @@
+// A section's book lists, filters and search, from the requests on the wire to the pages'
+// view-models, against a small library on a loopback HTTP server.
+#include "core/network/network_providers.h"
+#include "core/registry/provider_registry.h"
+#include "core/services/language.h"
+#include "core/services/preferences_store.h"
+#include "fake_library.h"
+#include "features/books/book_notifier.h"
+#include "features/books/book_providers.h"
+#include "features/books/book_sources.h"
+#include "features/books/books_page_model.h"
+#include "support/coro.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QAbstractItemModelTester>
+#include <QProcess>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <optional>
+
+using Reply = HttpTestServer::Reply;
+using Fields = FakeLibrary::Fields;
+
+namespace {
+const QString kKurdish = QStringLiteral("کوردی");
+const QString kArabic = QStringLiteral("عەرەبی");
+
+void useService(const HttpTestServer &server)
+{
+    qputenv("TOVREL_API_BASE", server.url("/public/api/").toEncoded());
+}
+
+void goOffline()
+{
+    setConnectivityProbeForTests(std::make_unique<FixedConnectivityProbe>(), false);
+}
+
+void goOnline()
+{
+    setConnectivityProbeForTests(
+        std::make_unique<FixedConnectivityProbe>(QList<ConnectionKind>{ConnectionKind::Ethernet}), false);
+}
+
+BookParams section(int id)
+{
+    BookParams params;
+    params.sectionId = id;
+    return params;
+}
+
+QList<qint64> idsOf(const QList<BookEntityPtr> &books)
+{
+    QList<qint64> ids;
+    for (const BookEntityPtr &book : books)
+        ids.append(book->id);
+    return ids;
+}
+
+QList<qint64> idsOf(const QJsonArray &books)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &book : books)
+        ids.append(book.toObject().value("id").toInteger());
+    return ids;
+}
+
+QJsonArray cached(const QString &key)
+{
+    return QJsonDocument::fromJson(preferencesProvider()->getString(key).value_or(QString()).toUtf8()).array();
+}
+
+Fields fields(std::initializer_list<std::pair<QString, QString>> list)
+{
+    Fields map;
+    for (const auto &[name, value] : list)
+        map.insert(name, value);
+    return map;
+}
+
+// A reply that fails in the given way; "offline" is played by the probe instead.
+std::optional<Reply> faultReply(const QString &kind)
+{
+    if (kind == "status 500")
+        return Reply::json(R"({"message":"Server Error"})", 500);
+    if (kind == "dropped connection")
+        return Reply::drop();
+    if (kind == "garbage")
+        return Reply::json("<html>");
+    return std::nullopt;
+}
+
+QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
+{
+    if (match(item))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findVisible(QmlHarness &ui, const QString &name)
+{
+    return findItem(ui.window()->contentItem(),
+                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
+}
+
+void click(QmlHarness &ui, QQuickItem *item)
+{
+    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+template <typename Model> void attachTester(Model *model, QObject *owner)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, owner);
+}
+} // namespace
+
+class TestBooks : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env.emplace(); }
+    void cleanup()
+    {
+        m_env.reset();
+        qunsetenv("TOVREL_API_BASE");
+    }
+
+    void requestFields_data()
+    {
+        QTest::addColumn<bool>("withPinned");
+        QTest::addColumn<BookParams>("params");
+        QTest::addColumn<FormFields>("expected");
+        BookParams all;
+        all.search = "ژیان";
+        all.sectionId = 3;
+        all.isBadini = all.isBook = all.isNamilka = all.orderByDownloadNumber = all.isPinned = true;
+        all.nextPage = 4;
+        QTest::newRow("next page") << false << BookParams{"", 3, false, false, false, false, false, 2}
+                                   << FormFields{{"section_id", "3"}, {"page", "2"}};
+        QTest::newRow("every field, never pinned")
+            << false << all << FormFields{{"section_id", "3"}, {"search", "ژیان"}, {"isBadini", "1"},
+                                          {"isBook", "1"},     {"isNamilka", "1"}, {"orderByDownloadNumber", "1"},
+                                          {"page", "4"}};
+        QTest::newRow("section 0 still sent") << false << BookParams{} << FormFields{{"section_id", "0"}};
+        QTest::newRow("first page with pinned") << true << BookParams{"", 3, false, true, false, false, false, 0}
+                                                << FormFields{{"section_id", "3"}, {"pinned", "1"}};
+        QTest::newRow("every field with pinned") << true << all
+                                                 << FormFields{{"section_id", "3"},
+                                                               {"pinned", "1"},
+                                                               {"search", "ژیان"},
+                                                               {"isBadini", "1"},
+                                                               {"isBook", "1"},
+                                                               {"isNamilka", "1"},
+                                                               {"orderByDownloadNumber", "1"},
+                                                               {"page", "4"}};
+        QTest::newRow("a search of every section")
+            << true << BookParams{"x", 0, false, false, false, false, false, 0} << FormFields{{"search", "x"}};
+        QTest::newRow("nothing to send") << true << BookParams{} << FormFields{};
+    }
+    void requestFields()
+    {
+        QFETCH(bool, withPinned);
+        QFETCH(BookParams, params);
+        QFETCH(FormFields, expected);
+        QCOMPARE(withPinned ? BookRemoteDataSourceImpl::getBooksWithPinnedFields(params)
+                            : BookRemoteDataSourceImpl::getBooksFields(params),
+                 expected);
+    }
+
+    void copyWithExceptKeyTakesOnlyTheFlags()
+    {
+        const BookParams stored{"ژیان", 3, false, false, true, false, false, 5};
+        const BookParams other{"x", 9, true, true, false, true, true, 7};
+        const BookParams copy = stored.copyWithExceptKey(other);
+        QCOMPARE(copy, (BookParams{"ژیان", 3, true, false, false, true, true, 5}));
+        QVERIFY(copy.anyFilter());
+        QVERIFY(!(BookParams{"", 3, false, true, false, false, false, 2}).anyFilter());
+    }
+
+    void pageRules_data()
+    {
+        QTest::addColumn<qreal>("contentY");
+        QTest::addColumn<qreal>("contentHeight");
+        QTest::addColumn<qreal>("viewHeight");
+        QTest::addColumn<bool>("near");
+        QTest::newRow("at the top of a long list") << 0.0 << 2000.0 << 600.0 << false;
+        QTest::newRow("51 from the end") << 1349.0 << 2000.0 << 600.0 << false;
+        QTest::newRow("50 from the end") << 1350.0 << 2000.0 << 600.0 << true;
+        QTest::newRow("at the end") << 1400.0 << 2000.0 << 600.0 << true;
+        QTest::newRow("shorter than the view") << 0.0 << 300.0 << 600.0 << true;
+    }
+    void pageRules()
+    {
+        QFETCH(qreal, contentY);
+        QFETCH(qreal, contentHeight);
+        QFETCH(qreal, viewHeight);
+        QTEST(BookPageRules::nearEnd(contentY, contentHeight, viewHeight), "near");
+        QCOMPARE(BookPageRules::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
+        QVERIFY(!BookPageRules::tooShortToScroll(0, 0));
+        QCOMPARE(BookPageRules::searchFieldWidthFor(509), 0.0);
+        QCOMPARE(BookPageRules::searchFieldWidthFor(510), 255.0);
+        QCOMPARE(BookPageRules::searchFieldWidthFor(1280), 640.0);
+    }
+
+    void coversAreWebAddressesOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("https") << "https://example.org/covers/1.png" << true;
+        QTest::newRow("http") << "http://127.0.0.1:8080/files/covers/1.png" << true;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+        QTest::newRow("a resource") << "qrc:/assets/images/logo.png" << false;
+        QTest::newRow("no host") << "https:///x.png" << false;
+        QTest::newRow("a relative path") << "../covers/1.png" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void coversAreWebAddressesOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, kept);
+        QCOMPARE(BookListModel::coverUrl(text).isEmpty(), !kept);
+    }
+
+    // The first request asks for the pinned books; the answer's page becomes the counter,
+    // and later pages follow it. Reopening asks nothing.
+    void openingASectionAndItsPages_data()
+    {
+        QTest::addColumn<bool>("withCurrentPage");
+        QTest::newRow("current_page 1") << true;
+        QTest::newRow("no current_page counts as page 1") << false;
+    }
+    void openingASectionAndItsPages()
+    {
+        QFETCH(bool, withCurrentPage);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 3);
+        library.addSection(4, 5, 100);
+        useService(server);
+        if (!withCurrentPage) {
+            library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
+                if (!f.contains("pinned"))
+                    return std::nullopt;
+                QJsonObject answer = library.page(f);
+                QJsonObject page = answer.value("books").toObject();
+                page.remove("current_page");
+                answer.insert("books", page);
+                return Reply::json(QJsonDocument(answer).toJson());
+            };
+        }
+        BookNotifier *notifier = bookNotifierProvider();
+
+        const QList<BookEntityPtr> first = run(notifier->fetchBooksForSection(3));
+        QCOMPARE(idsOf(first), (QList<qint64>{25, 24, 23, 22, 21, 20, 19, 18, 17, 16}));
+        const SectionBooks *entry = notifier->sectionBooks(3);
+        QVERIFY(entry);
+        QCOMPARE(entry->total, 25);
+        QCOMPARE(entry->currentPage, 1);
+        QCOMPARE(idsOf(entry->pinned), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(library.requests(), (QList<Fields>{fields({{"section_id", "3"}, {"pinned", "1"}})}));
+        QCOMPARE(idsOf(cached("cached_books3")), idsOf(first));
+        QCOMPARE(idsOf(cached("cached_books3Pins")), (QList<qint64>{1, 2, 3}));
+
+        // Reopening: the same records, nothing asked.
+        const QList<BookEntityPtr> again = run(notifier->fetchBooksForSection(3));
+        QCOMPARE(again.first().get(), first.first().get());
+        QCOMPARE(library.requests().size(), 1);
+
+        QCOMPARE(run(notifier->getBooks(section(3))).size(), 20);
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}, {"page", "2"}}));
+        QCOMPARE(cached("cached_books3").size(), 20);
+        QCOMPARE(run(notifier->getBooks(section(3))).size(), 25);
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}, {"page", "3"}}));
+        QCOMPARE(notifier->sectionBooks(3)->currentPage, 3);
+
+        // Everything is loaded: no further request.
+        QVERIFY(run(notifier->getBooks(section(3))).isEmpty());
+        QCOMPARE(library.requests().size(), 3);
+        // A section never opened has nothing to page.
+        QVERIFY(run(notifier->getBooks(section(4))).isEmpty());
+        QCOMPARE(library.requests().size(), 3);
+    }
+
+    // A next page that fails leaves the counter: the same page is asked for again, for a
+    // section's list and for the search alike.
+    void aFailedPageIsAskedForAgain_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<QString>("fault");
+        for (const bool search : {false, true}) {
+            for (const char *fault : {"status 500", "offline", "dropped connection", "garbage"})
+                QTest::addRow("%s, %s", search ? "search" : "section list", fault) << search << QString(fault);
+        }
+    }
+    void aFailedPageIsAskedForAgain()
+    {
+        QFETCH(bool, search);
+        QFETCH(QString, fault);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        goOnline();
+        BookNotifier *notifier = bookNotifierProvider();
+        const auto list = [&]() -> const SectionBooks & {
+            return search ? notifier->searchBooks() : *notifier->sectionBooks(3);
+        };
+        const auto nextPage = [&] {
+            if (search)
+                run(notifier->searchNextPage());
+            else
+                run(notifier->getBooks(section(3)));
+        };
+        if (search)
+            run(notifier->searchFun(BookParams{"کتێب", 3, false, false, false, false, false, 0}));
+        else
+            run(notifier->fetchBooksForSection(3));
+        QCOMPARE(list().books.size(), 10);
+        const qsizetype before = library.requests().size();
+
+        // Qt sends a request again by itself when its connection drops before any answer, so
+        // the fault lasts for the whole first attempt.
+        bool failing = true;
+        library.fault = [&](const Fields &, int) -> std::optional<Reply> {
+            return failing ? faultReply(fault) : std::nullopt;
+        };
+        if (fault == "offline")
+            goOffline();
+        nextPage();
+        QCOMPARE(list().books.size(), 10);
+        QCOMPARE(list().currentPage, 1);
+
+        goOnline();
+        failing = false;
+        nextPage();
+        QCOMPARE(list().books.size(), 20);
+        QCOMPARE(list().currentPage, 2);
+        const QList<Fields> requests = library.requests().mid(before);
+        if (fault == "offline")
+            QCOMPARE(requests.size(), 1);
+        else
+            QVERIFY(requests.size() >= 2);
+        for (const Fields &request : requests)
+            QCOMPARE(request.value("page"), QStringLiteral("2"));
+        if (search)
+            QCOMPARE(requests.last().value("search"), QStringLiteral("کتێب"));
+
+        nextPage();
+        QCOMPARE(library.requests().last().value("page"), QStringLiteral("3"));
+        QCOMPARE(list().books.size(), 25);
+    }
+
+    void aFailedOpeningLeavesNoEntry_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status 500") << "status 500";
+        QTest::newRow("dropped connection") << "dropped connection";
+        QTest::newRow("not JSON") << "garbage";
+        QTest::newRow("a book without its name") << "bad book";
+        QTest::newRow("no pinned list") << "no pinned";
+    }
+    void aFailedOpeningLeavesNoEntry()
+    {
+        QFETCH(QString, fault);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        bool failing = true;
+        library.fault = [&](const Fields &f, int) -> std::optional<Reply> {
+            if (!failing)
+                return std::nullopt;
+            QJsonObject answer = library.page(f);
+            if (fault == "bad book") {
+                QJsonObject page = answer.value("books").toObject();
+                QJsonArray data = page.value("data").toArray();
+                QJsonObject book = data[4].toObject();
+                book.remove("name");
+                data[4] = book;
+                page.insert("data", data);
+                answer.insert("books", page);
+                return Reply::json(QJsonDocument(answer).toJson());
+            }
+            if (fault == "no pinned")
+                return Reply::json(QJsonDocument(answer.value("books").toObject()).toJson());
+            return faultReply(fault);
+        };
+        BooksPageModel page;
+        QSignalSpy finished(bookNotifierProvider(), &BookNotifier::fetchFinished);
+        page.setSectionId(3);
+        QTRY_COMPARE(finished.count(), 1);
+        // The page keeps its placeholder; the section has no entry and nothing is cached.
+        QVERIFY(page.showPlaceholder());
+        QVERIFY(!bookNotifierProvider()->sectionBooks(3));
+        QVERIFY(!preferencesProvider()->contains("cached_books3"));
+        const qsizetype asked = library.requests().size();
+        page.fetchMore();
+        QCOMPARE(library.requests().size(), asked);
+
+        failing = false;
+        try {
+            run(bookNotifierProvider()->fetchBooksForSection(3));
+        } catch (const std::runtime_error &) {
+            QFAIL("the second opening should have succeeded");
+        }
+        QCOMPARE(library.requests().size(), asked + 1);
+        QCOMPARE(bookNotifierProvider()->sectionBooks(3)->books.size(), 10);
+    }
+
+    void theNotifierThrowsWhenASectionCannotBeLoaded()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.fault = [](const Fields &, int) { return faultReply("status 500"); };
+        useService(server);
+        try {
+            run(bookNotifierProvider()->fetchBooksForSection(3));
+            QFAIL("no error");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to load books"));
+        }
+    }
+
+    void twoOpeningsShareOneRequest()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
+            Reply reply = Reply::json(QJsonDocument(library.page(f)).toJson());
+            reply.hold = true;
+            return reply;
+        };
+        useService(server);
+        BookNotifier *notifier = bookNotifierProvider();
+        QCoro::Task<QList<BookEntityPtr>> first = notifier->fetchBooksForSection(3);
+        QCoro::Task<QList<BookEntityPtr>> second = notifier->fetchBooksForSection(3);
+        QTRY_COMPARE(server.heldCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(server.heldCount(), 1);
+        server.release();
+        QCOMPARE(run(std::move(first)).size(), 10);
+        QCOMPARE(run(std::move(second)).size(), 10);
+        QCOMPARE(library.requests().size(), 1);
+    }
+
+    // The page: placeholder at opening, the lists after, the pair of placeholders under the
+    // grid while a page loads, and the nudge after it.
+    void theBooksPageFollowsItsLoads()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 12, 1, 0);
+        library.addSection(12, 0, 500);
+        useService(server);
+        library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
+            if (f.value("page") != "2")
+                return std::nullopt;
+            Reply reply = Reply::json(QJsonDocument(library.page(f)).toJson());
+            reply.hold = true;
+            return reply;
+        };
+
+        BooksPageModel page;
+        attachTester(page.books(), this);
+        attachTester(page.pinned(), this);
+        QSignalSpy nudged(&page, &BooksPageModel::nudge);
+        QVERIFY(page.loading());
+        page.setSectionId(3);
+        QVERIFY(page.showPlaceholder());
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.books()->count(), 10);
+        QVERIFY(!page.hasPinned());
+        QVERIFY(!page.showNoBooks());
+        QCOMPARE(page.total(), 12);
+
+        // Far from the end nothing happens; near it the next page loads.
+        page.scrolled(0, 3000, 600);
+        QCOMPARE(library.requests().size(), 1);
+        page.scrolled(2360, 3000, 600);
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(page.loading() && page.loadingMore() && !page.showPlaceholder());
+        // A second scroll while it loads asks nothing.
+        page.scrolled(2400, 3000, 600);
+        page.fetchMore();
+        QCOMPARE(library.requests().size(), 2);
+        server.release();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.books()->count(), 12);
+        QCOMPARE(nudged.count(), 1);
+        page.scrolled(2400, 3000, 600);
+        QCOMPARE(library.requests().size(), 2);
+
+        // An empty section shows the no-books text.
+        BooksPageModel empty;
+        empty.setSectionId(12);
+        QTRY_VERIFY(!empty.loading());
+        QVERIFY(empty.showNoBooks());
+    }
+
+    // The sheet edits a draft; only "Filter" commits it, and the next pages follow it.
+    void aFilterAppliesOnlyWhenPressed()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSectionRecord(3, "فیقه", kKurdish);
+        library.addSectionRecord(8, "الفقه", kArabic);
+        library.addSection(3, 150, 1, 3);
+        useService(server);
+
+        BooksPageModel page;
+        attachTester(page.books(), this);
+        page.setSectionId(3);
+        QTRY_VERIFY(!page.loading());
+        QTRY_COMPARE(page.sectionName(), QStringLiteral("فیقه"));
+        QVERIFY(page.hasPinned());
+
+        BookFilterModel sheet;
+        sheet.setSectionId(3);
+        QVERIFY(sheet.showBadini());
+        sheet.setBadini(true);
+        sheet.setNamilka(true);
+        sheet.setBook(true);
+        QVERIFY(sheet.book() && !sheet.namilka());
+        sheet.setNamilka(true);
+        QVERIFY(!sheet.book() && sheet.namilka());
+        sheet.setBook(true);
+
+        // Not applied yet: the next page carries no filter.
+        page.fetchMore();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}, {"page", "2"}}));
+        QCOMPARE(cached("cached_books3").size(), 20);
+        // A sheet opened again starts from the applied filters.
+        BookFilterModel reopened;
+        reopened.setSectionId(3);
+        QVERIFY(!reopened.badini() && !reopened.book());
+
+        page.applyFilter(&sheet);
+        QVERIFY(page.showPlaceholder());
+        QTRY_VERIFY(!page.loading());
+        const Fields filter = fields({{"section_id", "3"}, {"isBadini", "1"}, {"isBook", "1"}});
+        QCOMPARE(library.requests().last(), filter);
+        QCOMPARE(page.total(), 37);
+        QCOMPARE(page.books()->count(), 10);
+        QCOMPARE(idsOf(bookNotifierProvider()->sectionBooks(3)->books),
+                 idsOf(library.page(filter).value("data").toArray()));
+        QCOMPARE(page.pinned()->count(), 3);
+
+        page.fetchMore();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(library.requests().last(),
+                 fields({{"section_id", "3"}, {"isBadini", "1"}, {"isBook", "1"}, {"page", "2"}}));
+        QCOMPARE(page.books()->count(), 20);
+        // The cache keeps the section's real books.
+        QCOMPARE(cached("cached_books3").size(), 20);
+        QCOMPARE(cached("cached_books3")[0].toObject().value("id").toInt(), 150);
+
+        BookFilterModel applied;
+        applied.setSectionId(3);
+        QVERIFY(applied.badini() && applied.book() && !applied.namilka());
+
+        BookFilterModel arabic;
+        arabic.setSectionId(8);
+        QVERIFY(!arabic.showBadini());
+        arabic.setBadini(true);
+        QVERIFY(!arabic.params().isBadini);
+    }
+
+    void aFailedFilterChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status 500") << "status 500"
+                                    << "An error occurred";
+        QTest::newRow("not JSON") << "garbage"
+                                  << "An error occurred";
+        QTest::newRow("offline") << "offline"
+                                 << "Internet is not available";
+    }
+    void aFailedFilterChangesNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        languageProvider()->apply("english");
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        goOnline();
+        BooksPageModel page;
+        page.setSectionId(3);
+        QTRY_VERIFY(!page.loading());
+        page.fetchMore();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.books()->count(), 20);
+
+        library.fault = [&](const Fields &, int) { return faultReply(fault); };
+        if (fault == "offline")
+            goOffline();
+        QSignalSpy messages(&page, &BooksPageModel::message);
+        BookParams badini = section(3);
+        badini.isBadini = true;
+        page.applyFilter(badini);
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first().first().toString(), message);
+
+        const SectionBooks *entry = bookNotifierProvider()->sectionBooks(3);
+        QCOMPARE(entry->books.size(), 20);
+        QCOMPARE(page.books()->count(), 20);
+        QCOMPARE(entry->total, 25);
+        QCOMPARE(entry->currentPage, 2);
+        QVERIFY(!entry->params.isBadini);
+        QCOMPARE(bookNotifierProvider()->status(), BookNotifier::Status::Error);
+        QCOMPARE(bookNotifierProvider()->errorMessage(), QStringLiteral("Failed to load books"));
+
+        library.fault = {};
+        goOnline();
+        page.fetchMore();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}, {"page", "3"}}));
+        QCOMPARE(page.books()->count(), 25);
+    }
+
+    // A filter pressed while page 2 is on its way: the late page is dropped and the list is
+    // the filter's answer.
+    void aFilterPressedWhilePage2IsDelayed()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
+            if (f.value("page") != "2" || f.contains("orderByDownloadNumber"))
+                return std::nullopt;
+            Reply reply = Reply::json(QJsonDocument(library.page(f)).toJson());
+            reply.hold = true;
+            return reply;
+        };
+        BooksPageModel page;
+        attachTester(page.books(), this);
+        page.setSectionId(3);
+        QTRY_VERIFY(!page.loading());
+        page.fetchMore();
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        BookParams byDownloads = section(3);
+        byDownloads.orderByDownloadNumber = true;
+        page.applyFilter(byDownloads);
+        QVERIFY(page.showPlaceholder());
+        QTRY_COMPARE(library.requests().size(), 3);
+        QTest::qWait(50);
+        server.release();
+        QTRY_VERIFY(!page.loading());
+        QTest::qWait(50);
+
+        const QJsonArray filtered =
+            library.page(fields({{"section_id", "3"}, {"orderByDownloadNumber", "1"}})).value("data").toArray();
+        const SectionBooks *entry = bookNotifierProvider()->sectionBooks(3);
+        QCOMPARE(idsOf(entry->books), idsOf(filtered));
+        QCOMPARE(page.books()->count(), 10);
+        QCOMPARE(entry->currentPage, 1);
+
+        // The next page is the filtered list's page 2.
+        page.fetchMore();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(library.requests().last(),
+                 fields({{"section_id", "3"}, {"orderByDownloadNumber", "1"}, {"page", "2"}}));
+        QCOMPARE(page.books()->count(), 20);
+    }
+
+    // Filter, scroll, go offline and open the section in a new run: its real books.
+    void offlineASectionShowsItsUnfilteredCache()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(1, 150, 1, 3);
+        useService(server);
+        BookNotifier *notifier = bookNotifierProvider();
+        run(notifier->fetchBooksForSection(1));
+        BookParams badini = section(1);
+        badini.isBadini = true;
+        QVERIFY(run(notifier->filterBooks(badini)).hasData());
+        QCOMPARE(run(notifier->getBooks(section(1))).size(), 20);
+        QVERIFY(library.requests().last().contains("isBadini"));
+
+        ProviderRegistry::reset();
+        goOffline();
+        const QList<BookEntityPtr> books = run(bookNotifierProvider()->fetchBooksForSection(1));
+        QCOMPARE(idsOf(books), idsOf(library.page(fields({{"section_id", "1"}})).value("data").toArray()));
+        const SectionBooks *entry = bookNotifierProvider()->sectionBooks(1);
+        QCOMPARE(entry->total, 10);
+        QCOMPARE(entry->pinned.size(), 3);
+        const qsizetype asked = library.requests().size();
+        QVERIFY(run(bookNotifierProvider()->getBooks(section(1))).isEmpty());
+        QCOMPARE(library.requests().size(), asked);
+    }
+
+    void offlineASectionNeverKeptIsEmpty()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        goOffline();
+        BooksPageModel page;
+        page.setSectionId(3);
+        QTRY_VERIFY(!page.loading());
+        QVERIFY(page.showNoBooks());
+        QVERIFY(!page.hasPinned());
+        QCOMPARE(page.total(), 0);
+        page.scrolled(0, 100, 600);
+        QVERIFY(!page.loading());
+        QVERIFY(library.requests().isEmpty());
+    }
+
+    void searching()
+    {
+        languageProvider()->apply("english");
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        library.addSection(4, 25, 100, 0);
+        useService(server);
+
+        BookSearchModel page;
+        attachTester(page.results(), this);
+        page.setSectionId(3);
+        QCOMPARE(page.body(), BookSearchModel::Body::Nothing);
+
+        // An empty field lists the section's first page with the section's total.
+        page.search("");
+        QCOMPARE(page.body(), BookSearchModel::Body::Placeholder);
+        QTRY_COMPARE(page.body(), BookSearchModel::Body::Results);
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}}));
+        QCOMPARE(page.results()->count(), 10);
+        QCOMPARE(page.resultLine(), QStringLiteral("Search result 25 Book"));
+
+        // Another page shows the last results without asking.
+        {
+            BookSearchModel again;
+            again.setSectionId(3);
+            QCOMPARE(again.body(), BookSearchModel::Body::Results);
+            QCOMPARE(again.results()->count(), 10);
+            QCOMPARE(library.requests().size(), 1);
+        }
+
+        page.search("zzz");
+        QTRY_COMPARE(page.body(), BookSearchModel::Body::NoBooks);
+        QCOMPARE(page.total(), 0);
+
+        // The next page asks with the text that found the results, whatever is typed since.
+        page.search("کتێبی 1");
+        QTRY_COMPARE(page.body(), BookSearchModel::Body::Results);
+        QCOMPARE(page.total(), 11);
+        QSignalSpy nudged(&page, &BookSearchModel::nudge);
+        page.scrolled(0, 500, 600);
+        QVERIFY(page.loadingMore());
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(library.requests().last(), fields({{"section_id", "3"}, {"search", "کتێبی 1"}, {"page", "2"}}));
+        QCOMPARE(page.results()->count(), 11);
+        QCOMPARE(nudged.count(), 1);
+        page.scrolled(0, 500, 600);
+        QCOMPARE(library.requests().size(), 4);
+    }
+
+    // Two searches in a row: only the second's results show, whichever answer comes first.
+    void aSupersededSearchIsDropped()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
+            if (f.value("search") != "کتێبی 2")
+                return std::nullopt;
+            Reply reply = Reply::json(QJsonDocument(library.page(f)).toJson());
+            reply.hold = true;
+            return reply;
+        };
+        BookSearchModel page;
+        attachTester(page.results(), this);
+        page.setSectionId(3);
+        page.search("کتێبی 2");
+        QTRY_COMPARE(server.heldCount(), 1);
+        page.search("کتێبی 1");
+        QTRY_COMPARE(page.body(), BookSearchModel::Body::Results);
+        server.release();
+        QTest::qWait(100);
+        QCOMPARE(page.total(), 11);
+        QCOMPARE(bookNotifierProvider()->searchBooks().params.search, QStringLiteral("کتێبی 1"));
+        for (const BookEntityPtr &book : bookNotifierProvider()->searchBooks().books)
+            QVERIFY(book->name.contains(QStringLiteral("کتێبی 1")));
+        QVERIFY(!page.loading());
+    }
+
+    void offlineASearchFindsNothing()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 25, 1, 2);
+        useService(server);
+        goOffline();
+        BookSearchModel page;
+        page.setSectionId(3);
+        page.search("کتێب");
+        QTRY_COMPARE(page.body(), BookSearchModel::Body::NoBooks);
+        QVERIFY(library.requests().isEmpty());
+    }
+
+    // A search of every section with an empty field sends no body at all.
+    void aSearchOfEverySectionWithoutTextSendsNoBody()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 5, 1);
+        library.addSection(9, 5, 50);
+        useService(server);
+        run(bookNotifierProvider()->searchFun(BookParams{}));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(server.requests().first().body.isEmpty());
+        QCOMPARE(bookNotifierProvider()->searchBooks().total, 10);
+    }
+
+    // The home tab opens the books page and the search page; a card opens its book, also when
+    // its section is not in the loaded list.
+    void thePagesOpenFromTheHomeTab()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSectionRecord(3, "فیقه", kKurdish);
+        library.addSection(3, 12, 1, 2);
+        library.addSection(9, 3, 50);
+        useService(server);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTRY_VERIFY(ui.find("homeCatalogue"));
+
+        QQuickItem *sectionCard = findItem(ui.window()->contentItem(), [](QQuickItem *i) {
+            return i->property("sectionId").toInt() == 3 && i->metaObject()->indexOfSignal("tapped()") >= 0;
+        });
+        QVERIFY(sectionCard);
+        QMetaObject::invokeMethod(sectionCard, "tapped");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.sectionId").toInt(), 3);
+        QTRY_VERIFY(findVisible(ui, "pinnedStrip"));
+        QTRY_VERIFY(!ui.run("return Tool.stack.busy").toBool());
+        QQuickItem *bookCard = findVisible(ui, "bookCard");
+        QVERIFY(bookCard);
+        QCOMPARE(bookCard->property("name").toString(), QStringLiteral("کتێبی 12"));
+        click(ui, bookCard);
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 12\nفیقه"));
+        QVERIFY(ui.run("return Tool.stack.currentItem.title").toString() == QStringLiteral("کتێب"));
+
+        ui.run("Tool.stack.pop(null, StackView.Immediate)");
+        QQuickItem *searchBox = findItem(ui.window()->contentItem(), [](QQuickItem *i) {
+            return QByteArray(i->metaObject()->className()).startsWith("SearchBox");
+        });
+        QVERIFY(searchBox);
+        QMetaObject::invokeMethod(searchBox, "tapped");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("bookSearchPage"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.sectionId").toInt(), 0);
+        ui.run("Tool.stack.currentItem.searchFor('')");
+        QTRY_VERIFY(findVisible(ui, "searchResultLine"));
+        QTRY_VERIFY(!ui.run("return Tool.stack.busy").toBool());
+        // The newest book is of section 9, which the section list does not hold.
+        QQuickItem *orphan = findVisible(ui, "bookCard");
+        QVERIFY(orphan);
+        QCOMPARE(orphan->property("name").toString(), QStringLiteral("کتێبی 52"));
+        QCOMPARE(orphan->property("sectionName").toString(), QString());
+        click(ui, orphan);
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 52"));
+    }
+
+    // The whole road against the stand-in service: its books, with their nulls, absent keys and
+    // fractions, read through; paging, a filter and searches in three scripts.
+    void theStandInServiceServesTheBooks()
+    {
+        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+            QSKIP("the stand-in service is not built");
+        QProcess service;
+        service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
+        const auto stop = qScopeGuard([&service] {
+            service.terminate();
+            service.waitForFinished();
+        });
+        QVERIFY(service.waitForStarted());
+        QTRY_VERIFY(service.canReadLine());
+        const QByteArray line = service.readLine().trimmed();
+        QVERIFY2(line.startsWith("port "), line.constData());
+        qputenv("TOVREL_API_BASE", "http://127.0.0.1:" + line.mid(5) + "/public/api/");
+        BookNotifier *notifier = bookNotifierProvider();
+
+        QCOMPARE(run(notifier->fetchBooksForSection(1)).size(), 10);
+        const SectionBooks *big = notifier->sectionBooks(1);
+        QCOMPARE(big->total, 150);
+        QCOMPARE(big->pinned.size(), 4);
+        QCOMPARE(run(notifier->getBooks(section(1))).size(), 20);
+        BookParams badini = section(1);
+        badini.isBadini = true;
+        const Result<QList<BookEntityPtr>> filtered = run(notifier->filterBooks(badini));
+        QVERIFY(filtered.hasData() && !filtered.data().isEmpty());
+        for (const BookEntityPtr &book : filtered.data())
+            QCOMPARE(book->isBadini, 1);
+        QVERIFY(big->total < 150);
+        QCOMPARE(cached("cached_books1").size(), 20);
+
+        // Seven books: one page, nothing further to ask.
+        QCOMPARE(run(notifier->fetchBooksForSection(7)).size(), 7);
+        QVERIFY(run(notifier->getBooks(section(7))).isEmpty());
+        // The locked, empty section.
+        QVERIFY(run(notifier->fetchBooksForSection(12)).isEmpty());
+        QCOMPARE(notifier->sectionBooks(12)->total, 0);
+
+        for (const QString &text : {QStringLiteral("ژیانی"), QStringLiteral("شرح"), QStringLiteral("life")}) {
+            run(notifier->searchFun(BookParams{text, 0, false, false, false, false, false, 0}));
+            const SectionBooks &found = notifier->searchBooks();
+            QVERIFY2(!found.books.isEmpty(), qPrintable(text));
+            for (const BookEntityPtr &book : found.books)
+                QVERIFY2(book->name.contains(text, Qt::CaseInsensitive), qPrintable(book->name));
+        }
+
+        // Every kind of book the catalogue holds came through the reader.
+        bool anonymous = false, severalVolumes = false;
+        for (const int id : {1, 2, 3, 4, 5, 6, 8}) {
+            run(notifier->fetchBooksForSection(id));
+            for (const BookEntityPtr &book : notifier->sectionBooks(id)->books) {
+                anonymous = anonymous || !book->author;
+                severalVolumes = severalVolumes || book->links.size() >= 3;
+            }
+        }
+        QVERIFY(anonymous);
+        QVERIFY(severalVolumes);
+    }
+
+private:
+    std::optional<TestEnv> m_env;
+};
+
+QTEST_MAIN(TestBooks)
+#include "tst_books.moc"
