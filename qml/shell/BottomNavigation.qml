@@ -34,7 +34,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
-        sourceComponent: shell.selected === 0 ? homePage : placeholderPage
+        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 1 ? myBookPage : placeholderPage
         // A new page each time the selection changes.
         property int shownIndex: shell.selected
         onShownIndexChanged: { active = false; active = true }
@@ -76,6 +76,10 @@ Item {
     Component {
         id: homePage
         HomePage {}
+    }
+    Component {
+        id: myBookPage
+        MyBookPage {}
     }
     Component {
         id: placeholderPage
