@@ -29,6 +29,12 @@ Item {
     }
     readonly property alias model: vm
 
+    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
+    // label when the value is written in the other direction (an Arabic name in English).
+    function labelled(label, value) {
+        return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
+    }
+
     Loader {
         anchors.fill: parent
         sourceComponent: vm.view === MyBookPageModel.Cards ? cardsView
@@ -68,7 +74,10 @@ Item {
         })
     }
 
+    readonly property int titleHeight: 36
     component Title: Text {
+        height: page.titleHeight
+        verticalAlignment: Text.AlignVCenter
         text: qsTr("کتێبەکانم")
         color: Theme.primary
         font.family: Theme.fontFamily
@@ -77,74 +86,72 @@ Item {
         horizontalAlignment: Text.AlignLeft
     }
 
+    // Each view fills the page; its content keeps a margin of 20 on the left and right.
     Component {
         id: cardsView
-        GridView {
-            id: grid
-            objectName: "myBookCards"
-            x: 20
-            width: page.width - 40
-            height: page.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            model: vm.books
-            cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
-            cellHeight: 170
-            cacheBuffer: 340
-            // A reload of the library keeps the place the reader scrolled to.
-            property real keptY: 0
-            Connections {
-                target: vm.books
-                function onModelAboutToBeReset() { grid.keptY = grid.contentY }
-                function onModelReset() {
-                    const y = grid.keptY
-                    Qt.callLater(function () {
-                        grid.contentY = Math.max(grid.originY, Math.min(y, grid.originY + grid.contentHeight - grid.height))
-                    })
+        Item {
+            GridView {
+                id: grid
+                objectName: "myBookCards"
+                x: 20
+                width: Math.max(0, parent.width - 40)
+                height: parent.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: vm.books
+                cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
+                cellHeight: 170
+                cacheBuffer: 340
+                // The header follows the page's width directly, so that it has its new width
+                // before the view places it (a right-to-left view does not place an empty
+                // list's header again); its height is known from the start, so that the view
+                // opens at its top.
+                header: Column {
+                    width: Math.max(0, page.width - 40)
+                    height: 20 + page.titleHeight + 20 + 50 + 15
+                    topPadding: 20
+                    Title {}
+                    Item { width: 1; height: 20 }
+                    SearchRow {
+                        anchors.left: parent.left
+                        width: Math.min(vm.searchRowWidth, grid.width)
+                    }
+                    Item { width: 1; height: 15 }
                 }
-            }
+                footer: Item { width: 1; height: 20 }
 
-            header: Column {
-                width: grid.width
-                topPadding: 20
-                Title {}
-                Item { width: 1; height: 20 }
-                SearchRow {
-                    width: Math.min(vm.searchRowWidth, grid.width)
+                delegate: MyBooksCardWidget {
+                    required property int index
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    onOpened: vm.openBook(recordId)
+                    onMenuRequested: page.openMenu(index)
+                    onDetailsRequested: page.openDetails(index)
                 }
-                Item { width: 1; height: 15 }
-            }
-            footer: Item { width: 1; height: 20 }
-
-            delegate: MyBooksCardWidget {
-                required property int index
-                width: grid.cellWidth
-                height: grid.cellHeight
-                onOpened: vm.openBook(recordId)
-                onMenuRequested: page.openMenu(index)
-                onDetailsRequested: page.openDetails(index)
             }
         }
     }
 
     Component {
         id: errorView
-        Column {
-            objectName: "myBookError"
-            x: 20
-            y: 20
-            width: page.width - 40
-            spacing: 20
-            Title {}
-            Text {
-                width: parent.width
-                // Shown in Kurdish in every language.
-                text: "هیچ کتێبێکت دانەگرتووە"
-                color: Theme.black
-                font.family: Theme.fontFamily
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
+        Item {
+            Column {
+                objectName: "myBookError"
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 20
+                Title {}
+                Text {
+                    width: parent.width
+                    // Shown in Kurdish in every language.
+                    text: "هیچ کتێبێکت دانەگرتووە"
+                    color: Theme.black
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    horizontalAlignment: Text.AlignHCenter
+                }
             }
         }
     }
@@ -155,16 +162,24 @@ Item {
             objectName: "myBookLoading"
             contentHeight: placeholders.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
+            clip: true
             Column {
                 id: placeholders
                 x: 20
                 y: 20
-                width: page.width - 40
+                width: parent.width - 40
                 Title {}
                 Item { width: 1; height: 20 }
                 ShimmerCard { width: parent.width; height: 50; cardWidth: width; cardHeight: 50; radius: 23 }
                 Item { width: 1; height: 15 }
-                Shimmer { wrap: false; one: false; column: false; horizontal: true; count: 6; cardWidth: 90; cardHeight: 40; height: 40; margin: ({ left: 5, right: 5 }) }
+                Row {
+                    anchors.left: parent.left
+                    spacing: 10
+                    Repeater {
+                        model: 5
+                        ShimmerCard { width: 90; height: 40; cardWidth: 90; cardHeight: 40; radius: 8 }
+                    }
+                }
                 Item { width: 1; height: 15 }
                 Shimmer { column: true; count: 9; cardHeight: 170; cardWidth: width; margin: ({ top: 5, bottom: 5 }) }
             }
@@ -344,20 +359,20 @@ Item {
             Item { width: 1; height: 10 }
             DetailLine { text: details.book.description || ""; wrapMode: Text.Wrap; maximumLineCount: 12 }
             Item { width: 1; height: 30 }
-            DetailLine { text: qsTr("نووسەر") + ": " + (details.book.authorName || "") }
+            DetailLine { text: page.labelled(qsTr("نووسەر"), details.book.authorName || "") }
             Item { width: 1; height: 5 }
             DetailLine {
-                text: details.book.isVolume ? qsTr("ژمارەی بەرگی داگیراو") + ": " + details.book.volumeNumber
+                text: details.book.isVolume ? page.labelled(qsTr("ژمارەی بەرگی داگیراو"), details.book.volumeNumber)
                                             : details.book.pageNumber + " " + qsTr("لاپەڕە")
             }
             Item { width: 1; height: 5 }
-            DetailLine { text: qsTr("بەش") + ": " + (details.book.sectionName || "") }
+            DetailLine { text: page.labelled(qsTr("بەش"), details.book.sectionName || "") }
             Item { width: 1; height: 5 }
-            DetailLine { text: qsTr("بەرواری بڵاوکردنەوەی لە کتێبخانەکە") + ": " + (details.book.publishDate || "") }
+            DetailLine { text: page.labelled(qsTr("بەرواری بڵاوکردنەوەی لە کتێبخانەکە"), details.book.publishDate || "") }
             Item { width: 1; height: 5 }
-            DetailLine { text: qsTr("زمان") + ": " + (details.book.language || "") }
+            DetailLine { text: page.labelled(qsTr("زمان"), details.book.language || "") }
             Item { width: 1; height: 5 }
-            DetailLine { text: qsTr("جۆری بەرهەم") + ": " + (details.book.bookType || "") }
+            DetailLine { text: page.labelled(qsTr("جۆری بەرهەم"), details.book.bookType || "") }
             Item { width: 1; height: 10 }
         }
     }

@@ -24,6 +24,12 @@ Item {
     // in the system's default application whatever it says.
     readonly property bool secondPdf: Providers.secPdf.value
 
+    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
+    // label when the value is written in the other direction (an Arabic name in English).
+    function labelled(label, value) {
+        return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
+    }
+
     Canvas {
         id: face
         objectName: "myBookCardFace"
@@ -77,13 +83,13 @@ Item {
                     font.bold: true
                 }
                 CardLine {
-                    text: qsTr("نووسەر") + ": " + card.authorName
+                    text: card.labelled(qsTr("نووسەر"), card.authorName)
                 }
                 CardLine {
                     text: card.volumeText
                 }
                 CardLine {
-                    text: qsTr("بابەت") + ": " + card.sectionName
+                    text: card.labelled(qsTr("بابەت"), card.sectionName)
                 }
             }
 

@@ -9,9 +9,9 @@
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -44,36 +44,37 @@ QString fileNameOf(QString name)
     return name;
 }
 
-QCoro::Task<bool> download(QNetworkAccessManager &network, const QString &url, const QString &target)
+bool download(QNetworkAccessManager &network, const QString &url, const QString &target)
 {
     if (QFileInfo::exists(target))
-        co_return true;
-    QNetworkReply *reply = co_await network.get(QNetworkRequest(QUrl(url)));
+        return true;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
     const QByteArray bytes = reply->readAll();
     const bool ok = reply->error() == QNetworkReply::NoError;
     reply->deleteLater();
     if (!ok)
-        co_return false;
+        return false;
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile file(target);
-    co_return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QCoro::Task<QJsonValue> post(const QString &endpoint, const FormFields &fields)
+QJsonDocument post(const QString &endpoint, const FormFields &fields)
 {
-    const ApiResponse response = co_await clientProvider()->post(endpoint, fields);
-    co_return QJsonDocument::fromJson(response.body.toUtf8()).isArray()
-        ? QJsonValue(QJsonDocument::fromJson(response.body.toUtf8()).array())
-        : QJsonValue(QJsonDocument::fromJson(response.body.toUtf8()).object());
+    const ApiResponse response = QCoro::waitFor(clientProvider()->post(endpoint, fields));
+    return QJsonDocument::fromJson(response.body.toUtf8());
 }
 
 // Fourteen volumes downloaded from the stand-in service the way the download does it: the cover
 // to images/<book id>.<ext> and each volume to books/<title><volume>.pdf under the program's
 // folder, then one record per volume. One book comes in three volumes; four volumes are read.
-QCoro::Task<> prepareLibrary()
+void prepareLibrary()
 {
     QHash<int, QString> sectionNames;
-    const QJsonObject sections = (co_await post(QStringLiteral("getSections"), {})).toObject();
+    const QJsonObject sections = post(QStringLiteral("getSections"), {}).object();
     for (const QJsonValue &s : sections.value(QStringLiteral("sections")).toArray())
         sectionNames.insert(s[QStringLiteral("id")].toInt(), s[QStringLiteral("name")].toString());
 
@@ -90,36 +91,36 @@ QCoro::Task<> prepareLibrary()
                 singles << book;
         }
     };
-    consider((co_await post(QStringLiteral("getBooks"), {{QStringLiteral("new"), QStringLiteral("1")}})).toArray());
+    consider(post(QStringLiteral("getBooks"), {{QStringLiteral("new"), QStringLiteral("1")}}).array());
     for (int page = 1; page <= 5 && (!inVolumes || singles.size() < 11); ++page) {
         const QJsonObject answer =
-            (co_await post(QStringLiteral("getBooks"), {{QStringLiteral("section_id"), QStringLiteral("1")},
-                                                        {QStringLiteral("page"), QString::number(page)}}))
-                .toObject();
+            post(QStringLiteral("getBooks"),
+                 {{QStringLiteral("section_id"), QStringLiteral("1")}, {QStringLiteral("page"), QString::number(page)}})
+                .object();
         consider(answer.value(QStringLiteral("data")).toArray());
     }
     if (!inVolumes) {
         QTextStream(stderr) << "mybooks: the service has no book in three volumes\n";
-        co_return;
+        return;
     }
 
     QNetworkAccessManager network;
     const QString root = Paths::dataDir();
     QList<MyBookPtr> volumes;
-    auto addVolumes = [&](const CatalogueBook &book, int count) -> QCoro::Task<> {
+    auto addVolumes = [&](const CatalogueBook &book, int count) {
         const QJsonObject &j = book.json;
         const qint64 bookId = j.value(QStringLiteral("id")).toInteger();
         const QString coverUrl = j.value(QStringLiteral("imageUrl")).toString();
         const QString extension = QFileInfo(QUrl(coverUrl).path()).suffix();
         const QString cover = root + QStringLiteral("/images/%1.%2").arg(bookId).arg(extension);
-        if (!co_await download(network, coverUrl, cover))
-            co_return;
+        if (!download(network, coverUrl, cover))
+            return;
         for (int volume = 0; volume < count; ++volume) {
             const QString name = j.value(QStringLiteral("name")).toString();
             const QString pdf =
                 root + QStringLiteral("/books/") + fileNameOf(name) + QString::number(volume) + QStringLiteral(".pdf");
-            if (!co_await download(network, book.links.at(volume), pdf))
-                co_return;
+            if (!download(network, book.links.at(volume), pdf))
+                return;
             auto record = std::make_shared<MyBookEntity>();
             record->bookId = bookId;
             record->name = name;
@@ -143,15 +144,15 @@ QCoro::Task<> prepareLibrary()
         }
     };
     for (int i = 0; i < singles.size(); ++i) {
-        co_await addVolumes(singles.at(i), 1);
+        addVolumes(singles.at(i), 1);
         if (i == 4)
-            co_await addVolumes(*inVolumes, 3);
+            addVolumes(*inVolumes, 3);
     }
     // Oldest first, as they were downloaded; a few have been read.
     DatabaseHelper *library = databaseProvider();
     for (int i = 0; i < volumes.size(); ++i) {
         volumes[i]->isRead = (i % 4 == 1) ? 1 : 0;
-        co_await library->createBook(volumes[i]);
+        QCoro::waitFor(library->createBook(volumes[i]));
     }
 }
 
@@ -162,7 +163,7 @@ void withLibrary()
     if (books.size() == 14)
         return;
     preferencesProvider()->remove(DatabaseHelper::kKey);
-    QCoro::waitFor(prepareLibrary());
+    prepareLibrary();
 }
 
 void withoutLibrary()
@@ -201,7 +202,8 @@ QList<TourScreen> myBookScreens()
     };
     const QList<Shot> shots{
         {"mybooks", "the my-books tab with 14 volumes", QString(), false},
-        {"mybooks-filter", "the filter panel open", onPage(QStringLiteral("openFilter()")), false},
+        {"mybooks-filter", "the filter panel open, the read box set",
+         onPage(QStringLiteral("model.setFilterFlag(MyBookPageModel.Read, true); page.openFilter()")), false},
         {"mybooks-empty", "the my-books tab with an empty library", QString(), true},
         {"mybooks-menu", "the menu of a volume marked as read", onPage(QStringLiteral("openMenu(0)")), false},
         {"mybooks-details", "the details of a volume", onPage(QStringLiteral("openDetails(0)")), false},
