@@ -48,7 +48,8 @@ public:
     QCoro::Task<Result<QList<MyBookPtr>>> getMybooks() override
     {
         ++wholeReads;
-        co_return co_await answer(books);
+        QCoro::Task<Result<QList<MyBookPtr>>> answering = answer(books);
+        co_return co_await std::move(answering);
     }
     QCoro::Task<Result<QList<MyBookPtr>>> getMybooksFilter(MyBooksFilterParams filter) override
     {
@@ -58,7 +59,8 @@ public:
             if (DatabaseHelper::passes(MyBookEntityToModel::toModel(*book), book->name, filter, filter.key))
                 found.append(book);
         }
-        co_return co_await answer(found);
+        QCoro::Task<Result<QList<MyBookPtr>>> answering = answer(found);
+        co_return co_await std::move(answering);
     }
     QCoro::Task<Result<bool>> updateMyBooks(MyBookUpdateParams) override
     {
@@ -383,9 +385,13 @@ private Q_SLOTS:
         vm.setFilterFlag(Flag::UnRead, true);
         QCOMPARE(vm.books()->rowCount(), 3);
         const int id = books[1]->id;
+        const MyBookPtr shown = vm.bookList()->at(1);
         QSignalSpy toggled(&vm, &MyBookPageModel::readToggled);
         vm.toggleRead(id);
         QCOMPARE(toggled.count(), 1);
+        // The list holds fresh records now; the card's old one is held here alone, and whole.
+        QCOMPARE(shown.use_count(), 1);
+        QCOMPARE(shown->isRead, 1);
         QCOMPARE(toggled.first().first().toInt(), id);
         QCOMPARE(vm.books()->rowCount(), 3);
         QVERIFY(vm.isUnRead());

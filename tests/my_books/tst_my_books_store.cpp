@@ -72,7 +72,7 @@ QString libraryOf(const QList<int> &ids)
         model.id = id;
         models.append(model);
     }
-    return QString::fromUtf8(MyBookModel::listToJsonText(models));
+    return MyBookModel::listToJsonText(models);
 }
 
 QString stored()
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(read, expected);
         QCOMPARE(read.createdAt.timeSpec(), expected.createdAt.timeSpec());
         // Written back and read again, every field is the same.
-        QCOMPARE(MyBookModel::fromJson(QJsonDocument::fromJson(read.toJsonText()).object()), read);
+        QCOMPARE(MyBookModel::fromJson(QJsonDocument::fromJson(read.toJsonText().toUtf8()).object()), read);
         QCOMPARE(MyBookModel::fromJson(read.toJson()), read);
     }
 
@@ -208,11 +208,11 @@ private Q_SLOTS:
 
     void theStoredTextKeepsItsForm()
     {
-        QCOMPARE(recordModel().toJsonText(), kRecordText);
+        QCOMPARE(recordModel().toJsonText(), QString::fromUtf8(kRecordText));
         MyBookModel local = recordModel();
         local.deepLinkName.reset();
         local.createdAt = QDateTime(QDate(2024, 1, 5), QTime(23, 59, 58, 7));
-        const QByteArray text = local.toJsonText();
+        const QByteArray text = local.toJsonText().toUtf8();
         QVERIFY2(text.contains(R"("deepLinkName":null,)"), text.constData());
         QVERIFY2(text.contains(R"("created_at":"2024-01-05T23:59:58.007",)"), text.constData());
         QCOMPARE(QJsonDocument::fromJson(text).object().size(), 21);

@@ -46,18 +46,18 @@ void DatabaseHelper::write(QList<Row> rows)
     qsizetype size = 2;
     for (const Row &row : std::as_const(rows))
         size += row.json.size() + 1;
-    QByteArray text;
-    text.reserve(size);
-    text.append('[');
+    m_text.resize(0); // keeps its room: a library's text is written again and again
+    m_text.reserve(size);
+    m_text.append(QLatin1Char('['));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            text.append(',');
-        text.append(rows[i].json);
+            m_text.append(QLatin1Char(','));
+        m_text.append(rows[i].json);
     }
-    text.append(']');
+    m_text.append(QLatin1Char(']'));
 
     m_writing = true;
-    const bool stored = m_store->setString(kKey, QString::fromUtf8(text));
+    const bool stored = m_store->setString(kKey, m_text);
     m_writing = false;
     if (!stored) {
         // What the store holds now is unknown: read it again next time.
@@ -153,8 +153,14 @@ QCoro::Task<int> DatabaseHelper::deleteBook(int id)
 bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
                             const QString &foldedKey)
 {
-    if (!filter.key.isEmpty() && !book.name.contains(filter.key) && !foldedName.contains(foldedKey))
-        return false;
+    if (!filter.key.isEmpty()) {
+        // A key that folding leaves as it is is found in the folded title whenever it is in the
+        // title itself, so one search serves.
+        const bool found = foldedKey == filter.key ? foldedName.contains(foldedKey)
+                                                   : book.name.contains(filter.key) || foldedName.contains(foldedKey);
+        if (!found)
+            return false;
+    }
     if (filter.isBadini && book.isBadini != 1)
         return false;
     if (filter.isKteb && book.bookType != kBookTypeKteb)
@@ -168,13 +174,39 @@ bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, 
     return true;
 }
 
-QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooksFilter(MyBooksFilterParams filter)
+QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
 {
     const QString foldedKey = TextFold::fold(filter.key);
-    QList<MyBookPtr> books;
+    QList<const Row *> found;
     for (const Row &row : rows()) {
         if (passes(row.model, row.foldedName, filter, foldedKey))
-            books.append(MyBookModelToEntity::toEnityt(row.model));
+            found.append(&row);
     }
+    return found;
+}
+
+QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooksFilter(MyBooksFilterParams filter)
+{
+    QList<MyBookPtr> books;
+    for (const Row *row : matching(filter))
+        books.append(MyBookModelToEntity::toEnityt(row->model));
     co_return books;
+}
+
+QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModels()
+{
+    QList<MyBookModel> models;
+    const QList<Row> &all = rows();
+    models.reserve(all.size());
+    for (const Row &row : all)
+        models.append(row.model);
+    co_return models;
+}
+
+QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModelsFilter(MyBooksFilterParams filter)
+{
+    QList<MyBookModel> models;
+    for (const Row *row : matching(filter))
+        models.append(row->model);
+    co_return models;
 }

@@ -59,7 +59,13 @@ public:
     // (TextFold: Arabic and Kurdish letter forms, harakat, digits).
     QCoro::Task<QList<MyBookPtr>> getBooksFilter(MyBooksFilterParams filter);
 
-    // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title).
+    // getBooks and getBooksFilter in the stored form, for the library's data source: the same
+    // records, without making each one a shared record first.
+    QCoro::Task<QList<MyBookModel>> getBookModels();
+    QCoro::Task<QList<MyBookModel>> getBookModelsFilter(MyBooksFilterParams filter);
+
+    // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title,
+    // `foldedKey`: the folded key).
     static bool passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
                        const QString &foldedKey);
 
@@ -67,7 +73,7 @@ private:
     struct Row {
         MyBookModel model;
         QString foldedName;
-        QByteArray json; // the record's stored text
+        QString json; // the record's stored text
     };
     static Row rowOf(const MyBookModel &model);
     // The library as stored; throws std::runtime_error when it cannot be read.
@@ -75,8 +81,11 @@ private:
     // Writes `rows` as the whole library; throws when the store refuses the text.
     void write(QList<Row> rows);
     static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
+    // The rows that pass `filter`, in stored order.
+    QList<const Row *> matching(const MyBooksFilterParams &filter);
 
     PreferencesStore *m_store;
     std::optional<QList<Row>> m_rows;
+    QString m_text; // the last text written, its room kept for the next one
     bool m_writing = false;
 };

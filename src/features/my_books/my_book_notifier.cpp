@@ -47,10 +47,9 @@ QCoro::Task<> MyBookNotifier::bookFilter(MyBooksFilterParams params)
     const quint64 ticket = ++m_reads;
     const QPointer<MyBookNotifier> alive(this);
     Result<QList<MyBookPtr>> result;
-    if (filter.anyFilter())
-        result = co_await m_getFiltered->call(filter);
-    else
-        result = co_await m_getBooks->call(NoParams{});
+    QCoro::Task<Result<QList<MyBookPtr>>> read =
+        filter.anyFilter() ? m_getFiltered->call(filter) : m_getBooks->call(NoParams{});
+    result = co_await std::move(read);
     if (!alive || ticket != m_reads)
         co_return;
     if (result.hasData())
@@ -76,7 +75,8 @@ QCoro::Task<> MyBookNotifier::updateBook(MyBookPtr record)
         co_return;
     const QPointer<MyBookNotifier> alive(this);
     try {
-        const Result<bool> stored = co_await m_update->call(MyBookUpdateParams{record->id, record});
+        QCoro::Task<Result<bool>> storing = m_update->call(MyBookUpdateParams{record->id, record});
+        const Result<bool> stored = co_await std::move(storing);
         if (!stored.hasData())
             qCDebug(lcLibrary) << "the record was not stored:" << stored.failure()->message();
     } catch (const std::exception &error) {

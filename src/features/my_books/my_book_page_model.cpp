@@ -196,7 +196,8 @@ void MyBookPageModel::search(const QString &text)
 QCoro::Task<> MyBookPageModel::runSearch(QString text)
 {
     m_notifier->filter().key = text;
-    co_await m_notifier->bookFilter(MyBooksFilterParams{});
+    QCoro::Task<> reading = m_notifier->bookFilter(MyBooksFilterParams{});
+    co_await std::move(reading);
 }
 
 void MyBookPageModel::setFilterFlag(FilterFlag flag, bool on)
@@ -260,7 +261,8 @@ QCoro::Task<> MyBookPageModel::runToggle(int recordId)
     book->isRead = book->isRead == 1 ? 0 : 1;
     m_books->refreshWhere([&](const MyBookPtr &item) { return item == book; });
     const QPointer<MyBookPageModel> alive(this);
-    co_await m_notifier->updateBook(book);
+    QCoro::Task<> storing = m_notifier->updateBook(book);
+    co_await std::move(storing);
     if (!alive)
         co_return;
     m_busy.remove(recordId);

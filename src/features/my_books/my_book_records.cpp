@@ -31,75 +31,69 @@ constexpr QLatin1StringView kFilePath("file_path");
 constexpr const char *kRecord = "myBooks record";
 
 // A JSON string literal: quotes, backslashes, control characters and lone surrogates escaped,
-// everything else as UTF-8.
-void appendText(QByteArray &out, const QString &text)
+// everything else as it is.
+void appendText(QString &out, const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
-    auto escaped = [&](char16_t u) {
-        out.append("\\u");
-        out.append(hex[(u >> 12) & 0xF]);
-        out.append(hex[(u >> 8) & 0xF]);
-        out.append(hex[(u >> 4) & 0xF]);
-        out.append(hex[u & 0xF]);
-    };
-    out.append('"');
+    out.append(QLatin1Char('"'));
     const qsizetype n = text.size();
     const QChar *s = text.constData();
     qsizetype plainFrom = 0;
-    auto flush = [&](qsizetype upTo) {
-        if (upTo > plainFrom)
-            out.append(QStringView(s + plainFrom, upTo - plainFrom).toUtf8());
-    };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i].unicode();
-        const bool high = QChar::isHighSurrogate(u);
-        const bool pairedHigh = high && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode());
-        if (pairedHigh) {
+        if (u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u))
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
             ++i;
             continue;
         }
-        const bool special = u < 0x20 || u == u'"' || u == u'\\' || high || QChar::isLowSurrogate(u);
-        if (!special)
-            continue;
-        flush(i);
+        out.append(QStringView(s + plainFrom, i - plainFrom));
         plainFrom = i + 1;
         switch (u) {
         case u'"':
-            out.append("\\\"");
+            out.append(QLatin1String("\\\""));
             break;
         case u'\\':
-            out.append("\\\\");
+            out.append(QLatin1String("\\\\"));
             break;
         case u'\b':
-            out.append("\\b");
+            out.append(QLatin1String("\\b"));
             break;
         case u'\f':
-            out.append("\\f");
+            out.append(QLatin1String("\\f"));
             break;
         case u'\n':
-            out.append("\\n");
+            out.append(QLatin1String("\\n"));
             break;
         case u'\r':
-            out.append("\\r");
+            out.append(QLatin1String("\\r"));
             break;
         case u'\t':
-            out.append("\\t");
+            out.append(QLatin1String("\\t"));
             break;
-        default:
-            escaped(u);
+        default: {
+            const char escaped[] = {'\\',        'u', hex[(u >> 12) & 0xF], hex[(u >> 8) & 0xF], hex[(u >> 4) & 0xF],
+                                    hex[u & 0xF]};
+            out.append(QLatin1String(escaped, 6));
+        }
         }
     }
-    flush(n);
-    out.append('"');
+    out.append(QStringView(s + plainFrom, n - plainFrom));
+    out.append(QLatin1Char('"'));
 }
 
-void appendKey(QByteArray &out, QLatin1StringView key, bool first = false)
+void appendKey(QString &out, QLatin1StringView key, bool first = false)
 {
     if (!first)
-        out.append(',');
-    out.append('"');
-    out.append(key.data(), key.size());
-    out.append("\":");
+        out.append(QLatin1Char(','));
+    out.append(QLatin1Char('"'));
+    out.append(key);
+    out.append(QLatin1String("\":"));
+}
+
+void appendNumber(QString &out, qint64 number)
+{
+    out.append(QString::number(number));
 }
 } // namespace
 
@@ -198,15 +192,16 @@ QJsonObject MyBookModel::toJson() const
     };
 }
 
-QByteArray MyBookModel::toJsonText() const
+QString MyBookModel::toJsonText() const
 {
-    QByteArray out;
-    out.reserve(256 + 3 * (name.size() + description.size() + imageUrl.size() + filePath.size()));
-    out.append('{');
+    QString out;
+    out.reserve(320 + name.size() + description.size() + imageUrl.size() + filePath.size() + sectionName.size() +
+                authorName.size() + translatorName.size());
+    out.append(QLatin1Char('{'));
     appendKey(out, kId, true);
-    out.append(QByteArray::number(id));
+    appendNumber(out, id);
     appendKey(out, kBookId);
-    out.append(QByteArray::number(bookId));
+    appendNumber(out, bookId);
     appendKey(out, kName);
     appendText(out, name);
     appendKey(out, kDescription);
@@ -216,22 +211,22 @@ QByteArray MyBookModel::toJsonText() const
     appendKey(out, kLanguage);
     appendText(out, language);
     appendKey(out, kPageNumber);
-    out.append(QByteArray::number(pageNumber));
+    appendNumber(out, pageNumber);
     appendKey(out, kVolume);
-    out.append(QByteArray::number(volume));
+    appendNumber(out, volume);
     appendKey(out, kIsVolume);
-    out.append(QByteArray::number(isVolume));
+    appendNumber(out, isVolume);
     appendKey(out, kDeepLinkName);
     if (deepLinkName)
         appendText(out, *deepLinkName);
     else
-        out.append("null");
+        out.append(QLatin1String("null"));
     appendKey(out, kBookType);
     appendText(out, bookType);
     appendKey(out, kIsBadini);
-    out.append(QByteArray::number(isBadini));
+    appendNumber(out, isBadini);
     appendKey(out, kSectionId);
-    out.append(QByteArray::number(sectionId));
+    appendNumber(out, sectionId);
     appendKey(out, kSectionName);
     appendText(out, sectionName);
     appendKey(out, kAuthorName);
@@ -241,26 +236,26 @@ QByteArray MyBookModel::toJsonText() const
     appendKey(out, kCreatedAt);
     appendText(out, MyBookDates::toText(createdAt));
     appendKey(out, kLastPage);
-    out.append(QByteArray::number(lastPage));
+    appendNumber(out, lastPage);
     appendKey(out, kIsRead);
-    out.append(QByteArray::number(isRead));
+    appendNumber(out, isRead);
     appendKey(out, kBookmarks);
     appendText(out, bookmarks);
     appendKey(out, kFilePath);
     appendText(out, filePath);
-    out.append('}');
+    out.append(QLatin1Char('}'));
     return out;
 }
 
-QByteArray MyBookModel::listToJsonText(const QList<MyBookModel> &models)
+QString MyBookModel::listToJsonText(const QList<MyBookModel> &models)
 {
-    QByteArray out("[");
+    QString out(QLatin1Char('['));
     for (qsizetype i = 0; i < models.size(); ++i) {
         if (i > 0)
-            out.append(',');
+            out.append(QLatin1Char(','));
         out.append(models[i].toJsonText());
     }
-    out.append(']');
+    out.append(QLatin1Char(']'));
     return out;
 }
 

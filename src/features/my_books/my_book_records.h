@@ -77,9 +77,9 @@ struct MyBookModel {
 
     // The compact JSON text of the object, keys in the stored order (QJsonObject itself sorts
     // them).
-    QByteArray toJsonText() const;
+    QString toJsonText() const;
     // The compact text of a whole library: "[{…},{…}]".
-    static QByteArray listToJsonText(const QList<MyBookModel> &models);
+    static QString listToJsonText(const QList<MyBookModel> &models);
 };
 
 // ISO-8601 date-time text as the library stores it and reads it back.

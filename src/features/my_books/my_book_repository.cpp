@@ -41,7 +41,8 @@ QCoro::Task<Result<QList<MyBookPtr>>> MyBookRepositoryImpl::getMybooksFilter(MyB
 {
     QList<MyBookModel> models;
     try {
-        models = co_await m_local->getMyBooksFilter(std::move(filter));
+        QCoro::Task<QList<MyBookModel>> reading = m_local->getMyBooksFilter(std::move(filter));
+        models = co_await std::move(reading);
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "no library:" << error.what();
         co_return Result<QList<MyBookPtr>>::failure(std::make_shared<const LocalFailure>(kNoBooks));
@@ -51,7 +52,8 @@ QCoro::Task<Result<QList<MyBookPtr>>> MyBookRepositoryImpl::getMybooksFilter(MyB
 
 QCoro::Task<Result<bool>> MyBookRepositoryImpl::updateMyBooks(MyBookUpdateParams params)
 {
-    const bool stored = co_await m_local->updateMyBooks(params.id, std::move(params.data));
+    QCoro::Task<bool> storing = m_local->updateMyBooks(params.id, std::move(params.data));
+    const bool stored = co_await std::move(storing);
     if (!stored)
         co_return Result<bool>::failure(std::make_shared<const LocalFailure>(kProblem));
     co_return Result<bool>::success(true);

@@ -8,17 +8,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 
-namespace {
-QList<MyBookModel> modelsOf(const QList<MyBookPtr> &books)
-{
-    QList<MyBookModel> models;
-    models.reserve(books.size());
-    for (const MyBookPtr &book : books)
-        models.append(MyBookEntityToModel::toModel(*book));
-    return models;
-}
-} // namespace
-
 MyBookLocalDataSourceImpl::MyBookLocalDataSourceImpl(DatabaseHelper *database, QObject *parent)
     : QObject(parent), m_database(database)
 {
@@ -26,30 +15,32 @@ MyBookLocalDataSourceImpl::MyBookLocalDataSourceImpl(DatabaseHelper *database, Q
 
 QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooks()
 {
-    QList<MyBookPtr> books;
+    QList<MyBookModel> models;
     try {
-        books = co_await m_database->getBooks();
+        models = co_await m_database->getBookModels();
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "reading the library failed:" << error.what();
         throw std::runtime_error("Failed to get");
     }
-    co_return modelsOf(books);
+    co_return models;
 }
 
 QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooksFilter(MyBooksFilterParams filter)
 {
-    QList<MyBookPtr> books;
+    QList<MyBookModel> models;
     try {
-        books = co_await m_database->getBooksFilter(std::move(filter));
+        QCoro::Task<QList<MyBookModel>> reading = m_database->getBookModelsFilter(std::move(filter));
+        models = co_await std::move(reading);
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "reading the library failed:" << error.what();
         throw std::runtime_error("Failed to get");
     }
-    co_return modelsOf(books);
+    co_return models;
 }
 
 QCoro::Task<bool> MyBookLocalDataSourceImpl::updateMyBooks(int id, MyBookPtr book)
 {
-    const int changed = co_await m_database->updateBook(id, std::move(book));
+    QCoro::Task<int> storing = m_database->updateBook(id, std::move(book));
+    const int changed = co_await std::move(storing);
     co_return changed > 0;
 }
