@@ -141,6 +141,21 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(pdf));
         auto *grid = ui.find(QStringLiteral("myBookCards"));
         QTRY_COMPARE(grid->property("count").toInt(), 1);
+
+        // A PDF that cannot be deleted: the dialogs close, the snack bar says so, the volume stays.
+        const QString held = Paths::dataDir() + QStringLiteral("/books/7-0.pdf");
+        QDir().mkpath(held + QStringLiteral("/inside"));
+        QVERIFY(page && QMetaObject::invokeMethod(page, "openMenu", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookDelete")));
+        click(ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(ui.find(QStringLiteral("cancelButton")));
+        click(findButton(ui.window(), QStringLiteral("okButton"), QStringLiteral("بەڵێ")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelButton")));
+        QCOMPARE(ui.run(QStringLiteral("return Tool.snackBar.visible ? Tool.snackBar.text : ''")).toString(),
+                 QStringLiteral("کێشەیەک ڕوویدا"));
+        QCOMPARE(idsOf(run(databaseProvider()->getBooks())), QList<int>{1});
+        QCOMPARE(grid->property("count").toInt(), 1);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "core/services/platform_share.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #if defined(TOVREL_HAVE_DBUS)
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #endif
 
 #if defined(Q_OS_WIN) && __has_include(<winrt/Windows.ApplicationModel.DataTransfer.h>) &&                         \
@@ -107,21 +109,33 @@ void PlatformShare::revealInFileManager(const QString &path)
         return;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(absolute).absolutePath());
 #if defined(Q_OS_WIN)
-    if (QProcess::startDetached(QStringLiteral("explorer.exe"),
-                                {QStringLiteral("/select,") + QDir::toNativeSeparators(absolute)}))
+    // Explorer reads its own command line: /select,"<path>" as one piece.
+    QProcess explorer;
+    explorer.setProgram(QStringLiteral("explorer.exe"));
+    explorer.setNativeArguments(QStringLiteral("/select,\"") + QDir::toNativeSeparators(absolute) + QLatin1Char('"'));
+    if (explorer.startDetached())
         return;
 #elif defined(TOVREL_HAVE_DBUS)
-    // The freedesktop file-manager interface selects the file in its folder.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(absolute).toString()} << QString();
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (answer.type() == QDBusMessage::ReplyMessage)
+    // The freedesktop file-manager interface selects the file in its folder; without an answer
+    // the folder opens instead. The call does not hold the window up.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(absolute).toString()} << QString();
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher *self) {
+            if (self->isError())
+                QDesktopServices::openUrl(folder);
+            self->deleteLater();
+        });
         return;
+    }
 #endif
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(absolute).absolutePath()));
+    QDesktopServices::openUrl(folder);
 }
 
 PlatformShare::Outcome PlatformShare::shareFile(const QString &path, const QString &text, QWindow *window)
