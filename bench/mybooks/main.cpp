@@ -1,4 +1,5 @@
-// The local library at the size of a long-used one: 10,000 volumes with Kurdish and Arabic titles.
+// The local library at the size of a long-used one: 10,000 volumes with Kurdish and Arabic titles
+// and their covers on disk.
 // Measures the first load (store text to the page's list), one keystroke's filter (the search
 // text to the page's list; median of many), the same keystroke until the next frame of the
 // my-books tab is drawn, createBook, updateBook, a read mark through the page, and peak memory.
@@ -16,9 +17,11 @@
 
 #include <QCommandLineParser>
 #include <QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -63,6 +66,24 @@ const QStringList kAuthors{QStringLiteral("د. منير بن حامد البدر
 const QStringList kSections{QStringLiteral("فیقه و پەرستش"), QStringLiteral("بیروباوەڕ"),
                             QStringLiteral("السيرة النبوية والتاريخ"), QStringLiteral("تەفسیر و زانستەکانی قورئان")};
 
+// Covers as the download leaves them: one picture per book, shared by its volumes.
+constexpr int kCovers = 60;
+
+void drawCovers(const QString &root)
+{
+    QDir().mkpath(root + QStringLiteral("/images"));
+    for (int i = 0; i < kCovers; ++i) {
+        QImage cover(240, 360, QImage::Format_RGB32);
+        cover.fill(QColor::fromHsv((i * 37) % 360, 120, 110));
+        QPainter painter(&cover);
+        painter.setPen(QColor(230, 200, 120));
+        painter.drawRect(12, 12, 216, 336);
+        painter.drawEllipse(90, 40, 60, 60);
+        painter.end();
+        cover.save(root + QStringLiteral("/images/%1.jpg").arg(i), "JPG", 85);
+    }
+}
+
 QList<MyBookPtr> makeLibrary(int count, const QString &root)
 {
     QRandomGenerator random(31);
@@ -78,7 +99,7 @@ QList<MyBookPtr> makeLibrary(int count, const QString &root)
                                            "خوێنەرێک. چاپی دووەم، پێداچوونەوەی تەواو. ")
                                 .arg(book->name)
                                 .repeated(1 + random.bounded(3));
-        book->imageUrl = root + QStringLiteral("/images/%1.jpg").arg(book->bookId);
+        book->imageUrl = root + QStringLiteral("/images/%1.jpg").arg(book->bookId % kCovers);
         book->language = random.bounded(3) == 0 ? QStringLiteral("عەرەبی") : QStringLiteral("کوردی");
         book->pageNumber = random.bounded(16, 900);
         book->volume = random.bounded(4) == 0 ? random.bounded(5) : 0;
@@ -166,6 +187,7 @@ int main(int argc, char *argv[])
 
     // The library as a long use leaves it in the store.
     {
+        drawCovers(Paths::dataDir());
         const QList<MyBookPtr> books = makeLibrary(count, Paths::dataDir());
         QCoro::waitFor(databaseProvider()->saveBook(books));
         const qsizetype bytes =

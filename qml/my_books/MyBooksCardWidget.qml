@@ -60,11 +60,11 @@ Item {
             }
         }
 
-        TapHandler {
-            onTapped: card.opened()
-        }
-        HoverHandler {
+        // Under the buttons: a press on a button stays with the button.
+        MouseArea {
+            anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
+            onClicked: card.opened()
         }
 
         Row {
@@ -130,17 +130,29 @@ Item {
         horizontalAlignment: Text.AlignLeft
     }
 
-    component RoundButton: IconButton {
+    // A light round button: cards are made and dropped as the list scrolls and filters.
+    component RoundButton: Rectangle {
+        id: button
+        property string iconName
+        signal clicked()
         width: 30
         height: 30
-        size: 18
-        color: "grey"
-        Rectangle {
+        radius: 15
+        color: area.pressed ? Qt.rgba(0.5, 0.5, 0.5, 0.2) : area.containsMouse ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+        border.color: "grey"
+        border.width: 1
+        TintedIcon {
+            anchors.centerIn: parent
+            name: button.iconName
+            color: "grey"
+            size: 18
+        }
+        MouseArea {
+            id: area
             anchors.fill: parent
-            radius: width / 2
-            color: "transparent"
-            border.color: "grey"
-            border.width: 1
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.clicked()
         }
     }
 }

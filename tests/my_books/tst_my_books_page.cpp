@@ -107,6 +107,16 @@ private Q_SLOTS:
         QVERIFY2(made < 80, qPrintable(QString::number(made)));
         // Four cards of 300 side by side in a 1280 window.
         QCOMPARE(grid->property("cellWidth").toReal(), 310.0);
+
+        // A read mark far down the list leaves the reader where they were.
+        grid->setProperty("contentY", 30000.0);
+        QTest::qWait(50);
+        auto *vm = ui.find(QStringLiteral("myBookPage"))->findChild<MyBookPageModel *>();
+        QVERIFY(vm);
+        vm->toggleRead(2500);
+        QTest::qWait(50);
+        QCOMPARE(grid->property("contentY").toReal(), 30000.0);
+        QCOMPARE(run(databaseProvider()->getBooks()).at(500)->isRead, 1);
     }
 
     void theMenuMarksAsReadAndDeletesThroughItsDialogs()

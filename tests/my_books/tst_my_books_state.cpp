@@ -243,6 +243,46 @@ private Q_SLOTS:
         QCOMPARE(shownNames(vm), QStringList{"قاموس"});
     }
 
+    void aNewListKeepsTheRowsItShares_data()
+    {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("the same records, read anew") << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1} << false;
+        QTest::newRow("narrowed") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2} << false;
+        QTest::newRow("widened") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1} << false;
+        QTest::newRow("nothing shared") << QList<int>{5, 3, 1} << QList<int>{4, 2} << false;
+        QTest::newRow("emptied") << QList<int>{5, 3, 1} << QList<int>{} << false;
+        QTest::newRow("another order") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5} << true;
+    }
+    void aNewListKeepsTheRowsItShares()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QFETCH(bool, reset);
+        auto library = [](const QList<int> &ids) {
+            QList<MyBookPtr> books;
+            for (int id : ids) {
+                books.append(makeBook(id, QStringLiteral("کتێبی %1").arg(id)));
+                books.last()->id = id;
+            }
+            return books;
+        };
+        SlowLibrary slow;
+        slow.repository.books = library(before);
+        MyBookPageModel vm(&slow.notifier, databaseProvider());
+        QAbstractItemModelTester tester(vm.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(idsOf(vm.bookList()->items()), before);
+        QSignalSpy resets(vm.books(), &QAbstractItemModel::modelReset);
+        slow.repository.books = library(after);
+        run(slow.notifier.getAllBooks());
+        QCOMPARE(idsOf(vm.bookList()->items()), after);
+        // The fresh records are the ones shown.
+        for (int row = 0; row < after.size(); ++row)
+            QCOMPARE(vm.bookList()->at(row), slow.notifier.books().at(row));
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+    }
+
     void updateBookShowsTheWholeLibraryAndKeepsTheFilter()
     {
         const QList<MyBookPtr> stored = fillLibrary({"قاموس", "قورئان", "فیقه"});

@@ -66,7 +66,7 @@ void MyBookPageModel::follow()
         break;
     case MyBookNotifier::Status::Data:
         view = View::Cards;
-        m_books->replace(m_notifier->books());
+        show(m_notifier->books());
         break;
     case MyBookNotifier::Status::Error:
         view = View::Error;
@@ -77,6 +77,79 @@ void MyBookPageModel::follow()
     if (view != m_view) {
         m_view = view;
         Q_EMIT viewChanged();
+    }
+}
+
+// Every list the state holder publishes is part of the library in its stored order, so the rows
+// the shown list and the new one share come in the same order in both. Those rows keep their
+// cards (and the reader's place in the list); the others are removed or inserted in runs. When
+// the lists share too little, a reset is cheaper than many small changes.
+void MyBookPageModel::show(const QList<MyBookPtr> &books)
+{
+    const QList<MyBookPtr> shown = m_books->items();
+    QSet<int> shownIds;
+    QSet<int> newIds;
+    shownIds.reserve(shown.size());
+    newIds.reserve(books.size());
+    for (const MyBookPtr &book : shown)
+        shownIds.insert(book->id);
+    for (const MyBookPtr &book : books)
+        newIds.insert(book->id);
+
+    enum class Kind { Keep, Remove, Insert };
+    struct Step {
+        Kind kind;
+        qsizetype from; // index in `shown` (Remove) or `books` (Keep, Insert)
+        qsizetype count;
+    };
+    QList<Step> steps;
+    constexpr qsizetype kMostSteps = 200;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    bool ordered = shownIds.size() == shown.size() && newIds.size() == books.size();
+    while (ordered && (i < shown.size() || j < books.size())) {
+        Kind kind;
+        if (i < shown.size() && j < books.size() && shown[i]->id == books[j]->id)
+            kind = Kind::Keep;
+        else if (i < shown.size() && !newIds.contains(shown[i]->id))
+            kind = Kind::Remove;
+        else if (j < books.size() && !shownIds.contains(books[j]->id))
+            kind = Kind::Insert;
+        else {
+            ordered = false; // the shared rows are not in the same order
+            break;
+        }
+        if (!steps.isEmpty() && steps.last().kind == kind) {
+            ++steps.last().count;
+        } else {
+            steps.append({kind, kind == Kind::Remove ? i : j, 1});
+            if (steps.size() > kMostSteps)
+                break;
+        }
+        if (kind != Kind::Insert)
+            ++i;
+        if (kind != Kind::Remove)
+            ++j;
+    }
+    if (!ordered || steps.size() > kMostSteps) {
+        m_books->replace(books);
+        return;
+    }
+    int row = 0;
+    for (const Step &step : std::as_const(steps)) {
+        switch (step.kind) {
+        case Kind::Keep:
+            m_books->setItems(row, books.mid(step.from, step.count));
+            row += int(step.count);
+            break;
+        case Kind::Remove:
+            m_books->removeRows(row, int(step.count));
+            break;
+        case Kind::Insert:
+            m_books->insertAt(row, books.mid(step.from, step.count));
+            row += int(step.count);
+            break;
+        }
     }
 }
 

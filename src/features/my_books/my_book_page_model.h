@@ -108,6 +108,8 @@ Q_SIGNALS:
 
 private:
     void follow();
+    // Puts `books` in the list, keeping the rows it shares with the shown one.
+    void show(const QList<MyBookPtr> &books);
     MyBookPtr recordById(int recordId) const;
     QCoro::Task<> runSearch(QString text);
     QCoro::Task<> runToggle(int recordId);
