@@ -176,6 +176,10 @@ private Q_SLOTS:
         QCOMPARE(notifier->status(), Status::Data);
         QVERIFY(notifier->books().isEmpty());
         QCOMPARE(notifier->filter(), MyBooksFilterParams{});
+        // The page shows its search row and no cards, not the error text.
+        MyBookPageModel vm;
+        QCOMPARE(vm.view(), View::Cards);
+        QCOMPARE(vm.books()->rowCount(), 0);
     }
 
     void anUnreadableLibraryMakesAFilteredReadAnErrorAndKeepsItForTheWholeReads()
