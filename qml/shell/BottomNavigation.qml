@@ -34,11 +34,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
-        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 2 ? postsPage
-                       : shell.selected === 3 ? settingsPage : placeholderPage
-        // A new page each time the selection changes.
-        property int shownIndex: shell.selected
-        onShownIndexChanged: { active = false; active = true }
+        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 1 ? myBookPage
+                       : shell.selected === 2 ? postsPage : shell.selected === 3 ? settingsPage
+                       : placeholderPage
+        // Each tab has its own component, so a change of selection makes one new page.
     }
 
     Rectangle {
@@ -77,6 +76,10 @@ Item {
     Component {
         id: homePage
         HomePage {}
+    }
+    Component {
+        id: myBookPage
+        MyBookPage {}
     }
     Component {
         id: settingsPage

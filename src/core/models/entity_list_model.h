@@ -119,6 +119,39 @@ public:
 
     void clear() { replace({}); }
 
+    // Adds items before `row` (a list read anew keeps the rows it shares with the shown one).
+    void insertAt(int row, const QList<Item> &items)
+    {
+        if (items.isEmpty() || row < 0 || row > m_items.size())
+            return;
+        beginInsertRows({}, row, int(row + items.size() - 1));
+        m_items = m_items.mid(0, row) + items + m_items.mid(row);
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+
+    // Removes `count` rows from `row` on.
+    void removeRows(int row, int count)
+    {
+        if (count <= 0 || row < 0 || row + count > m_items.size())
+            return;
+        beginRemoveRows({}, row, row + count - 1);
+        m_items.remove(row, count);
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+
+    // Puts `items` in place of the rows from `row` on (the same entries, read anew) and tells the
+    // views, which keep their delegates.
+    void setItems(int row, const QList<Item> &items)
+    {
+        if (items.isEmpty() || row < 0 || row + items.size() > m_items.size())
+            return;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_items[row + i] = items[i];
+        Q_EMIT dataChanged(this->index(row), this->index(int(row + items.size() - 1)));
+    }
+
     void removeAt(int row)
     {
         if (row < 0 || row >= m_items.size())

@@ -143,6 +143,7 @@ const QList<LanguageRow> &languageRows()
         // books:
 
         // my books:
+        {QStringLiteral("فایلەکە کۆپی کرا و لە فۆڵدەرەکەیدا پیشان درا"), QStringLiteral("The file was copied and shown in its folder"), QStringLiteral("تم نسخ الملف وعرضه في مجلده")},
 
         // book page and downloads:
 

@@ -1,5 +1,6 @@
 #include "features/home/home_view_model.h"
 
+#include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
 
 #include <QVariantMap>
@@ -12,6 +13,10 @@ HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent) : QObje
 {
     connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
     m_sections->ensureLoaded();
+    // The home page also follows the local library's state, so that the library loads as soon
+    // as the home page is first shown. Nothing on the page shows it, so a change of the library
+    // redraws nothing here; it is only passed on as libraryChanged().
+    connect(myBookNotifierProvider(), &MyBookNotifier::changed, this, &HomeViewModel::libraryChanged);
 }
 
 HomeViewModel::View HomeViewModel::view() const

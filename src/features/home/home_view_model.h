@@ -73,6 +73,8 @@ Q_SIGNALS:
     void windowWidthChanged();
     void currentSlideChanged();
     void currentPlaceholderChanged();
+    // The local library's state changed (a download, a deletion, a read mark).
+    void libraryChanged();
 
 private:
     SectionNotifier *m_sections;

@@ -1,0 +1,388 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// The second tab: the local library's volumes, searchable by title and narrowed by five
+// filters. Only the cards on screen exist; a library of thousands scrolls smoothly.
+Item {
+    id: page
+    objectName: "myBookPage"
+
+    // The search field's text stays while the page lives, whatever the view shows.
+    property string searchText: ""
+    // The values of the card whose menu or details are open, as they were when it was opened:
+    // the dialogs keep them while the list is reloaded behind them.
+    property var menuBook: ({})
+    property var detailsBook: ({})
+
+    MyBookPageModel {
+        id: vm
+        windowWidth: page.width
+        onReadToggled: Tool.popGator()
+        onDeleteFinished: function (ok) {
+            Tool.popLoading()
+            Tool.popGator()
+            Tool.popGator()
+            if (!ok)
+                Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
+        }
+    }
+    readonly property alias model: vm
+
+    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
+    // label when the value is written in the other direction (an Arabic name in English).
+    function labelled(label, value) {
+        return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: vm.view === MyBookPageModel.Cards ? cardsView
+                       : vm.view === MyBookPageModel.Error ? errorView : loadingView
+    }
+
+    // Opens the filter panel.
+    function openFilter() {
+        filterSheet.open()
+    }
+
+    function openMenu(row) {
+        const book = vm.books.get(row)
+        if (book.recordId === undefined)
+            return null
+        menuBook = book
+        return Tool.quickDialog("", { widget: menuContent })
+    }
+
+    function openDetails(row) {
+        const book = vm.books.get(row)
+        if (book.recordId === undefined)
+            return null
+        detailsBook = book
+        return Tool.quickDialog("", { widget: detailsContent })
+    }
+
+    function confirmDelete(recordId) {
+        Tool.quickDialog(qsTr("دڵنیایت ئەتەوێ ئەم کتێبە بسڕیتەوە"), {
+            warning: true,
+            buttonCancel: true,
+            btnOkText: qsTr("بەڵێ"),
+            btnOk: function () {
+                Tool.loadingDialog()
+                vm.deleteBook(recordId)
+            }
+        })
+    }
+
+    readonly property int titleHeight: 36
+    component Title: Text {
+        height: page.titleHeight
+        verticalAlignment: Text.AlignVCenter
+        text: qsTr("کتێبەکانم")
+        color: Theme.primary
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        width: parent ? parent.width : implicitWidth
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    // Each view fills the page; its content keeps a margin of 20 on the left and right.
+    Component {
+        id: cardsView
+        Item {
+            GridView {
+                id: grid
+                objectName: "myBookCards"
+                x: 20
+                width: Math.max(0, parent.width - 40)
+                height: parent.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: vm.books
+                cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
+                cellHeight: 170
+                cacheBuffer: 340
+                // The header follows the page's width directly, so that it has its new width
+                // before the view places it (a right-to-left view does not place an empty
+                // list's header again); its height is known from the start, so that the view
+                // opens at its top.
+                header: Column {
+                    width: Math.max(0, page.width - 40)
+                    height: 20 + page.titleHeight + 20 + 50 + 15
+                    topPadding: 20
+                    Title {}
+                    Item { width: 1; height: 20 }
+                    SearchRow {
+                        anchors.left: parent.left
+                        width: Math.min(vm.searchRowWidth, grid.width)
+                    }
+                    Item { width: 1; height: 15 }
+                }
+                footer: Item { width: 1; height: 20 }
+
+                delegate: MyBooksCardWidget {
+                    required property int index
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    onOpened: vm.openBook(recordId)
+                    onMenuRequested: page.openMenu(index)
+                    onDetailsRequested: page.openDetails(index)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: errorView
+        Item {
+            Column {
+                objectName: "myBookError"
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 20
+                Title {}
+                Text {
+                    width: parent.width
+                    // Shown in Kurdish in every language.
+                    text: "هیچ کتێبێکت دانەگرتووە"
+                    color: Theme.black
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+        }
+    }
+
+    Component {
+        id: loadingView
+        Flickable {
+            objectName: "myBookLoading"
+            contentHeight: placeholders.implicitHeight + 40
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Column {
+                id: placeholders
+                x: 20
+                y: 20
+                width: parent.width - 40
+                Title {}
+                Item { width: 1; height: 20 }
+                ShimmerCard { width: parent.width; height: 50; cardWidth: width; cardHeight: 50; radius: 23 }
+                Item { width: 1; height: 15 }
+                Row {
+                    anchors.left: parent.left
+                    spacing: 10
+                    Repeater {
+                        model: 5
+                        ShimmerCard { width: 90; height: 40; cardWidth: 90; cardHeight: 40; radius: 8 }
+                    }
+                }
+                Item { width: 1; height: 15 }
+                Shimmer { column: true; count: 9; cardHeight: 170; cardWidth: width; margin: ({ top: 5, bottom: 5 }) }
+            }
+        }
+    }
+
+    // The search field and the filter button.
+    component SearchRow: Row {
+        spacing: 10
+        height: 50
+        TextField {
+            id: field
+            objectName: "myBookSearchField"
+            width: parent.width - 60
+            height: 50
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            color: Theme.black
+            placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+            placeholderTextColor: Theme.primary
+            horizontalAlignment: Text.AlignLeft
+            leftPadding: Lang.rtl ? 16 : 44
+            rightPadding: Lang.rtl ? 44 : 16
+            verticalAlignment: TextInput.AlignVCenter
+            Component.onCompleted: text = page.searchText
+            onTextEdited: {
+                page.searchText = text
+                vm.search(text)
+            }
+            background: Rectangle {
+                radius: 23
+                color: Theme.schemeSecondary
+                border.color: Theme.baseColorShimmer
+                border.width: 1
+                TintedIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    name: "search.svg"
+                    color: Theme.primary
+                    size: 20
+                }
+            }
+        }
+        AbstractButton {
+            objectName: "myBookFilterButton"
+            width: 50
+            height: 50
+            onClicked: page.openFilter()
+            background: Rectangle {
+                radius: 23
+                color: Theme.schemeSecondary
+                opacity: parent.down ? 0.8 : 1
+            }
+            contentItem: Item {
+                TintedIcon {
+                    anchors.centerIn: parent
+                    name: "filter-list.svg"
+                    color: Theme.primary
+                    size: 26
+                }
+            }
+        }
+    }
+
+    Drawer {
+        id: filterSheet
+        objectName: "myBookFilterSheet"
+        edge: Qt.BottomEdge
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: parent ? parent.height / 2 : 0
+        modal: true
+        background: Rectangle {
+            color: Theme.isDark ? Theme.background : "white"
+            radius: 20
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 20
+                color: parent.color
+            }
+        }
+        contentItem: MyBookFilterWidget {
+            model: vm
+        }
+    }
+
+    // The menu of a card: share, delete, mark or unmark as read.
+    Component {
+        id: menuContent
+        Column {
+            id: menu
+            readonly property var book: page.menuBook
+            width: parent ? parent.width : 0
+            MenuRow {
+                objectName: "myBookShare"
+                // Shown in Kurdish in every language.
+                label: "بڵاوکردنەوە"
+                iconName: "share.svg"
+                tint: "#2196F3"
+                onClicked: {
+                    const message = vm.shareBook(menu.book.recordId)
+                    if (message !== "")
+                        Tool.showSnackBar(message)
+                }
+            }
+            MenuRow {
+                objectName: "myBookDelete"
+                label: "سڕینەوە"
+                iconName: "delete.svg"
+                tint: "#F44336"
+                onClicked: page.confirmDelete(menu.book.recordId)
+            }
+            MenuRow {
+                objectName: "myBookReadMark"
+                label: menu.book.isRead ? qsTr("لابردنی دیاریکردن وەک خوێندراوە") : qsTr("دیاریکردن وەک خوێندراوە")
+                iconName: menu.book.isRead ? "block-circle.svg" : "check-circle.svg"
+                tint: menu.book.isRead ? "#F44336" : "#4CAF50"
+                onClicked: vm.toggleRead(menu.book.recordId)
+            }
+        }
+    }
+
+    component MenuRow: AbstractButton {
+        id: row
+        property string label
+        property string iconName
+        property color tint
+        width: parent ? parent.width : 0
+        height: 24 + 20
+        background: Rectangle {
+            color: Theme.primary
+            radius: 8
+            opacity: row.down ? 0.15 : row.hovered ? 0.06 : 0
+        }
+        contentItem: Item {
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 5
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.label
+                    color: Theme.black
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16
+                }
+                TintedIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: row.iconName
+                    color: row.tint
+                    size: 24
+                }
+            }
+        }
+    }
+
+    // The details of a card.
+    Component {
+        id: detailsContent
+        Column {
+            id: details
+            readonly property var book: page.detailsBook
+            width: parent ? parent.width : 0
+            Text {
+                width: parent.width
+                text: details.book.name || ""
+                color: Theme.primary
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                font.bold: true
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Item { width: 1; height: 10 }
+            DetailLine { text: details.book.description || ""; wrapMode: Text.Wrap; maximumLineCount: 12 }
+            Item { width: 1; height: 30 }
+            DetailLine { text: page.labelled(qsTr("نووسەر"), details.book.authorName || "") }
+            Item { width: 1; height: 5 }
+            DetailLine {
+                text: details.book.isVolume ? page.labelled(qsTr("ژمارەی بەرگی داگیراو"), details.book.volumeNumber)
+                                            : details.book.pageNumber + " " + qsTr("لاپەڕە")
+            }
+            Item { width: 1; height: 5 }
+            DetailLine { text: page.labelled(qsTr("بەش"), details.book.sectionName || "") }
+            Item { width: 1; height: 5 }
+            DetailLine { text: page.labelled(qsTr("بەرواری بڵاوکردنەوەی لە کتێبخانەکە"), details.book.publishDate || "") }
+            Item { width: 1; height: 5 }
+            DetailLine { text: page.labelled(qsTr("زمان"), details.book.language || "") }
+            Item { width: 1; height: 5 }
+            DetailLine { text: page.labelled(qsTr("جۆری بەرهەم"), details.book.bookType || "") }
+            Item { width: 1; height: 10 }
+        }
+    }
+
+    component DetailLine: Text {
+        width: parent ? parent.width : 0
+        color: Theme.black
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+    }
+}

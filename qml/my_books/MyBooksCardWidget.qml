@@ -1,0 +1,158 @@
+import QtQuick
+import Tovrel
+
+// One volume of the local library: a gradient card (green border when read) with the title,
+// author, volume or page count and section, the cover from its file, and the menu and details
+// buttons. A tap elsewhere opens the PDF.
+Item {
+    id: card
+    required property int recordId
+    required property string name
+    required property string authorName
+    required property string sectionName
+    required property string volumeText
+    required property url coverUrl
+    required property bool isRead
+
+    signal opened()
+    signal menuRequested()
+    signal detailsRequested()
+
+    implicitHeight: 170
+
+    // The stored "second PDF" switch is observed as the card always did; a volume still opens
+    // in the system's default application whatever it says.
+    readonly property bool secondPdf: Providers.secPdf.value
+
+    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
+    // label when the value is written in the other direction (an Arabic name in English).
+    function labelled(label, value) {
+        return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
+    }
+
+    Canvas {
+        id: face
+        objectName: "myBookCardFace"
+        anchors.fill: parent
+        anchors.margins: 5
+        readonly property color tone: Theme.isDark ? Theme.schemePrimary : Theme.schemeSecondary
+        readonly property bool readMark: card.isRead
+        onToneChanged: requestPaint()
+        onReadMarkChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const inset = readMark ? 1 : 0
+            ctx.beginPath()
+            ctx.roundedRect(inset, inset, width - 2 * inset, height - 2 * inset, 15, 15)
+            const g = ctx.createLinearGradient(0, 0, width, height)
+            g.addColorStop(0, tone)
+            g.addColorStop(0.5, Qt.rgba(tone.r, tone.g, tone.b, 90 / 255))
+            g.addColorStop(1, tone)
+            ctx.fillStyle = g
+            ctx.fill()
+            if (readMark) {
+                ctx.lineWidth = 2
+                ctx.strokeStyle = "#4CAF50"
+                ctx.stroke()
+            }
+        }
+
+        // Under the buttons: a press on a button stays with the button.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.opened()
+        }
+
+        Row {
+            anchors.fill: parent
+            anchors.margins: 15
+            spacing: 10
+
+            Column {
+                id: lines
+                width: parent.width - cover.width - buttons.width - 2 * parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                CardLine {
+                    text: card.name
+                    font.pixelSize: 17
+                    font.bold: true
+                }
+                CardLine {
+                    text: card.labelled(qsTr("نووسەر"), card.authorName)
+                }
+                CardLine {
+                    text: card.volumeText
+                }
+                CardLine {
+                    text: card.labelled(qsTr("بابەت"), card.sectionName)
+                }
+            }
+
+            RoundedImage {
+                id: cover
+                objectName: "myBookCover"
+                width: 90
+                height: Math.min(140, parent.height)
+                radius: 8
+                source: card.coverUrl
+            }
+
+            Column {
+                id: buttons
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                RoundButton {
+                    objectName: "myBookMenuButton"
+                    iconName: "menu-dots.svg"
+                    onClicked: card.menuRequested()
+                }
+                RoundButton {
+                    objectName: "myBookDetailsButton"
+                    iconName: "info.svg"
+                    onClicked: card.detailsRequested()
+                }
+            }
+        }
+    }
+
+    component CardLine: Text {
+        width: lines.width
+        color: Theme.black
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    // A light round button: cards are made and dropped as the list scrolls and filters.
+    component RoundButton: Rectangle {
+        id: button
+        property string iconName
+        signal clicked()
+        width: 30
+        height: 30
+        radius: 15
+        color: area.pressed ? Qt.rgba(0.5, 0.5, 0.5, 0.2) : area.containsMouse ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+        border.color: "grey"
+        border.width: 1
+        TintedIcon {
+            anchors.centerIn: parent
+            name: button.iconName
+            color: "grey"
+            size: 18
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.clicked()
+        }
+    }
+}

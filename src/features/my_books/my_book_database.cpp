@@ -1,0 +1,212 @@
+#include "features/my_books/my_book_database.h"
+
+#include "core/json/json_read.h"
+#include "core/services/preferences_store.h"
+#include "core/services/text_fold.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcLibrary, "tovrel.mybooks")
+
+const QString DatabaseHelper::kKey = QStringLiteral("myBooks");
+
+DatabaseHelper::DatabaseHelper(PreferencesStore *store, QObject *parent) : QObject(parent), m_store(store)
+{
+    connect(m_store, &PreferencesStore::changed, this, [this](const QString &key) {
+        if (key == kKey && !m_writing)
+            m_rows.reset();
+    });
+}
+
+DatabaseHelper::Row DatabaseHelper::rowOf(const MyBookModel &model)
+{
+    return {model, TextFold::fold(model.name), model.toJsonText()};
+}
+
+const QList<DatabaseHelper::Row> &DatabaseHelper::rows()
+{
+    if (m_rows)
+        return *m_rows;
+    const QString text = m_store->getString(kKey).value_or(QStringLiteral("[]"));
+    const QJsonArray list = JsonRead::parseArray(text.toUtf8(), "myBooks");
+    QList<Row> rows;
+    rows.reserve(list.size());
+    for (const QJsonValue &element : list)
+        rows.append(rowOf(MyBookModel::fromJson(JsonRead::toObject(element, "myBooks record"))));
+    m_rows = std::move(rows);
+    return *m_rows;
+}
+
+void DatabaseHelper::write(QList<Row> rows)
+{
+    qsizetype size = 2;
+    for (const Row &row : std::as_const(rows))
+        size += row.json.size() + 1;
+    m_text.resize(0); // keeps its room: a library's text is written again and again
+    m_text.reserve(size);
+    m_text.append(QLatin1Char('['));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            m_text.append(QLatin1Char(','));
+        m_text.append(rows[i].json);
+    }
+    m_text.append(QLatin1Char(']'));
+
+    m_writing = true;
+    const bool stored = m_store->setString(kKey, m_text);
+    m_writing = false;
+    if (!stored) {
+        // What the store holds now is unknown: read it again next time.
+        m_rows.reset();
+        throw std::runtime_error("the library could not be written to the preferences store");
+    }
+    m_rows = std::move(rows);
+}
+
+QList<MyBookPtr> DatabaseHelper::entitiesOf(const QList<Row> &rows)
+{
+    QList<MyBookPtr> books;
+    books.reserve(rows.size());
+    for (const Row &row : rows)
+        books.append(MyBookModelToEntity::toEnityt(row.model));
+    return books;
+}
+
+QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooks()
+{
+    co_return entitiesOf(rows());
+}
+
+QCoro::Task<MyBookPtr> DatabaseHelper::getABooks(qint64 id)
+{
+    for (const Row &row : rows()) {
+        if (row.model.bookId == id)
+            co_return MyBookModelToEntity::toEnityt(row.model);
+    }
+    co_return MyBookPtr{};
+}
+
+QCoro::Task<bool> DatabaseHelper::checkBook(qint64 id, int volume)
+{
+    const QList<Row> &all = rows();
+    co_return std::any_of(all.cbegin(), all.cend(),
+                          [&](const Row &row) { return row.model.bookId == id && row.model.volume == volume; });
+}
+
+QCoro::Task<int> DatabaseHelper::createBook(MyBookPtr book)
+{
+    if (!book)
+        throw std::invalid_argument("createBook without a record");
+    QList<Row> changed = rows();
+    const int id = changed.isEmpty() ? 1 : changed.first().model.id + 1;
+    MyBookModel model = MyBookEntityToModel::toModel(*book);
+    model.id = id;
+    changed.prepend(rowOf(model));
+    write(std::move(changed));
+    book->id = id;
+    co_return 1;
+}
+
+QCoro::Task<bool> DatabaseHelper::saveBook(QList<MyBookPtr> books)
+{
+    QList<Row> all;
+    all.reserve(books.size());
+    for (const MyBookPtr &book : std::as_const(books)) {
+        if (!book)
+            throw std::invalid_argument("saveBook with an empty record");
+        all.append(rowOf(MyBookEntityToModel::toModel(*book)));
+    }
+    write(std::move(all));
+    co_return true;
+}
+
+QCoro::Task<int> DatabaseHelper::updateBook(int id, MyBookPtr book)
+{
+    if (!book)
+        throw std::invalid_argument("updateBook without a record");
+    QList<Row> changed = rows();
+    const auto found =
+        std::find_if(changed.cbegin(), changed.cend(), [id](const Row &row) { return row.model.id == id; });
+    if (found == changed.cend())
+        throw std::runtime_error("updateBook: no record has id " + std::to_string(id));
+    changed[found - changed.cbegin()] = rowOf(MyBookEntityToModel::toModel(*book));
+    write(std::move(changed));
+    co_return 1;
+}
+
+QCoro::Task<int> DatabaseHelper::deleteBook(int id)
+{
+    QList<Row> changed = rows();
+    const auto found =
+        std::find_if(changed.cbegin(), changed.cend(), [id](const Row &row) { return row.model.id == id; });
+    if (found == changed.cend())
+        throw std::runtime_error("deleteBook: no record has id " + std::to_string(id));
+    changed.removeAt(found - changed.cbegin());
+    write(std::move(changed));
+    co_return 1;
+}
+
+bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
+                            const QString &foldedKey)
+{
+    if (!filter.key.isEmpty()) {
+        // A key that folding leaves as it is is found in the folded title whenever it is in the
+        // title itself, so one search serves.
+        const bool found = foldedKey == filter.key ? foldedName.contains(foldedKey)
+                                                   : book.name.contains(filter.key) || foldedName.contains(foldedKey);
+        if (!found)
+            return false;
+    }
+    if (filter.isBadini && book.isBadini != 1)
+        return false;
+    if (filter.isKteb && book.bookType != kBookTypeKteb)
+        return false;
+    if (filter.isNamilka && book.bookType != kBookTypeNamilka)
+        return false;
+    if (filter.isRead && book.isRead != 1)
+        return false;
+    if (filter.isUnRead && book.isRead != 0)
+        return false;
+    return true;
+}
+
+QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
+{
+    const QString foldedKey = TextFold::fold(filter.key);
+    QList<const Row *> found;
+    for (const Row &row : rows()) {
+        if (passes(row.model, row.foldedName, filter, foldedKey))
+            found.append(&row);
+    }
+    return found;
+}
+
+QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooksFilter(MyBooksFilterParams filter)
+{
+    QList<MyBookPtr> books;
+    for (const Row *row : matching(filter))
+        books.append(MyBookModelToEntity::toEnityt(row->model));
+    co_return books;
+}
+
+QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModels()
+{
+    QList<MyBookModel> models;
+    const QList<Row> &all = rows();
+    models.reserve(all.size());
+    for (const Row &row : all)
+        models.append(row.model);
+    co_return models;
+}
+
+QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModelsFilter(MyBooksFilterParams filter)
+{
+    QList<MyBookModel> models;
+    for (const Row *row : matching(filter))
+        models.append(row->model);
+    co_return models;
+}

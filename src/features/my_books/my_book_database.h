@@ -1,0 +1,91 @@
+#pragma once
+
+#include "features/my_books/my_book_records.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class PreferencesStore;
+
+// The local library: every downloaded volume as one record, all of them kept as one compact JSON
+// array text under "myBooks" in the preferences store, newest first. An absent key is an empty
+// library. This class is the only reader and writer of that key.
+//
+// Every operation reads the library first (getBooks), and each changing one ends by writing it
+// whole (saveBook). A library that cannot be read (not JSON, not an array, an element that is
+// not an object, a record with a missing or mistyped key) fails every operation, and nothing is
+// written.
+//
+// Changing operations never overlap: each reads, changes and writes the list without giving the
+// event loop a turn in between, so on the one UI thread a second change always starts from the
+// first one's result (two downloads ending together get two ids and both stay).
+//
+// The parsed library is kept in memory, filled on the first read and replaced on every write;
+// any other write of the key (seen through the store's change signal) drops it. Callers get fresh
+// records from every operation, as if each one had read the store.
+class DatabaseHelper : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kKey; // "myBooks"
+
+    // `store` is not owned.
+    explicit DatabaseHelper(PreferencesStore *store, QObject *parent = nullptr);
+
+    // The whole library in stored order.
+    QCoro::Task<QList<MyBookPtr>> getBooks();
+    // The first record (the newest) of the catalogue book `id`, or null.
+    QCoro::Task<MyBookPtr> getABooks(qint64 id);
+    // Whether volume `volume` of the catalogue book `id` is in the library.
+    QCoro::Task<bool> checkBook(qint64 id, int volume);
+    // Puts `book` first with the first record's id plus one (1 in an empty library), writes
+    // that id into `book` and completes with 1.
+    QCoro::Task<int> createBook(MyBookPtr book);
+    // Writes `books` as the whole library; completes with true once the store holds it.
+    QCoro::Task<bool> saveBook(QList<MyBookPtr> books);
+    // Puts `book`, unchanged, in the place of the first record whose id is `id`; completes
+    // with 1. Fails when no record has that id.
+    QCoro::Task<int> updateBook(int id, MyBookPtr book);
+    // Removes the first record whose id is `id` (its files stay); completes with 1. Fails when
+    // no record has that id.
+    QCoro::Task<int> deleteBook(int id);
+    // The records that pass every active condition of `filter`, in stored order. The title
+    // condition holds when the title contains the key exactly, or once both are folded
+    // (TextFold: Arabic and Kurdish letter forms, harakat, digits).
+    QCoro::Task<QList<MyBookPtr>> getBooksFilter(MyBooksFilterParams filter);
+
+    // getBooks and getBooksFilter in the stored form, for the library's data source: the same
+    // records, without making each one a shared record first.
+    QCoro::Task<QList<MyBookModel>> getBookModels();
+    QCoro::Task<QList<MyBookModel>> getBookModelsFilter(MyBooksFilterParams filter);
+
+    // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title,
+    // `foldedKey`: the folded key).
+    static bool passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
+                       const QString &foldedKey);
+
+private:
+    struct Row {
+        MyBookModel model;
+        QString foldedName;
+        QString json; // the record's stored text
+    };
+    static Row rowOf(const MyBookModel &model);
+    // The library as stored; throws std::runtime_error when it cannot be read.
+    const QList<Row> &rows();
+    // Writes `rows` as the whole library; throws when the store refuses the text.
+    void write(QList<Row> rows);
+    static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
+    // The rows that pass `filter`, in stored order.
+    QList<const Row *> matching(const MyBooksFilterParams &filter);
+
+    PreferencesStore *m_store;
+    std::optional<QList<Row>> m_rows;
+    QString m_text; // the last text written, its room kept for the next one
+    bool m_writing = false;
+};

@@ -1,0 +1,103 @@
+#include "features/my_books/my_book_notifier.h"
+
+#include "features/my_books/my_book_use_cases.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+
+MyBookNotifier::MyBookNotifier(GetMyBooksUseCase *getBooks, GetMyBooksFilterUseCase *getFiltered,
+                               UpdateMyBookUseCase *update, QObject *parent)
+    : QObject(parent), m_getBooks(getBooks), m_getFiltered(getFiltered), m_update(update)
+{
+}
+
+void MyBookNotifier::ensureLoaded()
+{
+    if (!m_started)
+        build(); // runs on by itself; its outcome arrives through changed()
+}
+
+void MyBookNotifier::publish(Status status, QList<MyBookPtr> books, QString error)
+{
+    m_status = status;
+    m_books = std::move(books);
+    m_errorText = std::move(error);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> MyBookNotifier::build()
+{
+    m_started = true;
+    const quint64 ticket = ++m_reads;
+    const QPointer<MyBookNotifier> alive(this);
+    Result<QList<MyBookPtr>> result = co_await m_getBooks->call(NoParams{});
+    if (!alive || ticket != m_reads)
+        co_return;
+    // An unreadable library shows as an empty one here.
+    publish(Status::Data, result.hasData() ? std::move(result).data() : QList<MyBookPtr>{});
+}
+
+QCoro::Task<> MyBookNotifier::bookFilter(MyBooksFilterParams params)
+{
+    m_filter = m_filter.copyWithExceptKey(params);
+    Q_EMIT filterChanged();
+    const MyBooksFilterParams filter = m_filter;
+    const quint64 ticket = ++m_reads;
+    const QPointer<MyBookNotifier> alive(this);
+    Result<QList<MyBookPtr>> result;
+    QCoro::Task<Result<QList<MyBookPtr>>> read =
+        filter.anyFilter() ? m_getFiltered->call(filter) : m_getBooks->call(NoParams{});
+    result = co_await std::move(read);
+    if (!alive || ticket != m_reads)
+        co_return;
+    if (result.hasData())
+        publish(Status::Data, std::move(result).data());
+    else
+        publish(Status::Error, {}, QStringLiteral("Failed to load books"));
+}
+
+QCoro::Task<bool> MyBookNotifier::readAll()
+{
+    const quint64 ticket = ++m_reads;
+    const QPointer<MyBookNotifier> alive(this);
+    Result<QList<MyBookPtr>> result = co_await m_getBooks->call(NoParams{});
+    if (!alive || ticket != m_reads || !result.hasData())
+        co_return false;
+    publish(Status::Data, std::move(result).data());
+    co_return true;
+}
+
+QCoro::Task<> MyBookNotifier::updateBook(MyBookPtr record)
+{
+    if (!record)
+        co_return;
+    const QPointer<MyBookNotifier> alive(this);
+    try {
+        QCoro::Task<Result<bool>> storing = m_update->call(MyBookUpdateParams{record->id, record});
+        const Result<bool> stored = co_await std::move(storing);
+        if (!stored.hasData())
+            qCDebug(lcLibrary) << "the record was not stored:" << stored.failure()->message();
+    } catch (const std::exception &error) {
+        // The record is not in the library (or the library cannot be read): nothing changes.
+        qCDebug(lcLibrary) << "storing the record failed:" << error.what();
+        co_return;
+    }
+    if (alive)
+        co_await getAllBooks();
+}
+
+QCoro::Task<> MyBookNotifier::getAllBooks()
+{
+    co_await readAll();
+}
+
+QCoro::Task<> MyBookNotifier::refresh()
+{
+    if (m_filter != MyBooksFilterParams{}) {
+        m_filter = {};
+        Q_EMIT filterChanged();
+    }
+    co_await readAll();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/my_books/my_book_records.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+class GetMyBooksUseCase;
+class GetMyBooksFilterUseCase;
+class UpdateMyBookUseCase;
+
+// The local library as the pages see it: loading (the initial load only), data (a list of
+// records) or error (a filtered read of an unreadable library), and the current filter.
+//
+// Reads may end out of order (one per typed character): a read's result is applied only when no
+// read started after it, so the latest request always decides what is shown.
+class MyBookNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status { Loading, Data, Error };
+    Q_ENUM(Status)
+
+    // None is owned; all must outlive the notifier.
+    MyBookNotifier(GetMyBooksUseCase *getBooks, GetMyBooksFilterUseCase *getFiltered, UpdateMyBookUseCase *update,
+                   QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    // Empty unless the status is Data.
+    const QList<MyBookPtr> &books() const { return m_books; }
+    // "Failed to load books" in the error state, else empty.
+    QString errorText() const { return m_errorText; }
+
+    // The current filter; neutral at first. The page writes its key in place.
+    const MyBooksFilterParams &filter() const { return m_filter; }
+    MyBooksFilterParams &filter() { return m_filter; }
+
+    // Starts the initial load if it has not started.
+    void ensureLoaded();
+    // The initial load: the whole library, or an empty one when it cannot be read.
+    QCoro::Task<> build();
+    // Takes the five flags of `params` at once (the key stays), then reads: the filtered
+    // library when the filter is active, else the whole one. A failure publishes the error.
+    QCoro::Task<> bookFilter(MyBooksFilterParams params);
+    // Stores `record` in its own place, then publishes the whole library (whatever the store
+    // answered; the filter is kept but not applied). Errors end it silently.
+    QCoro::Task<> updateBook(MyBookPtr record);
+    // Publishes the whole library; a failure leaves the state as it was.
+    QCoro::Task<> getAllBooks();
+    // Makes the filter neutral, then publishes the whole library; a failure leaves the state.
+    QCoro::Task<> refresh();
+
+Q_SIGNALS:
+    // The state was replaced.
+    void changed();
+    // The current filter's flags or key were replaced.
+    void filterChanged();
+
+private:
+    void publish(Status status, QList<MyBookPtr> books = {}, QString error = {});
+    // Reads the whole library and publishes it when it is still the latest read; returns
+    // whether data came.
+    QCoro::Task<bool> readAll();
+
+    GetMyBooksUseCase *m_getBooks;
+    GetMyBooksFilterUseCase *m_getFiltered;
+    UpdateMyBookUseCase *m_update;
+    bool m_started = false;
+    quint64 m_reads = 0; // the number of reads started; the latest one decides
+    Status m_status = Status::Loading;
+    QList<MyBookPtr> m_books;
+    QString m_errorText;
+    MyBooksFilterParams m_filter;
+};

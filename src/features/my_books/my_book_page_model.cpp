@@ -1,0 +1,396 @@
+#include "features/my_books/my_book_page_model.h"
+
+#include "core/network/app_config.h"
+#include "core/services/language.h"
+#include "core/services/paths.h"
+#include "core/services/platform_share.h"
+#include "features/my_books/my_book_database.h"
+#include "features/my_books/my_book_notifier.h"
+#include "features/my_books/my_book_providers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+
+namespace {
+const QString kLibraryName = QStringLiteral("کتێبخانەی تۆڤرێل");
+
+QList<MyBookPageModel::BookList::Role> roles()
+{
+    using B = const MyBookPtr &;
+    return {
+        {"recordId", [](B b) { return QVariant(b->id); }},
+        {"name", [](B b) { return QVariant(b->name); }},
+        {"authorName", [](B b) { return QVariant(b->authorName); }},
+        {"sectionName", [](B b) { return QVariant(b->sectionName); }},
+        {"volumeText", [](B b) { return QVariant(MyBookPageModel::volumeText(*b)); }},
+        {"coverUrl", [](B b) { return QVariant(b->imageUrl.isEmpty() ? QUrl() : QUrl::fromLocalFile(b->imageUrl)); }},
+        {"isRead", [](B b) { return QVariant(b->isRead == 1); }},
+        {"description", [](B b) { return QVariant(b->description); }},
+        {"isVolume", [](B b) { return QVariant(b->isVolume == 1); }},
+        {"volumeNumber", [](B b) { return QVariant(b->volume + 1); }},
+        {"pageNumber", [](B b) { return QVariant(b->pageNumber); }},
+        {"publishDate", [](B b) { return QVariant(MyBookPageModel::publishDate(b->createdAt)); }},
+        {"language", [](B b) { return QVariant(b->language); }},
+        {"bookType", [](B b) { return QVariant(b->bookType); }},
+    };
+}
+} // namespace
+
+MyBookPageModel::MyBookPageModel(QObject *parent)
+    : MyBookPageModel(myBookNotifierProvider(), databaseProvider(), parent)
+{
+}
+
+MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, DatabaseHelper *database, QObject *parent)
+    : QObject(parent), m_notifier(notifier), m_database(database), m_books(new BookList(roles(), this))
+{
+    connect(m_notifier, &MyBookNotifier::changed, this, &MyBookPageModel::follow);
+    connect(m_notifier, &MyBookNotifier::filterChanged, this, &MyBookPageModel::filterChanged);
+    m_notifier->ensureLoaded();
+    follow();
+}
+
+void MyBookPageModel::follow()
+{
+    View view = View::Loading;
+    switch (m_notifier->status()) {
+    case MyBookNotifier::Status::Loading:
+        break;
+    case MyBookNotifier::Status::Data:
+        view = View::Cards;
+        show(m_notifier->books());
+        break;
+    case MyBookNotifier::Status::Error:
+        view = View::Error;
+        m_books->clear();
+        break;
+    }
+    m_books->setLoading(view == View::Loading);
+    if (view != m_view) {
+        m_view = view;
+        Q_EMIT viewChanged();
+    }
+}
+
+// Every list the state holder publishes is part of the library in its stored order, so the rows
+// the shown list and the new one share come in the same order in both. Those rows keep their
+// cards (and the reader's place in the list); the others are removed or inserted in runs. When
+// the lists share too little, a reset is cheaper than many small changes.
+void MyBookPageModel::show(const QList<MyBookPtr> &books)
+{
+    const QList<MyBookPtr> shown = m_books->items();
+    QSet<int> shownIds;
+    QSet<int> newIds;
+    shownIds.reserve(shown.size());
+    newIds.reserve(books.size());
+    for (const MyBookPtr &book : shown)
+        shownIds.insert(book->id);
+    for (const MyBookPtr &book : books)
+        newIds.insert(book->id);
+
+    enum class Kind { Keep, Remove, Insert };
+    struct Step {
+        Kind kind;
+        qsizetype from; // index in `shown` (Remove) or `books` (Keep, Insert)
+        qsizetype count;
+    };
+    QList<Step> steps;
+    constexpr qsizetype kMostSteps = 200;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    bool ordered = shownIds.size() == shown.size() && newIds.size() == books.size();
+    while (ordered && (i < shown.size() || j < books.size())) {
+        Kind kind;
+        if (i < shown.size() && j < books.size() && shown[i]->id == books[j]->id)
+            kind = Kind::Keep;
+        else if (i < shown.size() && !newIds.contains(shown[i]->id))
+            kind = Kind::Remove;
+        else if (j < books.size() && !shownIds.contains(books[j]->id))
+            kind = Kind::Insert;
+        else {
+            ordered = false; // the shared rows are not in the same order
+            break;
+        }
+        if (!steps.isEmpty() && steps.last().kind == kind) {
+            ++steps.last().count;
+        } else {
+            steps.append({kind, kind == Kind::Remove ? i : j, 1});
+            if (steps.size() > kMostSteps)
+                break;
+        }
+        if (kind != Kind::Insert)
+            ++i;
+        if (kind != Kind::Remove)
+            ++j;
+    }
+    if (!ordered || steps.size() > kMostSteps) {
+        m_books->replace(books);
+        return;
+    }
+    int row = 0;
+    for (const Step &step : std::as_const(steps)) {
+        switch (step.kind) {
+        case Kind::Keep:
+            m_books->setItems(row, books.mid(step.from, step.count));
+            row += int(step.count);
+            break;
+        case Kind::Remove:
+            m_books->removeRows(row, int(step.count));
+            break;
+        case Kind::Insert:
+            m_books->insertAt(row, books.mid(step.from, step.count));
+            row += int(step.count);
+            break;
+        }
+    }
+}
+
+void MyBookPageModel::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_width))
+        return;
+    m_width = width;
+    Q_EMIT windowWidthChanged();
+}
+
+qreal MyBookPageModel::searchRowWidthFor(qreal width)
+{
+    return width >= 510 ? width / 2 : width;
+}
+
+bool MyBookPageModel::cardsFlowFor(qreal width)
+{
+    return width >= 510;
+}
+
+qreal MyBookPageModel::cardWidthFor(qreal width)
+{
+    return width >= 650 ? 300 : 0;
+}
+
+bool MyBookPageModel::isBadini() const
+{
+    return m_notifier->filter().isBadini;
+}
+bool MyBookPageModel::isKteb() const
+{
+    return m_notifier->filter().isKteb;
+}
+bool MyBookPageModel::isNamilka() const
+{
+    return m_notifier->filter().isNamilka;
+}
+bool MyBookPageModel::isRead() const
+{
+    return m_notifier->filter().isRead;
+}
+bool MyBookPageModel::isUnRead() const
+{
+    return m_notifier->filter().isUnRead;
+}
+
+QString MyBookPageModel::volumeText(const MyBookEntity &book)
+{
+    if (book.isVolume == 1)
+        return QStringLiteral("بەرگی ") + QString::number(book.volume + 1);
+    return QString::number(book.pageNumber) + QStringLiteral(" لاپەڕە");
+}
+
+QString MyBookPageModel::publishDate(const QDateTime &time)
+{
+    const QDate date = time.date();
+    return QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+QString MyBookPageModel::shareText(const MyBookEntity &book, const QUrl &site)
+{
+    QString text = book.name + QStringLiteral("\n\n");
+    if (book.deepLinkName && !book.deepLinkName->isEmpty()) {
+        QString address = site.toString();
+        while (address.endsWith(QLatin1Char('/')))
+            address.chop(1);
+        text += address + QStringLiteral("/ktebakan/") + *book.deepLinkName + QStringLiteral("\n\n");
+    }
+    return text + kLibraryName;
+}
+
+bool MyBookPageModel::isInsideSupportDir(const QString &path)
+{
+    const QString root = QFileInfo(Paths::dataDir()).canonicalFilePath();
+    const QFileInfo file(path);
+    if (root.isEmpty() || path.isEmpty() || !file.isAbsolute())
+        return false;
+    // The folder that holds it, with every link resolved; the file itself may be a link.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && (folder == root || folder.startsWith(root + QLatin1Char('/')));
+}
+
+MyBookPageModel::FileRemoval MyBookPageModel::deleteFile(const QString &path)
+{
+    const QString native = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QFileInfo file(native);
+    if (native.isEmpty() || (!file.exists() && !file.isSymLink())) {
+        qCInfo(lcLibrary).noquote() << "File not found at path: " + path;
+        return FileRemoval::NotFound;
+    }
+    if (!isInsideSupportDir(native)) {
+        qCWarning(lcLibrary).noquote() << "left alone, outside the program's folder: " + path;
+        return FileRemoval::Outside;
+    }
+    QFile victim(native);
+    if (!victim.remove()) {
+        qCWarning(lcLibrary).noquote() << "could not delete" << path << "-" << victim.errorString();
+        return FileRemoval::Failed;
+    }
+    return FileRemoval::Removed;
+}
+
+MyBookPtr MyBookPageModel::recordById(int recordId) const
+{
+    const QList<MyBookPtr> &items = m_books->items();
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [&](const MyBookPtr &b) { return b->id == recordId; });
+    return found == items.cend() ? nullptr : *found;
+}
+
+void MyBookPageModel::search(const QString &text)
+{
+    runSearch(text);
+}
+
+QCoro::Task<> MyBookPageModel::runSearch(QString text)
+{
+    m_notifier->filter().key = text;
+    QCoro::Task<> reading = m_notifier->bookFilter(MyBooksFilterParams{});
+    co_await std::move(reading);
+}
+
+void MyBookPageModel::setFilterFlag(FilterFlag flag, bool on)
+{
+    MyBooksFilterParams changed = m_notifier->filter();
+    changed.key.clear();
+    switch (flag) {
+    case FilterFlag::Badini:
+        changed.isBadini = on;
+        break;
+    case FilterFlag::Kteb:
+        changed.isKteb = on;
+        break;
+    case FilterFlag::Namilka:
+        changed.isNamilka = on;
+        break;
+    case FilterFlag::Read:
+        changed.isRead = on;
+        break;
+    case FilterFlag::UnRead:
+        changed.isUnRead = on;
+        break;
+    }
+    m_notifier->bookFilter(changed); // not awaited: the boxes show the new flags at once
+}
+
+void MyBookPageModel::openBook(int recordId)
+{
+    if (const MyBookPtr book = recordById(recordId))
+        PlatformShare::openWithDefaultApp(book->filePath);
+}
+
+QString MyBookPageModel::shareBook(int recordId)
+{
+    const MyBookPtr book = recordById(recordId);
+    if (!book)
+        return {};
+    switch (PlatformShare::shareFile(book->filePath, shareText(*book, AppConfig::siteUrl()),
+                                     QGuiApplication::focusWindow())) {
+    case PlatformShare::Outcome::SystemSheet:
+        return {};
+    case PlatformShare::Outcome::Clipboard:
+        return languageProvider()->t(QStringLiteral("فایلەکە کۆپی کرا و لە فۆڵدەرەکەیدا پیشان درا"));
+    case PlatformShare::Outcome::Failed:
+        break;
+    }
+    return languageProvider()->t(QStringLiteral("کێشەیەک ڕوویدا"));
+}
+
+void MyBookPageModel::toggleRead(int recordId)
+{
+    runToggle(recordId);
+}
+
+QCoro::Task<> MyBookPageModel::runToggle(int recordId)
+{
+    const MyBookPtr book = recordById(recordId);
+    if (!book || m_busy.contains(recordId))
+        co_return;
+    m_busy.insert(recordId);
+    book->isRead = book->isRead == 1 ? 0 : 1;
+    m_books->refreshWhere([&](const MyBookPtr &item) { return item == book; });
+    const QPointer<MyBookPageModel> alive(this);
+    QCoro::Task<> storing = m_notifier->updateBook(book);
+    co_await std::move(storing);
+    if (!alive)
+        co_return;
+    m_busy.remove(recordId);
+    Q_EMIT readToggled(recordId);
+}
+
+void MyBookPageModel::deleteBook(int recordId)
+{
+    runDelete(recordId);
+}
+
+QCoro::Task<> MyBookPageModel::runDelete(int recordId)
+{
+    if (m_busy.contains(recordId))
+        co_return;
+    m_busy.insert(recordId);
+    const QPointer<MyBookPageModel> alive(this);
+    bool removed = false;
+    try {
+        removed = co_await removeRecord(recordId);
+    } catch (const std::exception &error) {
+        qCWarning(lcLibrary) << "deleting record" << recordId << "failed:" << error.what();
+    }
+    if (!alive)
+        co_return;
+    m_busy.remove(recordId);
+    Q_EMIT deleteFinished(removed);
+}
+
+// The PDF goes first: when it cannot be deleted (another program holds it open) the record
+// stays and the volume can still be opened. The cover goes last, and only when no record of
+// the library still names it (the volumes of one book share their cover).
+QCoro::Task<bool> MyBookPageModel::removeRecord(int recordId)
+{
+    DatabaseHelper *database = m_database;
+    MyBookNotifier *notifier = m_notifier;
+    const QList<MyBookPtr> library = co_await database->getBooks();
+    const auto found =
+        std::find_if(library.cbegin(), library.cend(), [&](const MyBookPtr &b) { return b->id == recordId; });
+    if (found == library.cend()) {
+        qCWarning(lcLibrary) << "record" << recordId << "is no longer in the library";
+        co_return false;
+    }
+    const MyBookPtr record = *found;
+    if (deleteFile(record->filePath) == FileRemoval::Failed)
+        co_return false;
+    co_await database->deleteBook(recordId);
+
+    const QString cover = QDir::cleanPath(record->imageUrl);
+    const QList<MyBookPtr> remaining = co_await database->getBooks();
+    const bool shared = !cover.isEmpty() && std::any_of(remaining.cbegin(), remaining.cend(), [&](const MyBookPtr &b) {
+        return QDir::cleanPath(b->imageUrl) == cover;
+    });
+    if (!shared && deleteFile(record->imageUrl) == FileRemoval::Failed)
+        qCWarning(lcLibrary) << "the cover stays behind:" << record->imageUrl;
+    co_await notifier->refresh();
+    co_return true;
+}

@@ -1,0 +1,46 @@
+#include "features/my_books/my_book_sources.h"
+
+#include "features/my_books/my_book_database.h"
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+
+MyBookLocalDataSourceImpl::MyBookLocalDataSourceImpl(DatabaseHelper *database, QObject *parent)
+    : QObject(parent), m_database(database)
+{
+}
+
+QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooks()
+{
+    QList<MyBookModel> models;
+    try {
+        models = co_await m_database->getBookModels();
+    } catch (const std::exception &error) {
+        qCDebug(lcLibrary) << "reading the library failed:" << error.what();
+        throw std::runtime_error("Failed to get");
+    }
+    co_return models;
+}
+
+QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooksFilter(MyBooksFilterParams filter)
+{
+    QList<MyBookModel> models;
+    try {
+        QCoro::Task<QList<MyBookModel>> reading = m_database->getBookModelsFilter(std::move(filter));
+        models = co_await std::move(reading);
+    } catch (const std::exception &error) {
+        qCDebug(lcLibrary) << "reading the library failed:" << error.what();
+        throw std::runtime_error("Failed to get");
+    }
+    co_return models;
+}
+
+QCoro::Task<bool> MyBookLocalDataSourceImpl::updateMyBooks(int id, MyBookPtr book)
+{
+    QCoro::Task<int> storing = m_database->updateBook(id, std::move(book));
+    const int changed = co_await std::move(storing);
+    co_return changed > 0;
+}

@@ -1,0 +1,176 @@
+#include "app/providers.h"
+#include "core/services/paths.h"
+#include "features/home/home_view_model.h"
+#include "features/my_books/my_book_database.h"
+#include "features/my_books/my_book_notifier.h"
+#include "features/my_books/my_book_page_model.h"
+#include "features/my_books/my_book_providers.h"
+#include "my_books_fixture.h"
+#include "support/coro.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QtTest>
+
+namespace {
+// A library of `count` volumes of a book in volumes, all naming one cover inside the program's
+// folder; written at once, as a long-used library would be.
+void writeLibrary(int count)
+{
+    const QString cover = Paths::dataDir() + QStringLiteral("/images/7.png");
+    QDir().mkpath(QFileInfo(cover).absolutePath());
+    QImage picture(90, 140, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(cover));
+    QList<MyBookPtr> books;
+    for (int i = count; i >= 1; --i) {
+        MyBookPtr book = makeBook(7, QStringLiteral("ژیانی پێغەمبەر"), i - 1, 1);
+        book->id = i;
+        book->imageUrl = cover;
+        book->filePath = Paths::dataDir() + QStringLiteral("/books/7-%1.pdf").arg(i - 1);
+        books.append(book);
+    }
+    run(databaseProvider()->saveBook(books));
+}
+
+int countItems(QQuickItem *item, const QString &objectName)
+{
+    int n = item->objectName() == objectName ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        n += countItems(child, objectName);
+    return n;
+}
+
+// The button of that name showing that text, among everything on the window and its popups.
+QQuickItem *findButton(QQuickWindow *window, const QString &objectName, const QString &text)
+{
+    QQuickItem *found = nullptr;
+    std::function<void(QQuickItem *)> scan = [&](QQuickItem *item) {
+        if (item->objectName() == objectName && item->property("text").toString() == text)
+            found = item;
+        for (QQuickItem *child : item->childItems())
+            scan(child);
+    };
+    QQuickItem *root = window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    scan(root);
+    return found;
+}
+
+void click(QObject *button)
+{
+    QVERIFY(button);
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+}
+} // namespace
+
+class TestMyBooksPage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
+
+    // The home page follows the library: it is loaded with the first home page, and its changes
+    // reach the home page's model.
+    void theHomePageFollowsTheLibrary()
+    {
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        auto *home = ui.find(QStringLiteral("homePage"));
+        QVERIFY(home);
+        auto *vm = home->findChild<HomeViewModel *>();
+        QVERIFY(vm);
+        QSignalSpy libraryChanged(vm, &HomeViewModel::libraryChanged);
+        run(databaseProvider()->createBook(makeBook(1, QStringLiteral("قاموس"))));
+        run(myBookNotifierProvider()->refresh());
+        QCOMPARE(libraryChanged.count(), 1);
+    }
+
+    void theSecondTabShowsOnlyTheCardsOnScreen()
+    {
+        writeLibrary(3000);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 800);
+        pageIndexProvider()->setValue(1);
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookCards")));
+        QTest::qWait(50);
+        auto *grid = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("myBookCards")));
+        QTRY_COMPARE(grid->property("count").toInt(), 3000);
+        QTRY_VERIFY(countItems(grid, QStringLiteral("myBookCardFace")) > 0);
+        const int made = countItems(grid, QStringLiteral("myBookCardFace"));
+        QVERIFY2(made < 80, qPrintable(QString::number(made)));
+        // Four cards of 300 side by side in a 1280 window.
+        QCOMPARE(grid->property("cellWidth").toReal(), 310.0);
+
+        // A read mark far down the list leaves the reader where they were.
+        grid->setProperty("contentY", 30000.0);
+        QTest::qWait(50);
+        auto *vm = ui.find(QStringLiteral("myBookPage"))->findChild<MyBookPageModel *>();
+        QVERIFY(vm);
+        vm->toggleRead(2500);
+        QTest::qWait(50);
+        QCOMPARE(grid->property("contentY").toReal(), 30000.0);
+        QCOMPARE(run(databaseProvider()->getBooks()).at(500)->isRead, 1);
+    }
+
+    void theMenuMarksAsReadAndDeletesThroughItsDialogs()
+    {
+        writeLibrary(2);
+        const QString pdf = Paths::dataDir() + QStringLiteral("/books/7-1.pdf");
+        QFile(pdf).open(QIODevice::WriteOnly);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        pageIndexProvider()->setValue(1);
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookCards")));
+        QTest::qWait(50); // the tab's first page, replaced at once, is gone
+        const QPointer<QObject> page = ui.find(QStringLiteral("myBookPage"));
+        QVERIFY(page);
+
+        // Mark as read: stored, and the menu closes.
+        QVERIFY(page && QMetaObject::invokeMethod(page, "openMenu", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookReadMark")));
+        click(ui.find(QStringLiteral("myBookReadMark")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("myBookReadMark")));
+        QCOMPARE(run(databaseProvider()->getBooks()).first()->isRead, 1);
+
+        // Delete: the question, the waiting dialog, then everything closes and the card goes.
+        QVERIFY(page && QMetaObject::invokeMethod(page, "openMenu", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookDelete")));
+        click(ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(ui.find(QStringLiteral("cancelButton")));
+        click(findButton(ui.window(), QStringLiteral("okButton"), QStringLiteral("بەڵێ")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelButton")));
+        QCOMPARE(idsOf(run(databaseProvider()->getBooks())), QList<int>{1});
+        QVERIFY(!QFile::exists(pdf));
+        auto *grid = ui.find(QStringLiteral("myBookCards"));
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+
+        // A PDF that cannot be deleted: the dialogs close, the snack bar says so, the volume stays.
+        const QString held = Paths::dataDir() + QStringLiteral("/books/7-0.pdf");
+        QDir().mkpath(held + QStringLiteral("/inside"));
+        QVERIFY(page && QMetaObject::invokeMethod(page, "openMenu", Q_ARG(QVariant, 0)));
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookDelete")));
+        click(ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(ui.find(QStringLiteral("cancelButton")));
+        click(findButton(ui.window(), QStringLiteral("okButton"), QStringLiteral("بەڵێ")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("myBookDelete")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelButton")));
+        QCOMPARE(ui.run(QStringLiteral("return Tool.snackBar.visible ? Tool.snackBar.text : ''")).toString(),
+                 QStringLiteral("کێشەیەک ڕوویدا"));
+        QCOMPARE(idsOf(run(databaseProvider()->getBooks())), QList<int>{1});
+        QCOMPARE(grid->property("count").toInt(), 1);
+    }
+
+private:
+    std::optional<TestEnv> m_env;
+};
+
+QTEST_MAIN(TestMyBooksPage)
+#include "tst_my_books_page.moc"
