@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tovrel
 
 // The header of inner pages: the title, then a back button that closes the page.

@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import Tovrel
 
 // A band of pages that wraps around endlessly in both directions and snaps to pages, with the
 // current page in the middle and its neighbours showing at the sides. It turns by itself every
@@ -67,7 +70,7 @@ Item {
             width: carousel.pageWidth
             height: view.height
             // The page's own item: it declares `index` and `modelData` to be told which page it is.
-            Loader {
+            ComponentLoader {
                 anchors.fill: parent
                 sourceComponent: carousel.delegate
                 onLoaded: {

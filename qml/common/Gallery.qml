@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -27,7 +29,9 @@ Popup {
     exit: null
     background: Rectangle { color: "black" }
 
-    contentItem: Item {
+    // The content sits in the popup's own content item, which fills it.
+    Item {
+        anchors.fill: parent
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
 
@@ -87,6 +91,7 @@ Popup {
                 model: dialog.links
                 clip: true
                 delegate: Item {
+                    id: thumb
                     required property string modelData
                     required property int index
                     readonly property bool isCurrent: index === dialog.current - 1
@@ -104,13 +109,13 @@ Popup {
                             anchors.fill: parent
                             anchors.margins: parent.border.width
                             radius: 5
-                            source: modelData
+                            source: thumb.modelData
                         }
                     }
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: dialog.turnTo(index)
+                        onClicked: dialog.turnTo(thumb.index)
                     }
                 }
             }

@@ -3,6 +3,7 @@ import Tovrel
 
 // A page that is not built yet: its header and what it was opened for.
 Rectangle {
+    id: page
     property string title
     property string path
     color: Theme.background
@@ -11,10 +12,10 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 20
         spacing: 20
-        BackWidget { title: parent.parent.title }
+        BackWidget { title: page.title }
         Text {
             width: parent.width
-            text: parent.parent.path
+            text: page.path
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 16

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -34,7 +36,9 @@ Popup {
         color: Theme.isDark ? Theme.background : "white"
     }
 
-    contentItem: Flickable {
+    // The popup's content item holds this one child, whose implicit height sizes the popup.
+    Flickable {
+        anchors.fill: parent
         LayoutMirroring.enabled: Lang.rtl
         LayoutMirroring.childrenInherit: true
         implicitHeight: body.implicitHeight
@@ -58,13 +62,14 @@ Popup {
                     objectName: "dialogPicture"
                     anchors.fill: parent
                     source: dialog.picture !== "" ? "qrc:/assets/images/" + dialog.picture + ".png" : ""
-                    sourceSize: Qt.size(120, 120)
+                    sourceSize.width: 120
+                    sourceSize.height: 120
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }
             }
 
-            Loader {
+            ComponentLoader {
                 width: parent.width
                 sourceComponent: dialog.widget ? dialog.widget : plainText
             }
@@ -89,7 +94,14 @@ Popup {
                     opacity: enabled ? 1 : 0.5
                     text: dialog.btnOkText
                     fill: Theme.schemePrimary
-                    onClicked: dialog.btnOk ? dialog.btnOk() : dialog.close()
+                    onClicked: {
+                        // The caller's function takes over closing the dialog.
+                        const ok = dialog.btnOk
+                        if (ok)
+                            ok()
+                        else
+                            dialog.close()
+                    }
                 }
             }
         }
@@ -109,16 +121,17 @@ Popup {
     }
 
     component DialogButton: AbstractButton {
+        id: button
         property color fill
         width: 100
         height: 40
         background: Rectangle {
             radius: 8
-            color: parent.fill
-            opacity: parent.down ? 0.8 : 1
+            color: button.fill
+            opacity: button.down ? 0.8 : 1
         }
         contentItem: Text {
-            text: parent.text
+            text: button.text
             color: "white"
             font.family: Theme.fontFamily
             font.pixelSize: 15

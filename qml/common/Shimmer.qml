@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tovrel
 
@@ -24,7 +26,7 @@ Item {
     implicitHeight: loader.implicitHeight
     width: infinity && parent ? parent.width : implicitWidth
 
-    Loader {
+    ComponentLoader {
         id: loader
         width: parent ? parent.width : 0
         height: shimmer.form === "list" ? shimmer.height : implicitHeight
@@ -75,7 +77,7 @@ Item {
             rightPadding: leftPadding
             Repeater {
                 model: shimmer.count
-                delegate: Loader { sourceComponent: shimmer.widget ? shimmer.widget : cardComponent }
+                delegate: ComponentLoader { sourceComponent: shimmer.widget ? shimmer.widget : cardComponent }
             }
         }
     }
@@ -86,7 +88,7 @@ Item {
             width: shimmer.width
             Repeater {
                 model: shimmer.count
-                delegate: Loader {
+                delegate: ComponentLoader {
                     width: shimmer.width
                     sourceComponent: shimmer.widget ? shimmer.widget : cardComponent
                     onLoaded: if (!shimmer.widget) item.width = Qt.binding(() => shimmer ? shimmer.width : 0)
@@ -102,7 +104,7 @@ Item {
             implicitHeight: shimmer.horizontal ? shimmer.cardHeight : contentHeight
             model: shimmer.count
             interactive: true
-            delegate: Loader {
+            delegate: ComponentLoader {
                 width: shimmer.horizontal ? implicitWidth : ListView.view.width
                 sourceComponent: shimmer.widget ? shimmer.widget : cardComponent
                 onLoaded: if (!shimmer.widget && !shimmer.horizontal) item.width = Qt.binding(() => shimmer ? shimmer.width : 0)

@@ -7,7 +7,8 @@ Image {
     property real size: 24
     width: size
     height: size
-    sourceSize: Qt.size(size * 2, size * 2)
+    sourceSize.width: Math.round(size * 2)
+    sourceSize.height: Math.round(size * 2)
     fillMode: Image.PreserveAspectFit
     source: name === "" ? "" : "image://tinted/" + name + "?" + color
     smooth: true

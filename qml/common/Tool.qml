@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Controls
 import Tovrel
 
 // The shared UI helpers every page uses: navigation, messages, dialogs, placeholders,

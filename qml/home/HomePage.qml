@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -48,7 +50,7 @@ Flickable {
             }
         }
 
-        Loader {
+        ComponentLoader {
             width: parent.width
             sourceComponent: vm.view === HomeViewModel.Catalogue ? catalogue
                            : vm.view === HomeViewModel.NoData ? noData : placeholder

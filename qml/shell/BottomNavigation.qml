@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -27,7 +29,7 @@ Item {
     }
     Component.onCompleted: Links.subscribe()
 
-    Loader {
+    ComponentLoader {
         id: page
         objectName: "tabPage"
         anchors.top: parent.top

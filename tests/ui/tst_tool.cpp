@@ -2,6 +2,7 @@
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -70,16 +71,133 @@ private Q_SLOTS:
         QTEST(runs.join(QLatin1Char('|')), "runs");
     }
 
+    // Any white space ends a link, not only the ASCII space; letters of any script do not.
+    void linkEnds_data()
+    {
+        QTest::addColumn<QString>("separator");
+        const QList<std::pair<const char *, char16_t>> separators{
+            {"tab", U'\t'},
+            {"line feed", U'\n'},
+            {"carriage return", U'\r'},
+            {"form feed", U'\f'},
+            {"no-break space", 0x00A0},
+            {"ogham space", 0x1680},
+            {"en quad", 0x2000},
+            {"four-per-em space", 0x2005},
+            {"hair space", 0x200A},
+            {"line separator", 0x2028},
+            {"paragraph separator", 0x2029},
+            {"narrow no-break space", 0x202F},
+            {"medium mathematical space", 0x205F},
+            {"ideographic space", 0x3000},
+            {"zero-width no-break space", 0xFEFF},
+        };
+        for (const auto &[name, separator] : separators)
+            QTest::newRow(name) << QString(QChar(separator));
+    }
+    void linkEnds()
+    {
+        QFETCH(QString, separator);
+        const QVariantList runs =
+            ToolCore::linkRuns(QStringLiteral("بڕۆ https://a.b/کتێب") + separator + QStringLiteral("next"));
+        QCOMPARE(runs.size(), 3);
+        QCOMPARE(runs.at(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("https://a.b/کتێب"));
+        QVERIFY(runs.at(1).toMap().value(QStringLiteral("link")).toBool());
+        QCOMPARE(runs.at(2).toMap().value(QStringLiteral("text")).toString(), separator + QStringLiteral("next"));
+        QVERIFY(!runs.at(2).toMap().value(QStringLiteral("link")).toBool());
+    }
+
     void linkRichText()
     {
         const QString html = ToolCore::linkRichText(QStringLiteral("a <b> HTTP://X.Y/z tail"), 0, true);
-        QCOMPARE(html, QStringLiteral("<font color=\"white\" style=\"font-size:16px\">a &lt;b&gt; </font>"
-                                      "<a href=\"HTTP://X.Y/z\"><span style=\"font-size:16px\">HTTP://X.Y/z</span></a>"
-                                      "<font color=\"white\"> tail</font>"));
+        QCOMPARE(html, QStringLiteral(
+                           "<span style=\"color:white; font-size:16px\">a &lt;b&gt; </span>"
+                           "<a href=\"HTTP://X.Y/z\"><span style=\"color:blue; font-size:16px\">HTTP://X.Y/z</span></a>"
+                           "<span style=\"color:white\"> tail</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("no link"), 2, false),
-                 QStringLiteral("<font color=\"#F5F5F5\">no link</font>"));
+                 QStringLiteral("<span style=\"color:#F5F5F5\">no link</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false),
-                 QStringLiteral("<font color=\"black\">x</font>"));
+                 QStringLiteral("<span style=\"color:black\">x</span>"));
+    }
+
+    // The runs are drawn at their sizes: up to the last link at 16, after it at the text's own size.
+    void linkTextSizes()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        const auto height = [&ui](int pixelSize, const QString &content) {
+            return ui
+                .run(QStringLiteral("const t = Qt.createQmlObject('import Tovrel; LinkText { font.pixelSize: %1 }', "
+                                    "root.contentItem); t.content = %2; const h = t.implicitHeight; t.destroy(); "
+                                    "return h")
+                         .arg(pixelSize)
+                         .arg(QStringLiteral("'") + content + QStringLiteral("'")))
+                .toReal();
+        };
+        const qreal at16 = height(16, QStringLiteral("go http://x.y/a"));
+        const qreal at40 = height(40, QStringLiteral("go"));
+        QVERIFY2(at40 > 2 * at16, qPrintable(QStringLiteral("%1 against %2").arg(at40).arg(at16)));
+        // All before the link and the link itself: 16, whatever the text's size.
+        QCOMPARE(height(40, QStringLiteral("go http://x.y/a")), at16);
+        // A run after the last link: the text's own size.
+        QCOMPARE(height(40, QStringLiteral("go http://x.y/a go")), at40);
+        // Given no width, the text keeps to one line.
+        QCOMPARE(height(40, QStringLiteral("go go go go go go go go go go")), at40);
+    }
+
+    // ComponentLoader makes the components of a file with bound components (Loader refuses them
+    // on Qt 6.4) and sizes like Loader.
+    void componentLoader()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QQmlComponent component(&ui.engine());
+        component.setData(R"(pragma ComponentBehavior: Bound
+import QtQuick
+import Tovrel
+Item {
+    id: root
+    property int side: 30
+    property int made: 0
+    ComponentLoader { objectName: "unsized"; sourceComponent: box; onLoaded: root.made++ }
+    ComponentLoader { objectName: "given"; width: 100; sourceComponent: box }
+    Component {
+        id: box
+        Rectangle { implicitWidth: root.side; implicitHeight: root.side * 2 }
+    }
+})",
+                          QUrl(QStringLiteral("qrc:/Tovrel/tests/loader.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *unsized = root->findChild<QQuickItem *>(QStringLiteral("unsized"));
+        auto *given = root->findChild<QQuickItem *>(QStringLiteral("given"));
+        QVERIFY(unsized && given);
+        QCOMPARE(root->property("made").toInt(), 1);
+
+        // Not given a size, the loader takes the item's.
+        QCOMPARE(unsized->size(), QSizeF(30, 60));
+        // A given width goes to the item; the loader still reports the item's own wish.
+        auto *givenItem = given->property("item").value<QQuickItem *>();
+        QVERIFY(givenItem);
+        QCOMPARE(givenItem->width(), 100.0);
+        QCOMPARE(given->height(), 60.0);
+        QCOMPARE(given->implicitWidth(), 30.0);
+        root->setProperty("side", 40);
+        QCOMPARE(unsized->size(), QSizeF(40, 80));
+        QCOMPARE(givenItem->width(), 100.0);
+        given->setWidth(120);
+        QCOMPARE(givenItem->width(), 120.0);
+
+        // Turned off and on: the item goes, and a new one is made.
+        QPointer<QQuickItem> first = unsized->property("item").value<QQuickItem *>();
+        unsized->setProperty("active", false);
+        QVERIFY(!unsized->property("item").value<QQuickItem *>());
+        QTRY_VERIFY(!first);
+        unsized->setProperty("active", true);
+        QVERIFY(unsized->property("item").value<QQuickItem *>());
+        QCOMPARE(root->property("made").toInt(), 2);
     }
 
     // The helpers as pages call them, in the real root window.

@@ -24,7 +24,10 @@ QStringList ToolCore::galleryOrder(const QStringList &links, int start)
 
 QVariantList ToolCore::linkRuns(const QString &text)
 {
-    static const QRegularExpression link(QStringLiteral("(https?:\\/\\/[^\\s]+)"),
+    // A link ends at any white space: tabs and line ends, every Unicode space separator (no-break,
+    // typographic and ideographic spaces), line and paragraph separators, and the zero-width
+    // no-break space.
+    static const QRegularExpression link(QStringLiteral("(https?:\\/\\/[^\\s\\p{Z}\\x{FEFF}]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QVariantList runs;
     qsizetype at = 0;
@@ -55,12 +58,12 @@ QString ToolCore::linkRichText(const QString &text, int side, bool dark)
         const QVariantMap run = runs.at(i).toMap();
         const QString content = escaped(run.value(QStringLiteral("text")).toString());
         if (run.value(QStringLiteral("link")).toBool()) {
-            html += QStringLiteral("<a href=\"%1\"><span style=\"font-size:16px\">%2</span></a>")
+            html += QStringLiteral("<a href=\"%1\"><span style=\"color:blue; font-size:16px\">%2</span></a>")
                         .arg(run.value(QStringLiteral("text")).toString().toHtmlEscaped(), content);
         } else if (i == runs.size() - 1) {
-            html += QStringLiteral("<font color=\"%1\">%2</font>").arg(plain, content);
+            html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(plain, content);
         } else {
-            html += QStringLiteral("<font color=\"%1\" style=\"font-size:16px\">%2</font>").arg(plain, content);
+            html += QStringLiteral("<span style=\"color:%1; font-size:16px\">%2</span>").arg(plain, content);
         }
     }
     return html;
