@@ -31,4 +31,13 @@ QtObject {
     function openBook(book, sectionId, sectionName, bookName) {
         return Tool.navigate(_pending, { title: "کتێب", path: bookName + (sectionName ? "\n" + sectionName : "") })
     }
+    // An author's books, given the author's id and name (from a book's author or translator line).
+    function openAuthor(authorId, authorName) {
+        return Tool.navigate(_pending, { title: authorName, path: "" })
+    }
+    // A downloaded volume of the local library, given its record's id and file.
+    function openVolume(recordId, filePath) {
+        if (!ToolCore.openFile(filePath))
+            Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
+    }
 }

@@ -1,5 +1,7 @@
 #include "core/services/tool.h"
 
+#include "core/services/platform_share.h"
+
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -67,4 +69,9 @@ QString ToolCore::linkRichText(const QString &text, int side, bool dark)
         }
     }
     return html;
+}
+
+bool ToolCore::openFile(const QString &path)
+{
+    return PlatformShare::openWithDefaultApp(path);
 }

@@ -25,4 +25,6 @@ public:
     // on dark and black on light (size 16 before a link, the default size after the last one);
     // links blue, size 16, underlined.
     Q_INVOKABLE static QString linkRichText(const QString &text, int side, bool dark);
+    // Opens a local file with the desktop's application for its type; false when refused.
+    Q_INVOKABLE static bool openFile(const QString &path);
 };
