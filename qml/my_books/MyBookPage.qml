@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -35,7 +37,7 @@ Item {
         return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
     }
 
-    Loader {
+    ComponentLoader {
         anchors.fill: parent
         sourceComponent: vm.view === MyBookPageModel.Cards ? cardsView
                        : vm.view === MyBookPageModel.Error ? errorView : loadingView
@@ -48,7 +50,7 @@ Item {
 
     function openMenu(row) {
         const book = vm.books.get(row)
-        if (book.recordId === undefined)
+        if (!("recordId" in book))
             return null
         menuBook = book
         return Tool.quickDialog("", { widget: menuContent })
@@ -56,7 +58,7 @@ Item {
 
     function openDetails(row) {
         const book = vm.books.get(row)
-        if (book.recordId === undefined)
+        if (!("recordId" in book))
             return null
         detailsBook = book
         return Tool.quickDialog("", { widget: detailsContent })
@@ -122,12 +124,13 @@ Item {
                 footer: Item { width: 1; height: 20 }
 
                 delegate: MyBooksCardWidget {
+                    id: card
                     required property int index
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    onOpened: vm.openBook(recordId)
-                    onMenuRequested: page.openMenu(index)
-                    onDetailsRequested: page.openDetails(index)
+                    onOpened: vm.openBook(card.recordId)
+                    onMenuRequested: page.openMenu(card.index)
+                    onDetailsRequested: page.openDetails(card.index)
                 }
             }
         }
@@ -225,6 +228,7 @@ Item {
             }
         }
         AbstractButton {
+            id: filterButton
             objectName: "myBookFilterButton"
             width: 50
             height: 50
@@ -232,7 +236,7 @@ Item {
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary
-                opacity: parent.down ? 0.8 : 1
+                opacity: filterButton.down ? 0.8 : 1
             }
             contentItem: Item {
                 TintedIcon {

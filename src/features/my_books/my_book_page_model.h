@@ -21,7 +21,7 @@ class MyBookPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
-    Q_PROPERTY(QAbstractItemModel *books READ books CONSTANT)
+    Q_PROPERTY(EntityListModel *books READ books CONSTANT)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchRowWidth READ searchRowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(bool cardsFlow READ cardsFlow NOTIFY windowWidthChanged)
@@ -47,7 +47,7 @@ public:
     MyBookPageModel(MyBookNotifier *notifier, DatabaseHelper *database, QObject *parent = nullptr);
 
     View view() const { return m_view; }
-    QAbstractItemModel *books() const { return m_books; }
+    EntityListModel *books() const { return m_books; }
     BookList *bookList() const { return m_books; }
 
     qreal windowWidth() const { return m_width; }
