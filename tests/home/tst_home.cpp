@@ -99,6 +99,50 @@ private Q_SLOTS:
                  12);
         qunsetenv("TOVREL_API_BASE");
     }
+
+    // A catalogue of a thousand sections: every card is drawn, and the whole program stays light.
+    void aThousandSectionsStayLight()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures mean nothing under AddressSanitizer");
+#endif
+        TestEnv env;
+        HttpTestServer server;
+        QByteArray sections;
+        for (int id = 1; id <= 1000; ++id) {
+            sections += (id > 1 ? "," : "") + QStringLiteral(R"({"id":%1,"name":"بەشی ژمارە %1","language":"%2",)"
+                                                             R"("locked":0,"orderSection":%1,"books_count":%3})")
+                                                  .arg(id)
+                                                  .arg(id % 3 ? QStringLiteral("کوردی") : QStringLiteral("عەرەبی"))
+                                                  .arg(id * 7 % 300)
+                                                  .toUtf8();
+        }
+        server.setReply(QByteArrayLiteral("/public/api/getSections"),
+                        HttpTestServer::Reply::json(R"({"sections":[)" + sections + R"(],"sliders":[]})"));
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
+        QVERIFY(!ui.window()->grabWindow().isNull());
+        const qint64 peak = peakMemoryKb();
+        qInfo() << "peak memory with 1000 sections:" << peak / 1024 << "MB";
+        QVERIFY2(peak < 120 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak)));
+        qunsetenv("TOVREL_API_BASE");
+    }
+
+private:
+    // The process's peak resident size (VmHWM), in KB.
+    static qint64 peakMemoryKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
 };
 
 QTEST_MAIN(TestHome)

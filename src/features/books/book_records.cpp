@@ -242,6 +242,15 @@ QDateTime parseBookTime(QStringView text)
     return time;
 }
 
+QUrl bookCoverUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
+}
+
 QString bookTimeText(const QDateTime &time)
 {
     if (!time.isValid())

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -79,6 +80,9 @@ struct BookModel {
 
 // "created_at" as written: 2024-03-05T09:07:00.000Z for a UTC value, no zone for a local one.
 QString bookTimeText(const QDateTime &time);
+// A cover's address as the service gave it, when it is an http or https address with a host;
+// empty otherwise (the card then shows its placeholder picture).
+QUrl bookCoverUrl(const QString &text);
 // "created_at" as read; an invalid QDateTime when `text` is not an ISO-8601 date-time.
 QDateTime parseBookTime(QStringView text);
 

@@ -44,11 +44,7 @@ void BookListModel::sync(const QList<BookEntityPtr> &books)
 
 QUrl BookListModel::coverUrl(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
+    return bookCoverUrl(text);
 }
 
 qreal BookPageRules::searchFieldWidthFor(qreal windowWidth)

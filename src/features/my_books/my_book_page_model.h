@@ -96,8 +96,6 @@ public:
     // Deletes the file at `path` when it lies inside the program's own folder. A missing file
     // and a file elsewhere are left alone with a diagnostic line.
     static FileRemoval deleteFile(const QString &path);
-    // Whether `path` names a place inside the program's per-user data folder (links resolved).
-    static bool isInsideSupportDir(const QString &path);
 
 Q_SIGNALS:
     void viewChanged();
