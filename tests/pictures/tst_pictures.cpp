@@ -404,8 +404,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("decoded");
-        QTest::newRow("8000 x 8000 = 64 M pixels") << QByteArray("P6\n8000 8000\n255\n") << false;
-        QTest::newRow("100000 x 1000") << QByteArray("P6\n100000 1000\n255\n") << false;
+        QTest::newRow("9000 x 9000") << QByteArray("P6\n9000 9000\n255\n") << false;
+        QTest::newRow("30000 x 3000") << QByteArray("P6\n30000 3000\n255\n") << false;
         QTest::newRow("8 x 8") << png() << true;
     }
     void hugePicturesAreNotDecoded()

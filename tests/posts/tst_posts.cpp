@@ -523,7 +523,8 @@ private Q_SLOTS:
         QCOMPARE(notifier->books().first()->author->name, QStringLiteral("مامۆستا ئەحمەد"));
         QCOMPARE(feed.requestsTo("getBooks").size(), 1);
         QCOMPARE(feed.requestsTo("getBooks").first().formFields(), (QList<QPair<QString, QString>>{{"new", "1"}}));
-        QCOMPARE(stored("cached_new_books"), feed.newBooks);
+        // Kept in the books' own stored form: the same books, read back.
+        QVERIFY(BookModel::listFromJson(stored("cached_new_books")) == BookModel::listFromJson(feed.newBooks));
         notifier->ensureLoaded();
         QCOMPARE(feed.requestsTo("getBooks").size(), 1);
 

@@ -146,6 +146,11 @@ void GuardedReply::send(const QUrl &url)
     hop.setUrl(url);
     m_inner = m_manager->sendOne(hop);
     connect(m_inner, &QNetworkReply::downloadProgress, this, &GuardedReply::onInnerProgress);
+    // The announced length is known with the headers, before any of the body.
+    connect(m_inner, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_inner)
+            onInnerProgress(0, m_inner->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(m_inner, &QNetworkReply::finished, this, &GuardedReply::onInnerFinished);
 }
 
