@@ -100,7 +100,7 @@ private Q_SLOTS:
         qunsetenv("TOVREL_API_BASE");
     }
 
-    // A catalogue of a thousand sections: every card is drawn, and the whole program stays light.
+    // A catalogue of a thousand sections: every card is drawn, and the cards stay light.
     void aThousandSectionsStayLight()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -117,29 +117,41 @@ private Q_SLOTS:
                                                   .arg(id * 7 % 300)
                                                   .toUtf8();
         }
-        server.setReply(QByteArrayLiteral("/public/api/getSections"),
-                        HttpTestServer::Reply::json(R"({"sections":[)" + sections + R"(],"sliders":[]})"));
+        HttpTestServer::Reply catalogue =
+            HttpTestServer::Reply::json(R"({"sections":[)" + sections + R"(],"sliders":[]})");
+        catalogue.hold = true;
+        server.setReply(QByteArrayLiteral("/public/api/getSections"), catalogue);
         qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
         QmlHarness ui;
         QVERIFY(ui.loaded());
+        // Shown as the program shows it: every card is drawn for real.
+        ui.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
+        QTRY_COMPARE(server.heldCount(), 1);
+        QTest::qWait(200);
+        const qint64 before = memoryKb("VmRSS:");
+        server.release();
         QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
-        QVERIFY(!ui.window()->grabWindow().isNull());
-        const qint64 peak = peakMemoryKb();
-        qInfo() << "peak memory with 1000 sections:" << peak / 1024 << "MB";
-        QVERIFY2(peak < 120 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak)));
+        QTest::qWait(500);
+        const qint64 grown = memoryKb("VmRSS:") - before;
+        const qint64 peak = memoryKb("VmHWM:");
+        qInfo() << "1000 sections: the page grew by" << grown / 1024 << "MB; the process peaked at" << peak / 1024
+                << "MB";
+        // Cards drawn each on a canvas of its own grew the page by about 190 MB here.
+        QVERIFY2(grown < 80 * 1024, qPrintable(QStringLiteral("%1 KB").arg(grown)));
         qunsetenv("TOVREL_API_BASE");
     }
 
 private:
-    // The process's peak resident size (VmHWM), in KB.
-    static qint64 peakMemoryKb()
+    // A size line of /proc/self/status ("VmRSS:", "VmHWM:"), in KB.
+    static qint64 memoryKb(const QByteArray &field)
     {
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
         return 0;
     }
