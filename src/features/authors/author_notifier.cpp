@@ -2,9 +2,9 @@
 
 #include "features/authors/author_use_cases.h"
 
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcAuthors, "tovrel.authors")
 
@@ -84,11 +84,7 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
 
     // A load of this list is on its way: it serves this call too.
     if (m_loading.contains(key)) {
-        while (m_loading.contains(key)) {
-            co_await qCoro(this, &AuthorNotifier::loadFinished);
-            if (!alive)
-                co_return false;
-        }
+        co_await JoinRunningLoad{this, key};
         co_return false;
     }
 
@@ -117,11 +113,11 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
 
     bool applied = false;
     if (!unreadable.isEmpty()) {
-        qCDebug(lcAuthors) << "page" << page << "of author" << id << (translated ? "(translated)" : "")
-                           << "cannot be read:" << unreadable;
+        qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
+                           << id << "cannot be read:" << unreadable;
     } else if (!result.hasData()) {
-        qCDebug(lcAuthors) << "page" << page << "of author" << id << (translated ? "(translated)" : "")
-                           << "failed:" << result.failure()->message();
+        qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
+                           << id << "failed:" << result.failure()->message();
     } else {
         const AuthorBooksAnswer &answer = result.data();
         AuthorBookParams &list = m_lists[id].list(translated);
@@ -134,10 +130,18 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
         list.books.append(answer.books);
         applied = true;
     }
+    releaseWaiters(key);
     if (applied)
         Q_EMIT listChanged(id, translated);
-    Q_EMIT loadFinished(id, translated);
     co_return applied;
+}
+
+void AuthorNotifier::releaseWaiters(const ListKey &key)
+{
+    // Resumed later rather than from inside this load, so that they find it ended. When the
+    // notifier goes first, they are never resumed: their pages went with it.
+    for (const std::coroutine_handle<> waiter : m_waiters.take(key))
+        QTimer::singleShot(0, this, [waiter] { waiter.resume(); });
 }
 
 void AuthorNotifier::publish(Status status, QList<AuthorEntity> authors)

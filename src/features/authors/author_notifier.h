@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <coroutine>
+
 class GetAuthorUseCase;
 class GetOwnBooksUseCase;
 class GetTranslatedBooksUseCase;
@@ -57,13 +59,22 @@ Q_SIGNALS:
     void changed();
     // Books were added to one of the author's lists.
     void listChanged(qint64 authorId, bool translated);
-    // A load of that list ended, applied or not.
-    void loadFinished(qint64 authorId, bool translated);
 
 private:
     using ListKey = QPair<qint64, bool>;
 
+    // Suspends a load until the load of the same list that is on its way has ended.
+    struct JoinRunningLoad {
+        AuthorNotifier *notifier;
+        ListKey key;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { notifier->m_waiters[key].append(waiter); }
+        void await_resume() const noexcept {}
+    };
+
     QCoro::Task<bool> load(AuthorEntity author, bool translated, bool isInit);
+    // Lets the loads that joined the one of `key` go on, each from the event loop.
+    void releaseWaiters(const ListKey &key);
     void publish(Status status, QList<AuthorEntity> authors = {});
 
     GetAuthorUseCase *m_getAuthor;
@@ -75,4 +86,5 @@ private:
     QList<AuthorEntity> m_authors;
     QHash<qint64, AuthorParams> m_lists;
     QSet<ListKey> m_loading;
+    QHash<ListKey, QList<std::coroutine_handle<>>> m_waiters;
 };
