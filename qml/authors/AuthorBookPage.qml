@@ -33,8 +33,22 @@ Item {
         ScrollBar.vertical: ScrollBar {}
 
         onContentYChanged: vm.scrolled(contentY, contentHeight, height)
+        // Content that shrank (the placeholders after the cards gave way to fewer cards) keeps
+        // the position and a running nudge within its new bounds.
+        onContentHeightChanged: {
+            const end = Math.max(0, contentHeight - height)
+            if (nudgeAnimation.running && nudgeAnimation.to > end) {
+                nudgeAnimation.stop()
+                if (end > contentY) {
+                    nudgeAnimation.to = end
+                    nudgeAnimation.restart()
+                }
+            }
+            if (!moving && !nudgeAnimation.running && contentY > end)
+                contentY = end
+            layoutCheck.restart()
+        }
         // Once laid out: a list too short to be scrolled asks for more by itself.
-        onContentHeightChanged: layoutCheck.restart()
         onHeightChanged: layoutCheck.restart()
         Timer {
             id: layoutCheck

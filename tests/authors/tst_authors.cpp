@@ -579,7 +579,7 @@ private Q_SLOTS:
     {
         HttpTestServer server;
         AuthorLibrary library(server);
-        library.authors.insert(7, {4, 0});
+        library.authors.insert(7, {14, 0});
         library.authors.insert(8, {2, 2});
         library.addSectionRecord(2, "فیقه");
         useService(server);
@@ -592,7 +592,13 @@ private Q_SLOTS:
         QCOMPARE(ui.run("return Tool.stack.currentItem.model.title").toString(), QStringLiteral("کتێبەکانی ئارام"));
         QTRY_VERIFY(findVisible(ui, "authorTotal"));
         QTRY_VERIFY(!ui.run("return Tool.stack.busy").toBool());
-        QCOMPARE(library.requests(), QList<Form>{(Form{{"id", "7"}})});
+        // Ten books do not fill the wide window: the second page comes by itself, and the list
+        // stays at its top (the placeholders that followed the cards did not push it down).
+        QTRY_COMPARE(library.requests(), (QList<Form>{{{"id", "7"}}, {{"id", "7"}, {"page", "2"}}}));
+        QTRY_COMPARE(findVisible(ui, "authorBooksGrid")->childItems().size(), 14 + 2);
+        QTest::qWait(400);
+        QCOMPARE(findVisible(ui, "authorBooksList")->property("contentY").toDouble(), 0.0);
+        QCOMPARE(findVisible(ui, "authorTotal")->property("text").toString(), QStringLiteral("کۆی گشتی 14 کتێب"));
 
         QQuickItem *translatedTab = findVisible(ui, "authorTranslatedTab");
         QVERIFY(translatedTab);
@@ -602,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(library.requests().last(), (Form{{"id", "7"}, {"translatedBook", "1"}}));
         click(ui, findVisible(ui, "authorOwnTab"));
         QTRY_VERIFY(findVisible(ui, "authorTotal"));
-        QCOMPARE(library.requests().size(), 2);
+        QCOMPARE(library.requests().size(), 3);
         click(ui, translatedTab);
         QTRY_VERIFY(findVisible(ui, "authorNoBooks"));
 
