@@ -33,7 +33,7 @@ QtObject {
     }
     // An author's books, given the author's id and name (from a book's author or translator line).
     function openAuthor(authorId, authorName) {
-        return Tool.navigate(_pending, { title: authorName, path: "" })
+        return Tool.navigate(Qt.resolvedUrl("../authors/AuthorBooks.qml"), { authorId: authorId, authorName: authorName })
     }
     // A downloaded volume of the local library, given its record's id and file.
     function openVolume(recordId, filePath) {
