@@ -11,7 +11,11 @@ AbstractButton {
     readonly property color ink: outlined ? Theme.primary : "white"
 
     implicitHeight: 44
-    implicitWidth: content.implicitWidth + 32
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 0
+    bottomPadding: 0
     hoverEnabled: true
     opacity: enabled ? 1 : 0.45
 
@@ -27,26 +31,20 @@ AbstractButton {
             opacity: button.down ? 0.2 : button.hovered ? 0.1 : 0
         }
     }
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 8
-            TintedIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: button.iconName
-                color: button.ink
-                size: 20
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                color: button.ink
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-            }
+    contentItem: Row {
+        spacing: 8
+        TintedIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.iconName
+            color: button.ink
+            size: 20
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            color: button.ink
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
         }
     }
 }

@@ -34,8 +34,9 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    Item {
         id: area
+        anchors.fill: parent
         LayoutMirroring.enabled: Lang.rtl
         LayoutMirroring.childrenInherit: true
         readonly property real cardSide: Math.min(width - 48, height - 120)

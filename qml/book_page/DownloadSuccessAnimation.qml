@@ -6,7 +6,7 @@ import Tovrel
 Item {
     id: mark
     property bool running: true
-    property real progress: 0 // 0 → 1 over the whole animation
+    property real progress // 0 → 1 over the whole animation
 
     Rectangle {
         id: disc

@@ -3,6 +3,7 @@
 //   download_crash_worker <root> <book.json>     (TOVREL_API_BASE points at the service)
 
 #include "core/json/json_read.h"
+#include "core/registry/provider_registry.h"
 #include "core/services/paths.h"
 #include "features/books/book_records.h"
 #include "features/downloads/download_dialog_model.h"
@@ -34,5 +35,8 @@ int main(int argc, char **argv)
     const DownloadDialogModel::Phase phase = QCoro::waitFor(model->downloadBook());
     std::printf("ended %d\n", int(phase));
     std::fflush(stdout);
+    delete model;
+    // The shared objects go while the application still stands.
+    ProviderRegistry::reset();
     return phase == DownloadDialogModel::Phase::Done ? 0 : 1;
 }

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <limits>
+
 class TestDownloadCrash : public QObject
 {
     Q_OBJECT
@@ -70,14 +72,18 @@ private Q_SLOTS:
             return records;
         };
 
-        // One whole run gives the volume's place, its size and how long a download takes.
-        QElapsedTimer clock;
-        QProcess first;
-        QVERIFY(startWorker(first));
-        clock.start();
-        QVERIFY(first.waitForFinished(120000));
-        const qint64 fullMs = clock.elapsed();
-        QCOMPARE(first.exitCode(), 0);
+        // Whole runs give the volume's place, its size and how long a download takes (the
+        // faster of two: the first one also waits for the service to draw the volume).
+        qint64 fullMs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            QElapsedTimer clock;
+            QProcess whole;
+            QVERIFY(startWorker(whole));
+            clock.start();
+            QVERIFY(whole.waitForFinished(120000));
+            fullMs = std::min(fullMs, clock.elapsed());
+            QCOMPARE(whole.exitCode(), 0);
+        }
         bool readable = false;
         const QList<MyBookPtr> records = readLibrary(readable);
         QVERIFY(readable);
@@ -93,7 +99,7 @@ private Q_SLOTS:
                 QVERIFY(QDir(data).removeRecursively());
             QProcess worker;
             QVERIFY(startWorker(worker));
-            QThread::usleep(random.bounded(quint32(fullMs * 1100)));
+            QThread::usleep(random.bounded(quint32(fullMs * 1000)));
             const bool running = worker.state() == QProcess::Running;
             worker.kill();
             QVERIFY(worker.waitForFinished(10000));
