@@ -129,7 +129,13 @@ int main(int argc, char *argv[])
                .arg(runs);
     out << QStringLiteral("download client: %1 MB/s\n").arg(mbOurs, 0, 'f', 1);
     out << QStringLiteral("curl -o:         %1 MB/s\n").arg(mbCurl, 0, 'f', 1);
-    out << QStringLiteral("ratio:           %1 (aim: at least 0.9)\n").arg(mbOurs / mbCurl, 0, 'f', 2);
+    // Each run's pair ran back to back: the median of their ratios stands up best to a busy machine.
+    QList<double> ratios;
+    for (qsizetype i = 0; i < ours.size() && i < theirs.size(); ++i)
+        ratios << ours.at(i) / theirs.at(i);
+    out << QStringLiteral("ratio:           %1 of the medians, %2 the median of the runs' ratios (aim: at least 0.9)\n")
+               .arg(mbOurs / mbCurl, 0, 'f', 2)
+               .arg(median(ratios), 0, 'f', 2);
     out << QStringLiteral("peak memory above idle: %1 MB (aim: under 30)\n").arg(peakAbove / 1024.0, 0, 'f', 1);
     return 0;
 }

@@ -18,8 +18,8 @@
 Q_LOGGING_CATEGORY(lcDownload, "tovrel.download")
 
 namespace {
-constexpr qint64 kChunkBytes = 256 * 1024;
-constexpr qint64 kReadBufferBytes = 2 * 1024 * 1024;
+constexpr qint64 kChunkBytes = 1024 * 1024;
+constexpr qint64 kReadBufferBytes = 8 * 1024 * 1024;
 
 std::filesystem::path fsPath(const QString &path)
 {
