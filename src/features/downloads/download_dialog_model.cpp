@@ -264,7 +264,8 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
 
     resetProgress();
     setPhase(Phase::Volume);
-    tracker->claimPath(pdf);
+    if (tracker)
+        tracker->claimPath(pdf);
     QCoro::Task<DownloadClient::Outcome> volumeTransfer = m_client->fetch(volumeUrl, pdf, false);
     outcome = co_await std::move(volumeTransfer);
     if (tracker)
