@@ -91,29 +91,6 @@ std::optional<Reply> faultReply(const QString &kind)
     return std::nullopt;
 }
 
-QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(item))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findVisible(QmlHarness &ui, const QString &name)
-{
-    return findItem(ui.window()->contentItem(),
-                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
-}
-
-void click(QmlHarness &ui, QQuickItem *item)
-{
-    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 template <typename Model> void attachTester(Model *model, QObject *owner)
 {
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, owner);
