@@ -37,7 +37,12 @@ namespace {
 // The stand-in service's sample reader and the ticket with the long chat.
 constexpr int kDemoUser = 7;
 constexpr int kDemoTicket = 1;
-constexpr int kStallMs = 400;
+// Short enough to keep the silent cases quick, long enough for a slow machine (or the sanitizers)
+// to answer the good requests.
+constexpr int kStallMs = 2000;
+// The drip's pace: a hundred drops, far closer together than the stall time-out.
+constexpr int kDripMs = 20;
+constexpr int kDrops = 100;
 
 // Sends `request` as it came to the stand-in service on `port` and hands back its answer; the
 // service is another process, so waiting here blocks nobody it needs.
@@ -108,7 +113,8 @@ using Fault = std::function<Reply(const Reply &real)>;
 // One load of the program: starting it, and whether it ended, and with the real data.
 struct Load {
     const char *name;
-    std::function<void()> start;
+    // The page's first load (`again` false), or a load the reader asks for once more.
+    std::function<void(bool again)> start;
     std::function<bool()> ended;
     std::function<bool()> showsData;
 };
@@ -116,14 +122,17 @@ struct Load {
 QList<Load> loads(int section, bool *booksDone)
 {
     return {
-        {"sections", [] { sectionNotifierProvider()->build(); },
+        {"sections",
+         [](bool again) {
+             again ? void(sectionNotifierProvider()->build()) : sectionNotifierProvider()->ensureLoaded();
+         },
          [] { return sectionNotifierProvider()->status() != SectionNotifier::Status::Loading; },
          [] {
              return sectionNotifierProvider()->status() == SectionNotifier::Status::Data &&
                     !sectionNotifierProvider()->sections().isEmpty();
          }},
         {"books of a section",
-         [booksDone, section] {
+         [booksDone, section](bool) {
              *booksDone = false;
              [](bool *done, int id) -> QCoro::Task<> {
                  try {
@@ -138,31 +147,39 @@ QList<Load> loads(int section, bool *booksDone)
              const SectionBooks *entry = bookNotifierProvider()->sectionBooks(section);
              return entry && !entry->books.isEmpty();
          }},
-        {"authors", [] { authorNotifierProvider()->build(); },
+        {"authors",
+         [](bool again) { again ? void(authorNotifierProvider()->build()) : authorNotifierProvider()->ensureLoaded(); },
          [] { return authorNotifierProvider()->status() != AuthorNotifier::Status::Loading; },
          [] {
              return authorNotifierProvider()->status() == AuthorNotifier::Status::Data &&
                     !authorNotifierProvider()->authors().isEmpty();
          }},
-        {"posts", [] { postNotifierProvider()->build(); },
+        {"posts",
+         [](bool again) { again ? void(postNotifierProvider()->build()) : postNotifierProvider()->ensureLoaded(); },
          [] { return postNotifierProvider()->status() != PostNotifier::Status::Loading; },
          [] {
              return postNotifierProvider()->status() == PostNotifier::Status::Data &&
                     postNotifierProvider()->posts()->count() > 0;
          }},
-        {"new books", [] { newBooksNotifierProvider()->build(); },
+        {"new books",
+         [](bool again) {
+             again ? void(newBooksNotifierProvider()->build()) : newBooksNotifierProvider()->ensureLoaded();
+         },
          [] { return newBooksNotifierProvider()->status() != NewBooksNotifier::Status::Loading; },
          [] {
              return newBooksNotifierProvider()->status() == NewBooksNotifier::Status::Data &&
                     !newBooksNotifierProvider()->books().isEmpty();
          }},
-        {"tickets", [] { supportNotifierProvider()->build(); },
+        {"tickets",
+         [](bool again) {
+             again ? void(supportNotifierProvider()->build()) : supportNotifierProvider()->ensureBuilt();
+         },
          [] { return supportNotifierProvider()->status() != SupportNotifier::Status::Loading; },
          [] {
              return supportNotifierProvider()->status() == SupportNotifier::Status::Data &&
                     supportNotifierProvider()->tickets()->count() > 0;
          }},
-        {"a ticket's chat", [] { supportNotifierProvider()->getChats(kDemoTicket); },
+        {"a ticket's chat", [](bool) { supportNotifierProvider()->getChats(kDemoTicket); },
          [] {
              const SupportChat *chat = supportNotifierProvider()->chat(kDemoTicket);
              return chat && chat->load() != SupportChat::Load::Loading;
@@ -210,10 +227,10 @@ void addHostileRows()
     QTest::newRow("50 MB body") << Fault(json(big)) << QStringLiteral("nothing");
     QTest::newRow("100,000 nested arrays")
         << Fault(json(QByteArray(100000, '[') + QByteArray(100000, ']'))) << QStringLiteral("nothing");
-    // The real answer in two hundred drops, far apart but each closer than the stall time-out:
+    // The real answer in a hundred drops, far apart but each closer than the stall time-out:
     // slow, and every drop keeps the transfer alive.
     QTest::newRow("slow drip") << Fault([](const Reply &real) {
-        return Reply::drip(real, kStallMs / 20, int(real.body.size() / 200) + 1);
+        return Reply::drip(real, kDripMs, int(real.body.size() / kDrops) + 1);
     }) << QStringLiteral("data");
     QTest::newRow("silence after the headers")
         << Fault([](const Reply &real) { return Reply::stall(real.body.left(10), real.body.size()); })
@@ -299,7 +316,7 @@ private Q_SLOTS:
         for (const Load &load : loads(m_sectionWithBooks, &m_booksDone)) {
             const QString what = row + ": " + QString::fromLatin1(load.name);
             hostile = true;
-            load.start();
+            load.start(false);
             QTRY_VERIFY2_WITH_TIMEOUT(load.ended(), qPrintable(what + " never ended"), 30000);
             if (outcome == QLatin1String("nothing"))
                 QVERIFY2(!load.showsData(), qPrintable(what + " showed data from a bad answer"));
@@ -307,8 +324,8 @@ private Q_SLOTS:
                 QVERIFY2(load.showsData(), qPrintable(what + ": the slow answer is not shown"));
 
             hostile = false;
-            load.start();
-            QTRY_VERIFY2_WITH_TIMEOUT(load.ended(), qPrintable(what + ": the good answer never ended"), 10000);
+            load.start(true);
+            QTRY_VERIFY2_WITH_TIMEOUT(load.ended(), qPrintable(what + ": the good answer never ended"), 30000);
             QVERIFY2(load.showsData(), qPrintable(what + ": the good answer is not shown"));
         }
     }

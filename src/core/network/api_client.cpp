@@ -35,7 +35,12 @@ ApiClient::ApiClient(QUrl baseUrl, QObject *parent)
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    // The coroutines waiting for answers end now, with a transport error, instead of staying
+    // suspended for ever when their replies go with the manager.
+    abortAll();
+}
 
 void ApiClient::abortAll()
 {
