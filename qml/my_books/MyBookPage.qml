@@ -123,9 +123,10 @@ Item {
 
                 delegate: MyBooksCardWidget {
                     required property int index
+                    required property string filePath
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    onOpened: vm.openBook(recordId)
+                    onOpened: Tool.pages.openVolume(recordId, filePath)
                     onMenuRequested: page.openMenu(index)
                     onDetailsRequested: page.openDetails(index)
                 }
@@ -269,13 +270,23 @@ Item {
         }
     }
 
-    // The menu of a card: share, delete, mark or unmark as read.
+    // The menu of a card: open in the system's application, share, delete, mark or unmark as read.
     Component {
         id: menuContent
         Column {
             id: menu
             readonly property var book: page.menuBook
             width: parent ? parent.width : 0
+            MenuRow {
+                objectName: "myBookOpenInSystem"
+                label: qsTr("کردنەوە لە بەرنامەی سیستەم")
+                iconName: "reader-open-external.svg"
+                tint: Theme.primary
+                onClicked: {
+                    vm.openBook(menu.book.recordId)
+                    Tool.popGator()
+                }
+            }
             MenuRow {
                 objectName: "myBookShare"
                 // Shown in Kurdish in every language.

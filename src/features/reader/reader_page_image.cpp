@@ -1,0 +1,149 @@
+#include "features/reader/reader_page_image.h"
+
+#include "features/reader/reader_page_model.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+
+ReaderPageImage::ReaderPageImage(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
+
+ReaderPageImage::~ReaderPageImage()
+{
+    if (m_reader && m_asked.page >= 0)
+        m_reader->renderer()->release(m_asked);
+}
+
+void ReaderPageImage::setReader(ReaderPageModel *reader)
+{
+    if (reader == m_reader)
+        return;
+    if (m_reader) {
+        disconnect(m_reader->renderer(), nullptr, this, nullptr);
+        disconnect(m_reader, nullptr, this, nullptr);
+    }
+    m_reader = reader;
+    if (m_reader) {
+        connect(m_reader->renderer(), &ReaderRenderer::pageReady, this, &ReaderPageImage::ready);
+        connect(m_reader, &ReaderPageModel::nightChanged, this, &ReaderPageImage::refresh);
+        connect(m_reader, &ReaderPageModel::statusChanged, this, &ReaderPageImage::refresh);
+    }
+    Q_EMIT readerChanged();
+    refresh();
+}
+
+void ReaderPageImage::setPage(int page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    Q_EMIT pageChanged();
+    m_image = QImage(); // another page's picture must not stand in for this one
+    m_imageChanged = true;
+    refresh();
+}
+
+void ReaderPageImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        refresh();
+}
+
+void ReaderPageImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        refresh();
+}
+
+ReaderRenderer::Key ReaderPageImage::wanted() const
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    return {m_page, qRound(width() * ratio), m_reader ? m_reader->night() : false};
+}
+
+void ReaderPageImage::setDrawn(bool drawn)
+{
+    if (drawn == m_drawn)
+        return;
+    m_drawn = drawn;
+    Q_EMIT drawnChanged();
+}
+
+void ReaderPageImage::refresh()
+{
+    if (!m_reader || m_page < 0 || width() <= 0 || height() <= 0 ||
+        m_reader->status() != ReaderPageModel::Status::Ready) {
+        setDrawn(false);
+        return;
+    }
+    const ReaderRenderer::Key key = wanted();
+    ReaderRenderer *renderer = m_reader->renderer();
+    if (!(key == m_asked) && m_asked.page >= 0)
+        renderer->release(m_asked);
+    m_asked = key;
+    m_night = key.night;
+    const QImage image = renderer->cached(key);
+    if (!image.isNull()) {
+        if (image.cacheKey() != m_image.cacheKey()) {
+            m_image = image;
+            m_imageChanged = true;
+        }
+        setDrawn(true);
+    } else {
+        setDrawn(false);
+        renderer->request(key);
+    }
+    update();
+}
+
+void ReaderPageImage::ready(int page, int width, bool night)
+{
+    if (page == m_asked.page && width == m_asked.width && night == m_asked.night)
+        refresh();
+}
+
+QSGNode *ReaderPageImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    QQuickWindow *win = window();
+    if (!win || width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    // Plain paper, with the page's picture on it once there is one.
+    auto *paper = static_cast<QSGRectangleNode *>(old);
+    if (!paper) {
+        paper = win->createRectangleNode();
+        m_imageChanged = true;
+    }
+    paper->setRect(boundingRect());
+    paper->setColor(m_night ? QColor(30, 30, 30) : QColor(Qt::white));
+    auto *picture = static_cast<QSGImageNode *>(paper->firstChild());
+    if (m_imageChanged) {
+        m_imageChanged = false;
+        if (m_image.isNull()) {
+            delete picture; // a node leaves its parent when it is deleted
+            picture = nullptr;
+        } else {
+            // A picture node joins the tree only with its texture: the software renderer
+            // cannot draw one without.
+            const bool added = !picture;
+            if (added) {
+                picture = win->createImageNode();
+                picture->setOwnsTexture(true);
+                picture->setFiltering(QSGTexture::Linear);
+            }
+            picture->setTexture(win->createTextureFromImage(m_image));
+            picture->setRect(boundingRect());
+            if (added)
+                paper->appendChildNode(picture);
+        }
+    }
+    if (picture)
+        picture->setRect(boundingRect());
+    return paper;
+}

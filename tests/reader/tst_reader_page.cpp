@@ -1,0 +1,185 @@
+#include "app/providers.h"
+#include "core/services/paths.h"
+#include "core/services/preferences_store.h"
+#include "features/my_books/my_book_providers.h"
+#include "features/reader/reader_page_image.h"
+#include "features/reader/reader_page_model.h"
+#include "reader_fixture.h"
+#include "support/coro.h"
+#include "support/qml_harness.h"
+#include "support/testenv.h"
+
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QtTest>
+
+namespace {
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+QString openVolume(QmlHarness &ui, int id, const QString &path)
+{
+    return ui
+        .run(QStringLiteral("const page = Tool.pages.openVolume(%1, \"%2\"); return page ? page.objectName : \"\"")
+                 .arg(id)
+                 .arg(path))
+        .toString();
+}
+
+QList<ReaderPageImage *> drawnPages(QmlHarness &ui)
+{
+    QList<ReaderPageImage *> drawn;
+    for (ReaderPageImage *image : ui.window()->contentItem()->findChildren<ReaderPageImage *>()) {
+        if (image->drawn() && image->isVisible())
+            drawn.append(image);
+    }
+    return drawn;
+}
+
+void press(QmlHarness &ui, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(ui.window(), key, modifiers);
+}
+} // namespace
+
+class ReaderPageTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void aVolumeOpensInTheReaderAtItsPageOrInTheSystemsApplication()
+    {
+        TestEnv env;
+        OpenedFiles desktop;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/a.pdf"), 12);
+        const int id = addRecord(path, QStringLiteral("[]"), 6);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(900, 700);
+
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        QObject *page = ui.find(QStringLiteral("readerPage"));
+        QVERIFY(page);
+        auto *vm = page->property("model").value<ReaderPageModel *>();
+        QVERIFY(vm);
+        QTRY_COMPARE(vm->status(), ReaderPageModel::Status::Ready);
+        QTRY_VERIFY(!drawnPages(ui).isEmpty());
+        QTRY_COMPARE(vm->currentPage(), 6);
+        QVERIFY(desktop.urls.isEmpty());
+        for (ReaderPageImage *image : drawnPages(ui))
+            QVERIFY(qAbs(image->page() - 6) <= 2);
+
+        // The keyboard turns the pages; Escape closes the reader.
+        QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
+        press(ui, Qt::Key_PageDown);
+        QTRY_COMPARE(vm->currentPage(), 7);
+        press(ui, Qt::Key_Left); // a Kurdish volume: the following page is to the left
+        QTRY_COMPARE(vm->currentPage(), 8);
+        press(ui, Qt::Key_End);
+        QTRY_COMPARE(vm->currentPage(), 11);
+        press(ui, Qt::Key_Home);
+        QTRY_COMPARE(vm->currentPage(), 0);
+        const QPointer<QObject> open(page);
+        press(ui, Qt::Key_Escape);
+        QTRY_VERIFY(!open);
+        QCOMPARE(recordOf(id)->lastPage, 0); // written as the reader closed
+
+        // With "Second PDF" on, the system's application gets the file and no page opens.
+        secPdfProvider()->setValue(true);
+        QCOMPARE(openVolume(ui, id, path), QString());
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(!ui.find(QStringLiteral("readerPage")));
+    }
+
+    void aMyBooksCardOpensTheReader()
+    {
+        TestEnv env;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/b.pdf"), 3);
+        addRecord(path);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        pageIndexProvider()->setValue(1);
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookCards")));
+        QTest::qWait(50);
+        QQuickItem *grid = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("myBookCards")));
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = grid->property("contentItem").value<QQuickItem *>()->childItems().value(0)));
+        QVERIFY(QMetaObject::invokeMethod(card, "opened"));
+        QTRY_VERIFY(ui.find(QStringLiteral("readerPage")));
+        QCOMPARE(ui.find(QStringLiteral("readerPage"))->property("filePath").toString(), path);
+    }
+
+    void aFileThatCannotBeOpenedShowsTheMessageAndTheChoices()
+    {
+        TestEnv env;
+        OpenedFiles desktop;
+        const QString path = Paths::dataDir() + QStringLiteral("/books/notes.pdf");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plain text, not a volume");
+        file.close();
+        const int id = addRecord(path);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        QTRY_VERIFY(ui.find(QStringLiteral("readerFailure")) &&
+                    ui.find(QStringLiteral("readerFailure"))->property("visible").toBool());
+        QCOMPARE(ui.find(QStringLiteral("readerFileName"))->property("text").toString(), QStringLiteral("notes.pdf"));
+        QVERIFY(ui.find(QStringLiteral("readerFailText"))->property("text").toString().contains(QStringLiteral("PDF")));
+        QVERIFY(ui.find(QStringLiteral("readerFailDelete"))->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerFailSystem")), "clicked"));
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    }
+
+    void nightReadingFromTheReaderIsStoredAndDrawsDarkPages()
+    {
+        TestEnv env;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/c.pdf"), 2);
+        const int id = addRecord(path);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(600, 700);
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        QTRY_VERIFY(!drawnPages(ui).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerNightButton")), "clicked"));
+        QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdfDark")), std::optional(true));
+        QCOMPARE(secPdfDarkProvider()->value().toBool(), true);
+        QTRY_VERIFY(!drawnPages(ui).isEmpty());
+        QTest::qWait(100);
+        const QImage shot = ui.window()->grabWindow();
+        const ReaderPageImage *image = drawnPages(ui).first();
+        const QPointF corner = image->mapToScene(QPointF(8, image->height() - 8));
+        QVERIFY2(qGray(shot.pixel(corner.toPoint())) < 60,
+                 qPrintable(QString::number(qGray(shot.pixel(corner.toPoint())))));
+    }
+
+    void theSettingsSwitchesAreStored()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        pageIndexProvider()->setValue(3);
+        QTRY_VERIFY(ui.find(QStringLiteral("secondPdfSwitchControl")));
+        QObject *second = ui.find(QStringLiteral("secondPdfSwitchControl"));
+        QObject *dark = ui.find(QStringLiteral("pdfDarkSwitchControl"));
+        QCOMPARE(second->property("checked").toBool(), false);
+        QVERIFY(QMetaObject::invokeMethod(second, "toggle"));
+        QVERIFY(QMetaObject::invokeMethod(second, "toggled"));
+        QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdf")), std::optional(true));
+        QCOMPARE(secPdfProvider()->value().toBool(), true);
+        secPdfDarkProvider()->setValue(true); // from the reader's button
+        QTRY_COMPARE(dark->property("checked").toBool(), true);
+    }
+};
+
+QTEST_MAIN(ReaderPageTest)
+#include "tst_reader_page.moc"
