@@ -41,6 +41,16 @@
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
+// Every page picture below `item`, through the visual tree (the view's rows are not its
+// QObject children).
+void collectPageImages(QQuickItem *item, QList<ReaderPageImage *> &found)
+{
+    if (auto *image = qobject_cast<ReaderPageImage *>(item))
+        found.append(image);
+    for (QQuickItem *child : item->childItems())
+        collectPageImages(child, found);
+}
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -88,7 +98,9 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 // The page of `page` on screen, drawn; null until then.
 ReaderPageImage *drawnPage(QQuickWindow *window, int page)
 {
-    for (ReaderPageImage *image : window->contentItem()->findChildren<ReaderPageImage *>()) {
+    QList<ReaderPageImage *> images;
+    collectPageImages(window->contentItem(), images);
+    for (ReaderPageImage *image : images) {
         if (image->page() == page && image->drawn() && image->isVisible())
             return image;
     }

@@ -150,16 +150,23 @@ Rectangle {
             Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
     }
 
+    // The shell takes every press of Escape before any page sees it; the reader closes when
+    // Escape is let go (the search bar first, when it is open).
+    Keys.onReleased: function (event) {
+        if (event.key !== Qt.Key_Escape || event.isAutoRepeat)
+            return
+        event.accepted = true
+        if (searchBar.visible)
+            closeSearch()
+        else
+            Tool.popGator()
+    }
+
     Keys.onPressed: function (event) {
         const ctrl = (event.modifiers & Qt.ControlModifier) !== 0
         const forward = vm.rtl ? Qt.Key_Left : Qt.Key_Right
         const backward = vm.rtl ? Qt.Key_Right : Qt.Key_Left
-        if (event.key === Qt.Key_Escape) {
-            if (searchBar.visible)
-                closeSearch()
-            else
-                Tool.popGator()
-        } else if (ctrl && (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)) {
+        if (ctrl && (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)) {
             vm.zoomIn()
         } else if (ctrl && event.key === Qt.Key_Minus) {
             vm.zoomOut()
@@ -256,7 +263,10 @@ Rectangle {
                         text = Qt.binding(function () { return String(vm.currentPage + 1) })
                         page.forceActiveFocus()
                     }
-                    Keys.onEscapePressed: {
+                    Keys.onReleased: function (event) {
+                        if (event.key !== Qt.Key_Escape)
+                            return
+                        event.accepted = true
                         text = Qt.binding(function () { return String(vm.currentPage + 1) })
                         page.forceActiveFocus()
                     }
@@ -396,7 +406,12 @@ Rectangle {
                     }
                     onTextEdited: vm.searchText = text
                     onAccepted: vm.nextHit()
-                    Keys.onEscapePressed: page.closeSearch()
+                    Keys.onReleased: function (event) {
+                        if (event.key !== Qt.Key_Escape)
+                            return
+                        event.accepted = true
+                        page.closeSearch()
+                    }
                     Keys.onPressed: function (event) {
                         if (event.key === Qt.Key_Return && (event.modifiers & Qt.ShiftModifier)) {
                             vm.previousHit()

@@ -14,6 +14,16 @@
 #include <QtTest>
 
 namespace {
+// Every page picture below `item`, through the visual tree (the view's rows are not its
+// QObject children).
+inline void collectPageImages(QQuickItem *item, QList<ReaderPageImage *> &found)
+{
+    if (auto *image = qobject_cast<ReaderPageImage *>(item))
+        found.append(image);
+    for (QQuickItem *child : item->childItems())
+        collectPageImages(child, found);
+}
+
 class OpenedFiles : public QObject
 {
     Q_OBJECT
@@ -36,8 +46,10 @@ QString openVolume(QmlHarness &ui, int id, const QString &path)
 
 QList<ReaderPageImage *> drawnPages(QmlHarness &ui)
 {
+    QList<ReaderPageImage *> all;
+    collectPageImages(ui.window()->contentItem(), all);
     QList<ReaderPageImage *> drawn;
-    for (ReaderPageImage *image : ui.window()->contentItem()->findChildren<ReaderPageImage *>()) {
+    for (ReaderPageImage *image : all) {
         if (image->drawn() && image->isVisible())
             drawn.append(image);
     }
@@ -111,7 +123,14 @@ private Q_SLOTS:
         QQuickItem *grid = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("myBookCards")));
         QTRY_COMPARE(grid->property("count").toInt(), 1);
         QQuickItem *card = nullptr;
-        QTRY_VERIFY((card = grid->property("contentItem").value<QQuickItem *>()->childItems().value(0)));
+        const auto findCard = [&] {
+            for (QQuickItem *item : grid->property("contentItem").value<QQuickItem *>()->childItems()) {
+                if (item->metaObject()->indexOfSignal("opened()") >= 0)
+                    card = item;
+            }
+            return card != nullptr;
+        };
+        QTRY_VERIFY(findCard());
         QVERIFY(QMetaObject::invokeMethod(card, "opened"));
         QTRY_VERIFY(ui.find(QStringLiteral("readerPage")));
         QCOMPARE(ui.find(QStringLiteral("readerPage"))->property("filePath").toString(), path);
@@ -156,10 +175,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!drawnPages(ui).isEmpty());
         QTest::qWait(100);
         const QImage shot = ui.window()->grabWindow();
-        const ReaderPageImage *image = drawnPages(ui).first();
-        const QPointF corner = image->mapToScene(QPointF(8, image->height() - 8));
-        QVERIFY2(qGray(shot.pixel(corner.toPoint())) < 60,
-                 qPrintable(QString::number(qGray(shot.pixel(corner.toPoint())))));
+        // A corner of paper on screen, away from the page's text.
+        QPoint corner(-1, -1);
+        for (const ReaderPageImage *image : drawnPages(ui)) {
+            const QPoint point = image->mapToScene(QPointF(8, image->height() - 8)).toPoint();
+            if (shot.rect().contains(point))
+                corner = point;
+            const QPoint top = image->mapToScene(QPointF(image->width() - 8, 8)).toPoint();
+            if (corner.x() < 0 && shot.rect().contains(top))
+                corner = top;
+        }
+        QVERIFY(shot.rect().contains(corner));
+        QVERIFY2(qGray(shot.pixel(corner)) < 60,
+                 qPrintable(QString::number(qGray(shot.pixel(corner)))));
     }
 
     void theSettingsSwitchesAreStored()

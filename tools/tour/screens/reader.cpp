@@ -24,6 +24,16 @@
 #include <QTextStream>
 
 namespace {
+// Every page picture below `item`, through the visual tree (the view's rows are not its
+// QObject children).
+void collectPageImages(QQuickItem *item, QList<ReaderPageImage *> &found)
+{
+    if (auto *image = qobject_cast<ReaderPageImage *>(item))
+        found.append(image);
+    for (QQuickItem *child : item->childItems())
+        collectPageImages(child, found);
+}
+
 bool download(QNetworkAccessManager &network, const QString &url, const QString &target)
 {
     QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
@@ -134,7 +144,8 @@ QString openVolume(const QString &then)
 // Every page on screen is drawn.
 bool pagesDrawn(QQuickWindow *window)
 {
-    const QList<ReaderPageImage *> images = window->contentItem()->findChildren<ReaderPageImage *>();
+    QList<ReaderPageImage *> images;
+    collectPageImages(window->contentItem(), images);
     int drawn = 0;
     for (const ReaderPageImage *image : images) {
         if (!image->isVisible())
