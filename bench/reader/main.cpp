@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
     window->resize(1280, 800);
     wait(500);
 
-    QObject *tool = engine.singletonInstance<QObject *>(QStringLiteral("Tovrel"), QStringLiteral("Tool"));
+    QObject *tool = engine.singletonInstance<QObject *>(qmlTypeId("Tovrel", 1, 0, "Tool"));
     QObject *opener = tool ? tool->property("pages").value<QObject *>() : nullptr;
     if (!opener) {
         out << "Tool.pages is missing\n";

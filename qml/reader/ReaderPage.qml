@@ -33,6 +33,13 @@ Rectangle {
         onLayoutChanged: Qt.callLater(page.restorePlace)
         onHitChosen: function (hitPage) {
             page.goToPage(hitPage)
+            // The hit a third of the way down the view.
+            const rowHeight = vm.pageSizeOnScreen(hitPage).height
+            const bottom = pages.originY + pages.contentHeight + pages.bottomMargin - pages.height
+            page.restoring = true
+            pages.contentY = Math.max(pages.originY - pages.topMargin,
+                                      Math.min(bottom, pages.contentY + vm.currentHitY * rowHeight - pages.height / 3))
+            page.restoring = false
         }
         onDeleteFinished: function (ok) {
             Tool.popLoading()
@@ -242,6 +249,9 @@ Rectangle {
                     width: 64
                     height: 34
                     horizontalAlignment: TextInput.AlignHCenter
+                    verticalAlignment: TextInput.AlignVCenter
+                    topPadding: 0
+                    bottomPadding: 0
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     color: Theme.black
@@ -674,7 +684,8 @@ Rectangle {
         objectName: "readerBookmarkPanel"
         parent: page
         y: bars.height + 6
-        x: Lang.rtl ? 10 : page.width - width - 10
+        // Below its button, at the start of the bar.
+        x: Lang.rtl ? page.width - width - 10 : 10
         width: Math.min(340, page.width - 20)
         height: Math.min(page.height - bars.height - 20, 90 + Math.max(1, vm.bookmarks.count) * 64)
         padding: 12

@@ -17,6 +17,11 @@ ReaderPageImage::~ReaderPageImage()
         m_reader->renderer()->release(m_asked);
 }
 
+ReaderPageModel *ReaderPageImage::reader() const
+{
+    return m_reader;
+}
+
 void ReaderPageImage::setReader(ReaderPageModel *reader)
 {
     if (reader == m_reader)

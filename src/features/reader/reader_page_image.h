@@ -24,7 +24,7 @@ public:
     explicit ReaderPageImage(QQuickItem *parent = nullptr);
     ~ReaderPageImage() override;
 
-    ReaderPageModel *reader() const { return m_reader; }
+    ReaderPageModel *reader() const;
     void setReader(ReaderPageModel *reader);
     int page() const { return m_page; }
     void setPage(int page);

@@ -431,6 +431,7 @@ void ReaderPageModel::setSearchText(const QString &text)
     m_searchText = text;
     m_hitIndex = -1;
     m_awaitingHit = false;
+    m_hitPages.clear();
     if (m_search)
         m_search->setSearchString(text);
     Q_EMIT searchChanged();
@@ -438,6 +439,11 @@ void ReaderPageModel::setSearchText(const QString &text)
 
 void ReaderPageModel::searchMoved()
 {
+    m_hitPages.clear();
+    const int count = hitCount();
+    m_hitPages.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_hitPages.append(m_search->resultAtIndex(i).page());
     if (m_hitIndex >= hitCount())
         m_hitIndex = -1;
     Q_EMIT searchChanged();
@@ -470,7 +476,7 @@ int ReaderPageModel::nextHit()
         // The first hit from the page shown on.
         m_hitIndex = 0;
         for (int i = 0; i < count; ++i) {
-            if (m_search->resultAtIndex(i).page() >= m_currentPage) {
+            if (m_hitPages.value(i) >= m_currentPage) {
                 m_hitIndex = i;
                 break;
             }
@@ -479,7 +485,7 @@ int ReaderPageModel::nextHit()
         m_hitIndex = (m_hitIndex + 1) % count;
     }
     Q_EMIT searchChanged();
-    const int page = m_search->resultAtIndex(m_hitIndex).page();
+    const int page = m_hitPages.value(m_hitIndex);
     Q_EMIT hitChosen(page);
     return page;
 }
@@ -492,7 +498,7 @@ int ReaderPageModel::previousHit()
     if (m_hitIndex < 0) {
         m_hitIndex = count - 1;
         for (int i = count - 1; i >= 0; --i) {
-            if (m_search->resultAtIndex(i).page() <= m_currentPage) {
+            if (m_hitPages.value(i) <= m_currentPage) {
                 m_hitIndex = i;
                 break;
             }
@@ -501,7 +507,7 @@ int ReaderPageModel::previousHit()
         m_hitIndex = (m_hitIndex + count - 1) % count;
     }
     Q_EMIT searchChanged();
-    const int page = m_search->resultAtIndex(m_hitIndex).page();
+    const int page = m_hitPages.value(m_hitIndex);
     Q_EMIT hitChosen(page);
     return page;
 }
@@ -512,19 +518,32 @@ QVariantList ReaderPageModel::hitsOnPage(int page) const
     const QSizeF size = m_renderer.pageSize(page);
     if (!m_search || m_searchText.isEmpty() || size.isEmpty())
         return hits;
-    const QPdfLink current = m_hitIndex >= 0 ? m_search->resultAtIndex(m_hitIndex) : QPdfLink();
-    for (const QPdfLink &link : m_search->resultsOnPage(page)) {
-        const bool isCurrent = current.isValid() && current.page() == page && current.location() == link.location() &&
-                               current.rectangles() == link.rectangles();
-        for (const QRectF &r : link.rectangles()) {
+    // Only the hits found so far: asking the search for a page's results would search that
+    // page at once, in the middle of drawing it.
+    for (qsizetype i = 0; i < m_hitPages.size(); ++i) {
+        if (m_hitPages[i] != page)
+            continue;
+        for (const QRectF &r : m_search->resultAtIndex(int(i)).rectangles()) {
             hits.append(QVariantMap{{QStringLiteral("x"), r.x() / size.width()},
                                     {QStringLiteral("y"), r.y() / size.height()},
                                     {QStringLiteral("width"), r.width() / size.width()},
                                     {QStringLiteral("height"), r.height() / size.height()},
-                                    {QStringLiteral("current"), isCurrent}});
+                                    {QStringLiteral("current"), i == m_hitIndex}});
         }
     }
     return hits;
+}
+
+qreal ReaderPageModel::currentHitY() const
+{
+    if (!m_search || m_hitIndex < 0 || m_hitIndex >= m_hitPages.size())
+        return 0;
+    const QPdfLink hit = m_search->resultAtIndex(m_hitIndex);
+    const QSizeF size = m_renderer.pageSize(hit.page());
+    const QList<QRectF> rects = hit.rectangles();
+    if (size.isEmpty() || rects.isEmpty())
+        return 0;
+    return rects.first().y() / size.height();
 }
 
 // ---- the file ----

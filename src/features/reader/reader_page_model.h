@@ -62,6 +62,8 @@ class ReaderPageModel : public QObject
     Q_PROPERTY(int hitCount READ hitCount NOTIFY searchChanged)
     // The hit the search stands on, from 0; -1 before the first.
     Q_PROPERTY(int hitIndex READ hitIndex NOTIFY searchChanged)
+    // Where the current hit stands on its page, as a share of the page's height.
+    Q_PROPERTY(qreal currentHitY READ currentHitY NOTIFY searchChanged)
     // "2 / 14", or the "no results" text, for the search bar.
     Q_PROPERTY(QString hitText READ hitText NOTIFY searchChanged)
     // "3 / 120" for the page field's side.
@@ -112,6 +114,7 @@ public:
     void setSearchText(const QString &text);
     int hitCount() const;
     int hitIndex() const { return m_hitIndex; }
+    qreal currentHitY() const;
     QString hitText() const;
     QString pageText() const;
     ReaderRenderer *renderer() { return &m_renderer; }
@@ -217,6 +220,7 @@ private:
     QList<ReaderBookmarkModel> m_bookmarkItems;
     QString m_searchText;
     int m_hitIndex = -1;
-    bool m_awaitingHit = false; // "next" was asked before the search found anything
+    bool m_awaitingHit = false;
+    QList<int> m_hitPages; // the page of each hit found so far // "next" was asked before the search found anything
     bool m_deleting = false;
 };

@@ -60,8 +60,8 @@ void prepareVolume(bool night)
     pageIndexProvider()->setValue(1);
     preferencesProvider()->remove(DatabaseHelper::kKey);
 
-    const ApiResponse answer = QCoro::waitFor(
-        clientProvider()->post(QStringLiteral("getBooks"), {{QStringLiteral("section_id"), QStringLiteral("1")}}));
+    const ApiResponse answer = QCoro::waitFor(clientProvider()->post(
+        QStringLiteral("getBooks"), FormFields{{QStringLiteral("section_id"), QStringLiteral("1")}}));
     const QJsonArray books =
         QJsonDocument::fromJson(answer.body.toUtf8()).object().value(QStringLiteral("data")).toArray();
     for (const QJsonValue &value : books) {
