@@ -28,6 +28,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -188,10 +189,15 @@ int main(int argc, char *argv[])
     window->resize(1280, 800);
     wait(500);
 
-    QObject *tool = engine.singletonInstance<QObject *>(qmlTypeId("Tovrel", 1, 0, "Tool"));
-    QObject *opener = tool ? tool->property("pages").value<QObject *>() : nullptr;
+    // The program's own way in: Tool.pages.openVolume, as a tap on a card calls it.
+    QQmlComponent bridge(&engine);
+    bridge.setData("import QtQuick\nimport Tovrel\nQtObject {\n"
+                   "function openVolume(id, path) { return Tool.pages.openVolume(id, path) }\n"
+                   "function close() { Tool.popGator() }\n}\n",
+                   QUrl(QStringLiteral("qrc:/Tovrel/bench/reader.qml")));
+    std::unique_ptr<QObject> opener(bridge.create());
     if (!opener) {
-        out << "Tool.pages is missing\n";
+        out << bridge.errorString() << "\n";
         return 1;
     }
 
@@ -200,15 +206,15 @@ int main(int argc, char *argv[])
     QQuickItem *page = nullptr;
     for (int run = 0; run <= runs; ++run) {
         if (page) {
-            QMetaObject::invokeMethod(tool, "popGator");
+            QMetaObject::invokeMethod(opener.get(), "close");
             const QPointer<QQuickItem> closing(page);
             waitFor([&] { return !closing; });
         }
         QElapsedTimer clock;
         clock.start();
         QVariant opened;
-        QMetaObject::invokeMethod(opener, "openVolume", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, record->id),
-                                  Q_ARG(QVariant, pdf));
+        QMetaObject::invokeMethod(opener.get(), "openVolume", Q_RETURN_ARG(QVariant, opened),
+                                  Q_ARG(QVariant, record->id), Q_ARG(QVariant, pdf));
         page = opened.value<QQuickItem *>();
         if (!page || !waitFor([&] { return drawnPage(window, 0) != nullptr; })) {
             out << "the volume did not open\n";
@@ -219,6 +225,7 @@ int main(int argc, char *argv[])
             openTimes << msSince(clock);
     }
     auto *vm = page->property("model").value<ReaderPageModel *>();
+    const long afterOpening = Bench::peakMemoryKb();
 
     // Turning pages: the first turn to each page draws it; turning back and forth between
     // drawn pages measures the turn itself.
@@ -247,6 +254,7 @@ int main(int argc, char *argv[])
         }
     }
 
+    const long afterTurning = Bench::peakMemoryKb();
     // The whole volume scrolled through, page by page.
     for (int p = 0; p < pages; p += 1) {
         QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, p));
@@ -266,7 +274,9 @@ int main(int argc, char *argv[])
         << " ms over " << drawnTurns.size() << " turns\n";
     out << "pictures cached after reading the whole volume: "
         << (vm ? vm->renderer()->cachedBytes() / (1024 * 1024) : 0) << " MB\n";
-    out << "peak memory: " << Bench::peakMemoryKb() / 1024 << " MB\n";
+    out << "peak memory: " << Bench::peakMemoryKb() / 1024 << " MB (" << afterOpening / 1024
+        << " MB after the openings, " << afterTurning / 1024 << " MB after the turns)\n";
     delete window;
+    ProviderRegistry::reset();
     return 0;
 }

@@ -186,8 +186,7 @@ private Q_SLOTS:
                 corner = top;
         }
         QVERIFY(shot.rect().contains(corner));
-        QVERIFY2(qGray(shot.pixel(corner)) < 60,
-                 qPrintable(QString::number(qGray(shot.pixel(corner)))));
+        QVERIFY2(qGray(shot.pixel(corner)) < 60, qPrintable(QString::number(qGray(shot.pixel(corner)))));
     }
 
     void theSettingsSwitchesAreStored()

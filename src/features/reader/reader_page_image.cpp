@@ -68,7 +68,7 @@ void ReaderPageImage::itemChange(ItemChange change, const ItemChangeData &value)
 ReaderRenderer::Key ReaderPageImage::wanted() const
 {
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    return {m_page, qRound(width() * ratio), m_reader ? m_reader->night() : false};
+    return {m_page, qRound(width() * ratio), qRound(height() * ratio), m_reader ? m_reader->night() : false};
 }
 
 void ReaderPageImage::setDrawn(bool drawn)
@@ -106,11 +106,44 @@ void ReaderPageImage::refresh()
     update();
 }
 
-void ReaderPageImage::ready(int page, int width, bool night)
+void ReaderPageImage::ready(int page, int width, int height, bool night)
 {
-    if (page == m_asked.page && width == m_asked.width && night == m_asked.night)
+    if (page == m_asked.page && width == m_asked.width && height == m_asked.height && night == m_asked.night)
         refresh();
 }
+
+namespace {
+// The page on screen: plain paper, with the page's picture on it once there is one. It owns
+// the picture's texture and frees it when the picture changes and when it goes (image nodes of
+// the software renderer keep theirs).
+class PageNode : public QSGNode
+{
+public:
+    explicit PageNode(QQuickWindow *window) : paper(window->createRectangleNode()) { appendChildNode(paper); }
+    ~PageNode() override { delete texture; }
+
+    void setPicture(QQuickWindow *window, const QImage &image)
+    {
+        delete picture; // a node leaves its parent when it is deleted
+        picture = nullptr;
+        delete texture;
+        texture = nullptr;
+        if (image.isNull())
+            return;
+        texture = window->createTextureFromImage(image);
+        picture = window->createImageNode();
+        picture->setFiltering(QSGTexture::Linear);
+        picture->setTexture(texture);
+        picture->setRect(paper->rect());
+        // It joins the tree with its texture: the software renderer cannot draw one without.
+        appendChildNode(picture);
+    }
+
+    QSGRectangleNode *paper;
+    QSGImageNode *picture = nullptr;
+    QSGTexture *texture = nullptr;
+};
+} // namespace
 
 QSGNode *ReaderPageImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
@@ -119,36 +152,18 @@ QSGNode *ReaderPageImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete old;
         return nullptr;
     }
-    // Plain paper, with the page's picture on it once there is one.
-    auto *paper = static_cast<QSGRectangleNode *>(old);
-    if (!paper) {
-        paper = win->createRectangleNode();
+    auto *node = static_cast<PageNode *>(old);
+    if (!node) {
+        node = new PageNode(win);
         m_imageChanged = true;
     }
-    paper->setRect(boundingRect());
-    paper->setColor(m_night ? QColor(30, 30, 30) : QColor(Qt::white));
-    auto *picture = static_cast<QSGImageNode *>(paper->firstChild());
+    node->paper->setRect(boundingRect());
+    node->paper->setColor(m_night ? QColor(30, 30, 30) : QColor(Qt::white));
     if (m_imageChanged) {
         m_imageChanged = false;
-        if (m_image.isNull()) {
-            delete picture; // a node leaves its parent when it is deleted
-            picture = nullptr;
-        } else {
-            // A picture node joins the tree only with its texture: the software renderer
-            // cannot draw one without.
-            const bool added = !picture;
-            if (added) {
-                picture = win->createImageNode();
-                picture->setOwnsTexture(true);
-                picture->setFiltering(QSGTexture::Linear);
-            }
-            picture->setTexture(win->createTextureFromImage(m_image));
-            picture->setRect(boundingRect());
-            if (added)
-                paper->appendChildNode(picture);
-        }
+        node->setPicture(win, m_image);
     }
-    if (picture)
-        picture->setRect(boundingRect());
-    return paper;
+    if (node->picture)
+        node->picture->setRect(boundingRect());
+    return node;
 }

@@ -43,13 +43,13 @@ protected:
 private:
     // Asks for the picture that fits the item now, or takes it from the cache.
     void refresh();
-    void ready(int page, int width, bool night);
+    void ready(int page, int width, int height, bool night);
     ReaderRenderer::Key wanted() const;
     void setDrawn(bool drawn);
 
     QPointer<ReaderPageModel> m_reader;
     int m_page = -1;
-    ReaderRenderer::Key m_asked{-1, 0, false};
+    ReaderRenderer::Key m_asked{-1, 0, 0, false};
     QImage m_image;
     bool m_imageChanged = false;
     bool m_drawn = false;

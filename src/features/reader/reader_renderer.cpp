@@ -14,7 +14,7 @@ constexpr int kCacheKilobytes = 96 * 1024;
 
 size_t qHash(const ReaderRenderer::Key &key, size_t seed)
 {
-    return qHashMulti(seed, key.page, key.width, key.night);
+    return qHashMulti(seed, key.page, key.width, key.height, key.night);
 }
 
 ReaderRenderer::ReaderRenderer(QObject *parent) : QObject(parent), m_cache(kCacheKilobytes)
@@ -75,7 +75,7 @@ QSizeF ReaderRenderer::pageSize(int page) const
     return page >= 0 && page < m_sizes.size() ? m_sizes[page] : QSizeF();
 }
 
-QImage ReaderRenderer::cached(const Key &key) const
+QImage ReaderRenderer::cached(const Key &key)
 {
     const QImage *image = m_cache.object(key);
     return image ? *image : QImage();
@@ -101,11 +101,15 @@ void ReaderRenderer::pump()
         return;
     const Key key = m_queue.takeLast();
     const QSizeF points = m_sizes[key.page];
-    // A page is never drawn taller than 16000 pixels, whatever the zoom.
-    const int width = std::min(key.width, int(16000 * points.width() / points.height()));
-    const QSize size(std::max(1, width), std::max(1, qRound(width * points.height() / points.width())));
+    // Exactly the size shown (no scaling when it is drawn), but never taller than 16000 pixels,
+    // whatever the zoom.
+    QSize size(key.width, key.height > 0 ? key.height : qRound(key.width * points.height() / points.width()));
+    if (size.height() > 16000)
+        size = QSize(size.width() * 16000 / size.height(), 16000);
+    size = size.expandedTo(QSize(1, 1));
     // The light picture, when it is cached, only needs turning dark.
-    const QImage light = key.night ? cached({key.page, key.width, false}) : QImage();
+    const QImage *cachedLight = key.night ? m_cache.object({key.page, key.width, key.height, false}) : nullptr;
+    const QImage light = cachedLight ? *cachedLight : QImage();
     m_busy = true;
     QPdfDocument *document = m_document.get();
     const quint64 opened = m_opened;
@@ -135,8 +139,9 @@ void ReaderRenderer::finished(quint64 opened, const Key &key, const QImage &imag
     if (opened != m_opened)
         return; // drawn for a volume closed since
     m_busy = false;
-    m_cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-    Q_EMIT pageReady(key.page, key.width, key.night);
+    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    m_cache.insert(key, new QImage(image), cost);
+    Q_EMIT pageReady(key.page, key.width, key.height, key.night);
     pump();
 }
 

@@ -36,13 +36,14 @@ public:
 
     struct Key {
         int page = 0;
-        int width = 0; // in device pixels
+        int width = 0;  // in device pixels
+        int height = 0; // in device pixels; 0: as the page's shape gives
         bool night = false;
         bool operator==(const Key &) const = default;
     };
 
     // The picture of `key` when it is drawn, else a null image.
-    QImage cached(const Key &key) const;
+    QImage cached(const Key &key);
     // Asks for `key` to be drawn; pageReady(key) follows unless release() comes first.
     void request(const Key &key);
     // The picture of `key` is no longer wanted (its page left the screen).
@@ -55,7 +56,7 @@ public:
     static QImage nightImage(QImage image);
 
 Q_SIGNALS:
-    void pageReady(int page, int width, bool night);
+    void pageReady(int page, int width, int height, bool night);
 
 private:
     void pump();
