@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -28,9 +29,9 @@ Rectangle {
         viewHeight: pages.height
         onStatusChanged: {
             if (vm.status === ReaderPageModel.Ready)
-                Qt.callLater(page.goToPage, vm.startPage)
+                openAt.restart()
         }
-        onLayoutChanged: Qt.callLater(page.restorePlace)
+        onLayoutChanged: replace.restart()
         onHitChosen: function (hitPage) {
             page.goToPage(hitPage)
             // The hit a third of the way down the view.
@@ -50,6 +51,19 @@ Rectangle {
         }
     }
     readonly property alias model: vm
+
+    // Once the view has laid the pages out: the remembered page, and after a zoom or a resize
+    // the same place again.
+    Timer {
+        id: openAt
+        interval: 0
+        onTriggered: page.goToPage(vm.startPage)
+    }
+    Timer {
+        id: replace
+        interval: 0
+        onTriggered: page.restorePlace()
+    }
     readonly property alias view: pages
 
     Component.onCompleted: vm.open()
@@ -633,7 +647,8 @@ Rectangle {
             color: Theme.isDark ? Theme.background : "white"
             border.color: Theme.baseColorShimmer
         }
-        contentItem: Column {
+        Column {
+            width: noteDialog.availableWidth
             spacing: 12
             Text {
                 width: parent.width
@@ -687,7 +702,7 @@ Rectangle {
         // Below its button, at the start of the bar.
         x: Lang.rtl ? page.width - width - 10 : 10
         width: Math.min(340, page.width - 20)
-        height: Math.min(page.height - bars.height - 20, 90 + Math.max(1, vm.bookmarks.count) * 64)
+        height: Math.min(page.height - bars.height - 20, 90 + Math.max(1, vm.bookmarkCount) * 64)
         padding: 12
         onClosed: page.forceActiveFocus()
         background: Rectangle {
@@ -695,7 +710,9 @@ Rectangle {
             color: Theme.isDark ? Theme.background : "white"
             border.color: Theme.baseColorShimmer
         }
-        contentItem: Column {
+        Column {
+            width: bookmarkPanel.availableWidth
+            height: bookmarkPanel.availableHeight
             spacing: 8
             Text {
                 width: parent.width
@@ -707,7 +724,7 @@ Rectangle {
             }
             Text {
                 width: parent.width
-                visible: vm.bookmarks.count === 0
+                visible: vm.bookmarkCount === 0
                 text: qsTr("هیچ نیشانەیەک نیە")
                 color: Theme.black
                 opacity: 0.7
@@ -742,7 +759,8 @@ Rectangle {
                     contentItem: Item {
                         Column {
                             anchors.left: parent.left
-                            anchors.right: remove.left
+                            anchors.right: parent.right
+                            anchors.rightMargin: 36
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             Text {
@@ -765,7 +783,6 @@ Rectangle {
                             }
                         }
                         ToolIcon {
-                            id: remove
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             iconName: "delete.svg"

@@ -57,6 +57,7 @@ class ReaderPageModel : public QObject
     // The rows of the view: one per page, or one per pair of pages side by side.
     Q_PROPERTY(int rowCount READ rowCount NOTIFY layoutChanged)
     Q_PROPERTY(QAbstractItemModel *bookmarks READ bookmarks CONSTANT)
+    Q_PROPERTY(int bookmarkCount READ bookmarkCount NOTIFY bookmarksChanged)
     Q_PROPERTY(bool currentBookmarked READ currentBookmarked NOTIFY bookmarksChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     Q_PROPERTY(int hitCount READ hitCount NOTIFY searchChanged)
@@ -109,6 +110,7 @@ public:
     int rowCount() const;
     QAbstractItemModel *bookmarks() const { return m_bookmarks; }
     BookmarkList *bookmarkList() const { return m_bookmarks; }
+    int bookmarkCount() const { return int(m_bookmarkItems.size()); }
     bool currentBookmarked() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
