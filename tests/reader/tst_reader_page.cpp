@@ -85,8 +85,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!drawnPages(ui).isEmpty());
         QTRY_COMPARE(vm->currentPage(), 6);
         QVERIFY(desktop.urls.isEmpty());
-        for (ReaderPageImage *image : drawnPages(ui))
-            QVERIFY(qAbs(image->page() - 6) <= 2);
+        // Only the remembered page and its neighbours stay drawn.
+        QTRY_VERIFY(std::all_of(drawnPages(ui).cbegin(), drawnPages(ui).cend(),
+                                [](const ReaderPageImage *image) { return qAbs(image->page() - 6) <= 2; }));
 
         // The keyboard turns the pages; Escape closes the reader.
         QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
@@ -172,21 +173,20 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerNightButton")), "clicked"));
         QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdfDark")), std::optional(true));
         QCOMPARE(secPdfDarkProvider()->value().toBool(), true);
-        QTRY_VERIFY(!drawnPages(ui).isEmpty());
-        QTest::qWait(100);
-        const QImage shot = ui.window()->grabWindow();
-        // A corner of paper on screen, away from the page's text.
-        QPoint corner(-1, -1);
-        for (const ReaderPageImage *image : drawnPages(ui)) {
-            const QPoint point = image->mapToScene(QPointF(8, image->height() - 8)).toPoint();
-            if (shot.rect().contains(point))
-                corner = point;
-            const QPoint top = image->mapToScene(QPointF(image->width() - 8, 8)).toPoint();
-            if (corner.x() < 0 && shot.rect().contains(top))
-                corner = top;
-        }
-        QVERIFY(shot.rect().contains(corner));
-        QVERIFY2(qGray(shot.pixel(corner)) < 60, qPrintable(QString::number(qGray(shot.pixel(corner)))));
+        // A corner of paper below the bars, away from the page's text, turns dark.
+        const auto paperIsDark = [&] {
+            const QImage shot = ui.window()->grabWindow();
+            const QRect below = shot.rect().adjusted(0, 120, 0, 0);
+            for (const ReaderPageImage *image : drawnPages(ui)) {
+                for (const QPointF at : {QPointF(8, image->height() - 8), QPointF(image->width() - 8, 8)}) {
+                    const QPoint point = image->mapToScene(at).toPoint();
+                    if (below.contains(point))
+                        return qGray(shot.pixel(point)) < 60;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(paperIsDark());
     }
 
     void theSettingsSwitchesAreStored()
