@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace {
@@ -60,7 +61,8 @@ void buildBooks(Catalog &c, Rng &rng)
 
     std::vector<int> kurdishAuthors, arabicAuthors;
     for (const auto &a : authorSeeds)
-        (a.arabic ? arabicAuthors : kurdishAuthors).push_back(a.id);
+        if (!a.shaped)
+            (a.arabic ? arabicAuthors : kurdishAuthors).push_back(a.id);
 
     // Books of all sections interleave in time: shuffle the shelf of each new book.
     std::vector<int> order;
@@ -182,6 +184,8 @@ void buildBooks(Catalog &c, Rng &rng)
 
     // Every author has at least one own and one translated book.
     for (const auto &a : authorSeeds) {
+        if (a.shaped)
+            continue;
         const bool hasOwn =
             std::any_of(c.books.begin(), c.books.end(), [&](const Book &b) { return b.authorId == a.id; });
         const bool hasTranslated =
@@ -200,6 +204,48 @@ void buildBooks(Catalog &c, Rng &rng)
                     b.translatorId = a.id;
                     break;
                 }
+        }
+    }
+}
+
+// Author lists of the shapes the author page must show: author 1 writes more than four pages of
+// books, 13 only translates (two pages of them), 14 has exactly three books and translates none.
+// Books change hands only from someone who keeps enough of their own.
+void shapeAuthorLists(Catalog &c)
+{
+    const auto seeds = sample::authors();
+    std::map<int, int> own, translations;
+    for (const Book &b : c.books) {
+        ++own[b.authorId];
+        ++translations[b.translatorId];
+    }
+    for (Book &b : c.books) {
+        if (own[1] >= 42)
+            break;
+        if (b.language == sample::kurdish && b.authorId > 1 && b.translatorId != 1 &&
+            !isArabicAuthor(seeds, b.authorId) && own[b.authorId] > 3) {
+            --own[b.authorId];
+            b.authorId = 1;
+            ++own[1];
+        }
+    }
+    int given = 0;
+    for (Book &b : c.books) {
+        if (given == 14)
+            break;
+        if (b.language == sample::kurdish && b.translatorId != 0 && translations[b.translatorId] > 2) {
+            --translations[b.translatorId];
+            b.translatorId = 13;
+            ++given;
+        }
+    }
+    given = 0;
+    for (Book &b : c.books) {
+        if (given == 3)
+            break;
+        if (b.language == sample::kurdish && b.authorId == 0 && b.translatorId == 0) {
+            b.authorId = 14;
+            ++given;
         }
     }
 }
@@ -329,6 +375,7 @@ Catalog buildCatalog()
     for (const auto &a : sample::authors())
         c.authors.push_back(Author{a.id, a.name, a.shortName, a.about});
     buildBooks(c, rng);
+    shapeAuthorLists(c);
     for (int i = 1; i <= 4; ++i)
         c.sliderFiles.push_back(QStringLiteral("sliders/%1.png").arg(i));
     buildPosts(c, rng);

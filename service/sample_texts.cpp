@@ -182,6 +182,9 @@ std::vector<AuthorSeed> authors()
         {11, QStringLiteral("الشيخ سالم بن عمر الفارسي"), QStringLiteral("سالم الفارسي"), QString(), true},
         {12, QStringLiteral("مامۆستا بەهرۆز ئیسماعیل سلێمان"), QStringLiteral("بەهرۆز ئیسماعیل"),
          QStringLiteral("مامۆستای زمانی عەرەبی و وەرگێڕ."), false},
+        {13, QStringLiteral("مامۆستا ئاسۆ ڕەحیم کەریم"), QStringLiteral("ئاسۆ ڕەحیم"),
+         QStringLiteral("تەنها وەرگێڕە: کتێبی عەرەبی دەکاتە کوردی."), false, true},
+        {14, QStringLiteral("مامۆستا زانا فەرهاد عوسمان"), QStringLiteral("زانا فەرهاد"), QString(), false, true},
     };
 }
 

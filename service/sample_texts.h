@@ -33,6 +33,8 @@ struct AuthorSeed {
     QString shortName;
     QString about; // empty: sent as null
     bool arabic;   // writes in Arabic
+    // Given their books by hand after the others (see the catalogue), not by chance.
+    bool shaped = false;
 };
 
 std::vector<SectionSeed> sections();

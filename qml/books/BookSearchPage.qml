@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -36,9 +38,12 @@ Rectangle {
 
         onContentYChanged: vm.scrolled(contentY, contentHeight, height)
         // Once laid out: results too few to fill the page ask for more by themselves.
-        onHeightChanged: Qt.callLater(laidOut)
-        function laidOut() {
-            vm.laidOut(body.implicitHeight + 40, height)
+        onHeightChanged: layoutCheck.restart()
+        // Once per turn of the event loop, however many sizes changed.
+        Timer {
+            id: layoutCheck
+            interval: 0
+            onTriggered: vm.laidOut(body.implicitHeight + 40, list.height)
         }
 
         function nudge() {
@@ -59,7 +64,7 @@ Rectangle {
             y: 20
             width: page.width - 40
             spacing: 15
-            onImplicitHeightChanged: Qt.callLater(list.laidOut)
+            onImplicitHeightChanged: layoutCheck.restart()
 
             BackWidget {
                 title: "گەڕان"
@@ -112,7 +117,7 @@ Rectangle {
                 }
             }
 
-            Loader {
+            ComponentLoader {
                 width: parent.width
                 sourceComponent: vm.body === BookSearchModel.Placeholder ? placeholder
                                : vm.body === BookSearchModel.Results ? results

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -145,10 +147,13 @@ Rectangle {
 
             onContentYChanged: vm.scrolled(contentY, contentHeight, height)
             // Once laid out: a list too short to be scrolled asks for more by itself.
-            onContentHeightChanged: Qt.callLater(laidOut)
-            onHeightChanged: Qt.callLater(laidOut)
-            function laidOut() {
-                vm.laidOut(contentHeight, height)
+            onContentHeightChanged: layoutCheck.restart()
+            onHeightChanged: layoutCheck.restart()
+            // Once per turn of the event loop, however many sizes changed.
+            Timer {
+                id: layoutCheck
+                interval: 0
+                onTriggered: vm.laidOut(list.contentHeight, list.height)
             }
 
             function nudge() {
@@ -276,7 +281,7 @@ Rectangle {
         enter: Transition {
             NumberAnimation { property: "y"; from: filterSheet.parent ? filterSheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic }
         }
-        contentItem: Loader {
+        contentItem: ComponentLoader {
             // A fresh draft of the section's filters each time the sheet opens.
             active: filterSheet.visible
             sourceComponent: BookFilterWidget {

@@ -8,7 +8,7 @@ QtObject {
 
     // The book loader, given a link's whole path (it finds the book by the last segment).
     function openBookLink(path) {
-        return Tool.navigate(_pending, { title: "کتێب", path: path })
+        return Tool.navigate(Qt.resolvedUrl("../book_page/LoadingBookPage.qml"), { path: path })
     }
     // The post loader, given a link's whole path (it finds the post by the last segment).
     function openPostLink(path) {
@@ -29,11 +29,12 @@ QtObject {
     // A book's page, given the shared book record and its section (the section's name is
     // empty when the section is not in the loaded list).
     function openBook(book, sectionId, sectionName, bookName) {
-        return Tool.navigate(_pending, { title: "کتێب", path: bookName + (sectionName ? "\n" + sectionName : "") })
+        return Tool.navigate(Qt.resolvedUrl("../book_page/BookViewPage.qml"),
+                             { book: book, sectionId: sectionId, sectionName: sectionName })
     }
     // An author's books, given the author's id and name (from a book's author or translator line).
     function openAuthor(authorId, authorName) {
-        return Tool.navigate(_pending, { title: authorName, path: "" })
+        return Tool.navigate(Qt.resolvedUrl("../authors/AuthorBooks.qml"), { authorId: authorId, authorName: authorName })
     }
     // A downloaded volume of the local library, given its record's id and file.
     function openVolume(recordId, filePath) {

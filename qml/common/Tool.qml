@@ -66,6 +66,12 @@ QtObject {
             popGator()
     }
 
+    // Opens a dialog of a page's own (a Popup file, by URL) so that popGator and the back key
+    // close it like the others.
+    function openDialog(url, properties) {
+        return _open(url, properties || {})
+    }
+
     function showImageDialog(source) {
         return _open(_imageViewer, { source: source })
     }

@@ -177,7 +177,6 @@ Flickable {
                                 booksCount: modelData.booksCount
                                 indexInGroup: index
                                 cardWidth: vm.cardsFlow ? Math.min(vm.cardWidth, page.width - 60) : 0
-                                onTapped: Tool.pages.openBooks(modelData.id, modelData.name)
                             }
                         }
                     }

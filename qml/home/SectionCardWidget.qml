@@ -1,7 +1,8 @@
 import QtQuick
 import Tovrel
 
-// A card for one section: its name and its number of books. `cardWidth` 0 means the full width.
+// A card for one section: its name and its number of books; a tap opens the section's books.
+// `cardWidth` 0 means the full width.
 Item {
     id: card
     property int sectionId
@@ -9,7 +10,6 @@ Item {
     property int booksCount
     property int indexInGroup
     property real cardWidth: 0
-    signal tapped()
 
     readonly property bool unlimited: cardWidth <= 0
     readonly property real topSpace: unlimited && indexInGroup === 0 ? 0 : 5
@@ -17,32 +17,25 @@ Item {
     width: unlimited ? (parent ? parent.width : 0) : cardWidth + 20
     height: 65 + topSpace + 5
 
-    Canvas {
+    // One rectangle with a gradient: a scene-graph node per card, not a painted texture, so a
+    // catalogue of thousands of sections stays light.
+    Rectangle {
         id: face
         x: 10
         y: card.topSpace
         width: card.width - 20
         height: 65
+        radius: 15
         readonly property color fillColor: Theme.schemePrimary
-        readonly property bool darkMode: Theme.isDark
-        onFillColorChanged: requestPaint()
-        onDarkModeChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            const r = 15
-            ctx.beginPath()
-            ctx.roundedRect(0, 0, width, height, r, r)
-            if (darkMode) {
-                const g = ctx.createLinearGradient(0, 0, width, height)
-                g.addColorStop(0, fillColor)
-                g.addColorStop(1, Qt.rgba(fillColor.r, fillColor.g, fillColor.b, 90 / 255))
-                ctx.fillStyle = g
-            } else {
-                ctx.fillStyle = fillColor
+        // Plain in the light theme; fading out towards the end in the dark one.
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: face.fillColor }
+            GradientStop {
+                position: 1
+                color: Theme.isDark ? Qt.rgba(face.fillColor.r, face.fillColor.g, face.fillColor.b, 90 / 255)
+                                    : face.fillColor
             }
-            ctx.fill()
         }
 
         Item {
@@ -85,7 +78,7 @@ Item {
     }
 
     TapHandler {
-        onTapped: card.tapped()
+        onTapped: Tool.pages.openBooks(card.sectionId, card.name)
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -33,30 +33,35 @@ Item {
             objectName: "filterBadini"
             label: qsTr("کتێبە بادینیەکان")
             flag: MyBookPageModel.Badini
+            onPicked: (flag, on) => { if (panel.model) panel.model.setFilterFlag(flag, on) }
             shown: panel.model ? panel.model.isBadini : false
         }
         FilterBox {
             objectName: "filterKteb"
             label: qsTr("کتێبەکان")
             flag: MyBookPageModel.Kteb
+            onPicked: (flag, on) => { if (panel.model) panel.model.setFilterFlag(flag, on) }
             shown: panel.model ? panel.model.isKteb : false
         }
         FilterBox {
             objectName: "filterNamilka"
             label: qsTr("نامیلکەکان")
             flag: MyBookPageModel.Namilka
+            onPicked: (flag, on) => { if (panel.model) panel.model.setFilterFlag(flag, on) }
             shown: panel.model ? panel.model.isNamilka : false
         }
         FilterBox {
             objectName: "filterRead"
             label: qsTr("خوێندراوەکان")
             flag: MyBookPageModel.Read
+            onPicked: (flag, on) => { if (panel.model) panel.model.setFilterFlag(flag, on) }
             shown: panel.model ? panel.model.isRead : false
         }
         FilterBox {
             objectName: "filterUnRead"
             label: qsTr("نەخوێندراوەکان")
             flag: MyBookPageModel.UnRead
+            onPicked: (flag, on) => { if (panel.model) panel.model.setFilterFlag(flag, on) }
             shown: panel.model ? panel.model.isUnRead : false
         }
     }
@@ -67,12 +72,13 @@ Item {
         property int flag
         // The flag as the current filter holds it.
         property bool shown
+        signal picked(int flag, bool on)
         checked: shown
         text: label
         font.family: Theme.fontFamily
         font.pixelSize: 16
         onToggled: {
-            panel.model.setFilterFlag(flag, checked)
+            box.picked(box.flag, box.checked)
             checked = Qt.binding(() => box.shown)
         }
         contentItem: Text {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -35,7 +37,7 @@ Item {
         return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
     }
 
-    Loader {
+    ComponentLoader {
         anchors.fill: parent
         sourceComponent: vm.view === MyBookPageModel.Cards ? cardsView
                        : vm.view === MyBookPageModel.Error ? errorView : loadingView
@@ -48,7 +50,7 @@ Item {
 
     function openMenu(row) {
         const book = vm.books.get(row)
-        if (book.recordId === undefined)
+        if (!("recordId" in book))
             return null
         menuBook = book
         return Tool.quickDialog("", { widget: menuContent })
@@ -56,7 +58,7 @@ Item {
 
     function openDetails(row) {
         const book = vm.books.get(row)
-        if (book.recordId === undefined)
+        if (!("recordId" in book))
             return null
         detailsBook = book
         return Tool.quickDialog("", { widget: detailsContent })
@@ -122,13 +124,14 @@ Item {
                 footer: Item { width: 1; height: 20 }
 
                 delegate: MyBooksCardWidget {
+                    id: card
                     required property int index
                     required property string filePath
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    onOpened: Tool.pages.openVolume(recordId, filePath)
-                    onMenuRequested: page.openMenu(index)
-                    onDetailsRequested: page.openDetails(index)
+                    onOpened: Tool.pages.openVolume(card.recordId, card.filePath)
+                    onMenuRequested: page.openMenu(card.index)
+                    onDetailsRequested: page.openDetails(card.index)
                 }
             }
         }
@@ -226,6 +229,7 @@ Item {
             }
         }
         AbstractButton {
+            id: filterButton
             objectName: "myBookFilterButton"
             width: 50
             height: 50
@@ -233,7 +237,7 @@ Item {
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary
-                opacity: parent.down ? 0.8 : 1
+                opacity: filterButton.down ? 0.8 : 1
             }
             contentItem: Item {
                 TintedIcon {

@@ -121,7 +121,7 @@ Item {
     }
 
     component CardLine: Text {
-        width: lines.width
+        width: parent ? parent.width : 0
         color: Theme.black
         font.family: Theme.fontFamily
         font.pixelSize: 14

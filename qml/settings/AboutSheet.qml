@@ -39,8 +39,10 @@ Popup {
         }
     }
 
-    contentItem: Flickable {
+    // The popup's content item holds this one child.
+    Flickable {
         objectName: "aboutContent"
+        anchors.fill: parent
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         contentHeight: body.implicitHeight
@@ -63,7 +65,8 @@ Popup {
                     anchors.fill: parent
                     anchors.margins: 10
                     source: "qrc:/assets/images/logo.png"
-                    sourceSize: Qt.size(160, 160)
+                    sourceSize.width: 160
+                    sourceSize.height: 160
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                 }

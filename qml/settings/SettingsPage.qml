@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -295,6 +297,7 @@ Flickable {
             rotation: -90
         }
         delegate: ItemDelegate {
+            id: choice
             required property var modelData
             required property int index
             objectName: combo.objectName + "Choice" + index
@@ -302,7 +305,7 @@ Flickable {
             height: 36
             highlighted: combo.highlightedIndex === index
             contentItem: Text {
-                text: qsTr(modelData.labelKey)
+                text: qsTr(choice.modelData.labelKey)
                 color: Theme.black
                 font: combo.font
                 elide: Text.ElideRight
@@ -311,7 +314,7 @@ Flickable {
             }
             background: Rectangle {
                 color: Theme.primary
-                opacity: parent.highlighted ? 0.2 : combo.currentIndex === parent.index ? 0.1 : 0
+                opacity: choice.highlighted ? 0.2 : combo.currentIndex === choice.index ? 0.1 : 0
             }
         }
         popup: Popup {
@@ -351,7 +354,8 @@ Flickable {
             color: Theme.primary
             opacity: button.down ? 0.12 : button.hovered ? 0.06 : 0
         }
-        contentItem: Item {
+        Item {
+            anchors.fill: parent
             TintedIcon {
                 id: icon
                 anchors.left: parent.left

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -74,9 +76,10 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
 
             delegate: ChatCardWidget {
+                id: bubble
                 required property var createdAt
                 width: list.width
-                timeText: vm.timeText(createdAt)
+                timeText: vm.timeText(bubble.createdAt)
             }
             // Above the oldest message: More, or a progress indicator while older ones load.
             footer: Item {
@@ -96,7 +99,7 @@ Rectangle {
                     objectName: "moreButton"
                     anchors.centerIn: parent
                     visible: !vm.olderLoading
-                    implicitWidth: moreLabel.implicitWidth + 24
+                    implicitWidth: more.contentItem.implicitWidth + 24
                     implicitHeight: 36
                     hoverEnabled: true
                     text: qsTr("زیاتر")
@@ -107,7 +110,6 @@ Rectangle {
                         opacity: more.down ? 0.2 : more.hovered ? 0.08 : 0
                     }
                     contentItem: Text {
-                        id: moreLabel
                         text: more.text
                         color: Theme.primary
                         font.family: Theme.fontFamily
@@ -174,6 +176,7 @@ Rectangle {
             height: 44
 
             AbstractButton {
+                id: sendButton
                 objectName: "sendButton"
                 anchors.fill: parent
                 visible: !vm.sending
@@ -182,7 +185,7 @@ Rectangle {
                 background: Rectangle {
                     radius: width / 2
                     color: Theme.primary
-                    opacity: parent.down ? 0.2 : parent.hovered ? 0.08 : 0
+                    opacity: sendButton.down ? 0.2 : sendButton.hovered ? 0.08 : 0
                 }
                 contentItem: TintedIcon {
                     name: "send.svg"

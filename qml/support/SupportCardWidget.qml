@@ -14,7 +14,7 @@ AbstractButton {
 
     objectName: "ticket" + ticketId
     implicitWidth: 300
-    implicitHeight: content.implicitHeight + 15
+    implicitHeight: card.contentItem.implicitHeight + 15
     hoverEnabled: canOpen
     focusPolicy: Qt.NoFocus
     onClicked: if (card.canOpen) card.open()
@@ -30,7 +30,6 @@ AbstractButton {
     }
 
     contentItem: Column {
-        id: content
         width: card.width
 
         Text {

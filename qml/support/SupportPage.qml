@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel
@@ -58,7 +60,7 @@ Rectangle {
         AbstractButton {
             id: newTicket
             objectName: "newTicketButton"
-            implicitWidth: label.implicitWidth + 40
+            implicitWidth: newTicket.contentItem.implicitWidth + 40
             implicitHeight: 42
             text: qsTr("پەیامی نوێ")
             onClicked: page.openForm()
@@ -68,7 +70,6 @@ Rectangle {
                 opacity: newTicket.down ? 0.8 : 1
             }
             contentItem: Text {
-                id: label
                 text: newTicket.text
                 color: "white"
                 font.family: Theme.fontFamily
@@ -79,7 +80,7 @@ Rectangle {
         }
         Item { width: 1; height: 10 }
 
-        Loader {
+        ComponentLoader {
             width: parent.width
             height: body.height - y
             sourceComponent: vm.view === SupportPageModel.Tickets ? ticketList
@@ -129,8 +130,9 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
 
             delegate: SupportCardWidget {
+                id: ticket
                 width: ListView.view.width
-                onOpen: page.openChat(ticketId, message)
+                onOpen: page.openChat(ticket.ticketId, ticket.message)
             }
             footer: Item {
                 width: list.width

@@ -856,8 +856,9 @@ private Q_SLOTS:
         QVERIFY(bookCard);
         QCOMPARE(bookCard->property("name").toString(), QStringLiteral("کتێبی 12"));
         click(ui, bookCard);
-        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 12\nفیقه"));
-        QVERIFY(ui.run("return Tool.stack.currentItem.title").toString() == QStringLiteral("کتێب"));
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("bookViewPage"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.model.name").toString(), QStringLiteral("کتێبی 12"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.sectionName").toString(), QStringLiteral("فیقه"));
 
         ui.run("Tool.stack.pop(null, StackView.Immediate)");
         QQuickItem *searchBox = findItem(ui.window()->contentItem(), [](QQuickItem *i) {
@@ -876,7 +877,8 @@ private Q_SLOTS:
         QCOMPARE(orphan->property("name").toString(), QStringLiteral("کتێبی 52"));
         QCOMPARE(orphan->property("sectionName").toString(), QString());
         click(ui, orphan);
-        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 52"));
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("bookViewPage"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.model.name").toString(), QStringLiteral("کتێبی 52"));
     }
 
     // The whole road against the stand-in service: its books, with their nulls, absent keys and

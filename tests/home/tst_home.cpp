@@ -99,6 +99,62 @@ private Q_SLOTS:
                  12);
         qunsetenv("TOVREL_API_BASE");
     }
+
+    // A catalogue of a thousand sections: every card is drawn, and the cards stay light.
+    void aThousandSectionsStayLight()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures mean nothing under AddressSanitizer");
+#endif
+        TestEnv env;
+        HttpTestServer server;
+        QByteArray sections;
+        for (int id = 1; id <= 1000; ++id) {
+            sections += (id > 1 ? "," : "") + QStringLiteral(R"({"id":%1,"name":"بەشی ژمارە %1","language":"%2",)"
+                                                             R"("locked":0,"orderSection":%1,"books_count":%3})")
+                                                  .arg(id)
+                                                  .arg(id % 3 ? QStringLiteral("کوردی") : QStringLiteral("عەرەبی"))
+                                                  .arg(id * 7 % 300)
+                                                  .toUtf8();
+        }
+        HttpTestServer::Reply catalogue =
+            HttpTestServer::Reply::json(R"({"sections":[)" + sections + R"(],"sliders":[]})");
+        catalogue.hold = true;
+        server.setReply(QByteArrayLiteral("/public/api/getSections"), catalogue);
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        // Shown as the program shows it: every card is drawn for real.
+        ui.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
+        QTRY_COMPARE(server.heldCount(), 1);
+        QTest::qWait(200);
+        const qint64 before = memoryKb("VmRSS:");
+        server.release();
+        QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
+        QTest::qWait(500);
+        const qint64 grown = memoryKb("VmRSS:") - before;
+        const qint64 peak = memoryKb("VmHWM:");
+        qInfo() << "1000 sections: the page grew by" << grown / 1024 << "MB; the process peaked at" << peak / 1024
+                << "MB";
+        // Cards drawn each on a canvas of its own grew the page by about 190 MB here.
+        QVERIFY2(grown < 80 * 1024, qPrintable(QStringLiteral("%1 KB").arg(grown)));
+        qunsetenv("TOVREL_API_BASE");
+    }
+
+private:
+    // A size line of /proc/self/status ("VmRSS:", "VmHWM:"), in KB.
+    static qint64 memoryKb(const QByteArray &field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
 };
 
 QTEST_MAIN(TestHome)

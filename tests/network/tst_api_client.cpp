@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "core/network/network_providers.h"
+#include "core/registry/provider_registry.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
 #include "support/testenv.h"
@@ -196,6 +197,36 @@ private Q_SLOTS:
         ApiClient client(server.url(kApiPath));
 
         QCOMPARE(run(client.post(QStringLiteral("findBookByLink"), FormFields{{"link", "x"}})).body, expected);
+    }
+
+    // A reset of the registry ends the requests still on their way: the work waiting for them
+    // runs to its end instead of being left suspended for ever.
+    void aResetEndsRequestsOnTheirWay()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        HttpTestServer::Reply held = HttpTestServer::Reply::json("[1]");
+        held.hold = true;
+        server.setReply("/public/api/getSections", held);
+        qputenv("TOVREL_API_BASE", server.url(kApiPath).toEncoded());
+        const auto restore = qScopeGuard([] { qunsetenv("TOVREL_API_BASE"); });
+
+        std::optional<QString> outcome;
+        auto waiting = [&]() -> QCoro::Task<> {
+            try {
+                co_await clientProvider()->post(QStringLiteral("getSections"));
+                outcome = QStringLiteral("answered");
+            } catch (const ApiTransportError &e) {
+                outcome = e.message();
+            }
+        };
+        QCoro::Task<> task = waiting();
+        Q_UNUSED(task);
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(!outcome);
+        ProviderRegistry::reset();
+        QVERIFY(outcome.has_value());
+        QVERIFY(*outcome != QStringLiteral("answered"));
     }
 
     void theProcessClientUsesTheConfiguredBase()

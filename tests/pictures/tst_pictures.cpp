@@ -186,6 +186,40 @@ private Q_SLOTS:
         QCOMPARE(settled(item.get()), shown ? RoundedImage::Ready : RoundedImage::Error);
     }
 
+    // Where the program may write or delete: inside its data folder, links on the way resolved.
+    void placesForWriting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("a new file in the data folder") << "data:books/new.pdf" << true;
+        QTest::newRow("the data folder's own file") << "data:new.pdf" << true;
+        QTest::newRow("a link in the data folder (removed, not followed)") << "data:link.png" << true;
+        QTest::newRow("climbing out") << "data:books/../../outside/x.pdf" << false;
+        QTest::newRow("a folder that is a link to outside") << "data:away/x.pdf" << false;
+        QTest::newRow("outside") << "outside:x.pdf" << false;
+        QTest::newRow("relative") << "relative:books/x.pdf" << false;
+        QTest::newRow("a folder that does not exist") << "data:nowhere/x.pdf" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void placesForWriting()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, placed);
+        TestEnv env;
+        const QString data = Paths::dataDir();
+        const QString outside = env.root() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(data + QStringLiteral("/books")));
+        QVERIFY(QFile::link(outside, data + QStringLiteral("/away")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/x.png"), data + QStringLiteral("/link.png")));
+        if (path.startsWith(QLatin1String("data:")))
+            path = data + QLatin1Char('/') + path.mid(5);
+        else if (path.startsWith(QLatin1String("outside:")))
+            path = outside + QLatin1Char('/') + path.mid(8);
+        else if (path.startsWith(QLatin1String("relative:")))
+            path = path.mid(9);
+        QCOMPARE(Paths::isPlacedInDataDir(path), placed);
+    }
+
     // The zoomable viewer (the gallery, a post's picture) shows network and built-in pictures
     // and never reads a local file a link names.
     void viewerReadsNoLocalFile_data()
@@ -332,6 +366,55 @@ private Q_SLOTS:
         for (QString &expected : seen)
             expected = expected.arg(server.port());
         QCOMPARE(requests, seen);
+    }
+
+    // An answer past the size cap is dropped as it arrives, whether its length is announced or
+    // not; a small picture still comes through.
+    void oversizedAnswersFail_data()
+    {
+        QTest::addColumn<HttpTestServer::Reply>("reply");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("a small picture") << pictureReply() << true;
+        QTest::newRow("30 MB announced, then silence")
+            << HttpTestServer::Reply::stall(png(), qint64(30) * 1024 * 1024) << false;
+        QTest::newRow("21 MB sent") << HttpTestServer::Reply{200,
+                                                             {{"Content-Type", "image/png"}},
+                                                             QByteArray(21 * 1024 * 1024, 'x'),
+                                                             false}
+                                    << false;
+    }
+    void oversizedAnswersFail()
+    {
+        QFETCH(HttpTestServer::Reply, reply);
+        QFETCH(bool, whole);
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply("/a.png", reply);
+        std::unique_ptr<QNetworkAccessManager> manager(ImageCache::createManager(nullptr));
+        if (!whole)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("picture larger than")));
+        std::unique_ptr<QNetworkReply> answer(manager->get(QNetworkRequest(server.url(QStringLiteral("/a.png")))));
+        QVERIFY(QTest::qWaitFor([&] { return answer->isFinished(); }, 10000));
+        QCOMPARE(answer->error() == QNetworkReply::NoError, whole);
+        QCOMPARE(!ImageCache::decode(answer->readAll()).isNull(), whole);
+    }
+
+    // A picture whose header promises more pixels than the cap is not decoded at all.
+    void hugePicturesAreNotDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("9000 x 9000") << QByteArray("P6\n9000 9000\n255\n") << false;
+        QTest::newRow("30000 x 3000") << QByteArray("P6\n30000 3000\n255\n") << false;
+        QTest::newRow("8 x 8") << png() << true;
+    }
+    void hugePicturesAreNotDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, decoded);
+        if (!decoded)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not decoded")));
+        QCOMPARE(!ImageCache::decode(bytes).isNull(), decoded);
     }
 
     // The home slider, whatever the number of its links, working or failing: its pages are

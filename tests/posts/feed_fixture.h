@@ -25,8 +25,9 @@ public:
     // Pictures of post `id` (0 by default).
     std::function<int(int id)> pictures = [](int) { return 0; };
     // The answer to "getBooks" with "new" = "1".
-    QJsonArray newBooks{QJsonObject{{"id", 30}, {"name", "کتێبی سێیەم"}}, QJsonObject{{"id", 12}, {"name", "دووەم"}},
-                        QJsonObject{{"id", 7}, {"name", "یەکەم"}}};
+    QJsonArray newBooks{newBook(30, "کتێبی سێیەم", 1, "2024-01-05T09:00:00.000000Z"),
+                        newBook(12, "دووەم", 99, "2023-12-31T10:00:00.000000Z"),
+                        newBook(7, "یەکەم", 2, "2023-11-02T08:30:00.000000Z")};
     // Answers a request in place of the feed when it returns a reply.
     std::function<std::optional<Reply>(const Request &)> fault;
 
@@ -36,6 +37,30 @@ public:
         qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toEncoded());
     }
     ~FeedFixture() { qputenv("TOVREL_API_BASE", m_previousBase); }
+
+    // A book in the service's form: by an author, in section `sectionId`, added at `createdAt`.
+    static QJsonObject newBook(int id, const QString &name, int sectionId, const QString &createdAt)
+    {
+        return {{"id", id},
+                {"name", name},
+                {"description", "وەسف"},
+                {"downloadNumber", 4},
+                {"onlineViews", 10},
+                {"imageUrl", "https://example.org/cover.jpg"},
+                {"language", "کوردی"},
+                {"pageNumber", 212},
+                {"deepLinkName", QJsonValue::Null},
+                {"bookType", "کتێب"},
+                {"pinned", 0},
+                {"isBadini", 0},
+                {"section_id", sectionId},
+                {"author_id", 5},
+                {"translator_id", QJsonValue::Null},
+                {"created_at", createdAt},
+                {"author", QJsonObject{{"id", 5}, {"name", "مامۆستا ئەحمەد"}}},
+                {"translator", QJsonValue::Null},
+                {"links", QJsonArray{QJsonObject{{"id", 1}, {"link", "https://example.org/1.pdf"}}}}};
+    }
 
     QJsonObject post(int id) const
     {

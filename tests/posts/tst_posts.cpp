@@ -1,6 +1,7 @@
 #include "core/registry/provider_registry.h"
 #include "core/registry/value_provider.h"
 #include "core/services/preferences_store.h"
+#include "features/posts/new_books_page_model.h"
 #include "features/posts/post_card_model.h"
 #include "features/posts/post_loader_model.h"
 #include "features/posts/post_notifier.h"
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 #include <optional>
+
+#include <time.h>
 
 using Status = PostNotifier::Status;
 using Reply = HttpTestServer::Reply;
@@ -516,10 +519,12 @@ private Q_SLOTS:
         notifier->ensureLoaded();
         QTRY_COMPARE(notifier->status(), NewBooksNotifier::Status::Data);
         QCOMPARE(notifier->books().size(), 3);
-        QCOMPARE(notifier->books().first().value("id").toInt(), 30);
+        QCOMPARE(notifier->books().first()->id, 30);
+        QCOMPARE(notifier->books().first()->author->name, QStringLiteral("مامۆستا ئەحمەد"));
         QCOMPARE(feed.requestsTo("getBooks").size(), 1);
         QCOMPARE(feed.requestsTo("getBooks").first().formFields(), (QList<QPair<QString, QString>>{{"new", "1"}}));
-        QCOMPARE(stored("cached_new_books"), feed.newBooks);
+        // Kept in the books' own stored form: the same books, read back.
+        QVERIFY(BookModel::listFromJson(stored("cached_new_books")) == BookModel::listFromJson(feed.newBooks));
         notifier->ensureLoaded();
         QCOMPARE(feed.requestsTo("getBooks").size(), 1);
 
@@ -537,6 +542,51 @@ private Q_SLOTS:
         QTest::newRow("a book that is not an object") << Reply::json(R"([{"id": 1}, 2])");
         QTest::newRow("connection dropped") << Reply::drop();
     }
+    void theNewBooksPageShowsTheLoadThenTheCards()
+    {
+        FeedFixture feed;
+        feed.newBooks.append(FeedFixture::newBook(8, "چوارەم", 1, "2023-10-01T08:00:00Z"));
+        NewBooksPageModel page(newBooksNotifierProvider());
+        QAbstractItemModelTester tester(page.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(page.view(), NewBooksPageModel::View::Placeholder);
+        QTRY_COMPARE(page.view(), NewBooksPageModel::View::Books);
+        QCOMPARE(page.books()->count(), 4);
+        const QVariantMap first = page.books()->get(0);
+        QCOMPARE(first.value("name").toString(), QStringLiteral("کتێبی سێیەم"));
+        QCOMPARE(first.value("authorName").toString(), QStringLiteral("مامۆستا ئەحمەد"));
+        QCOMPARE(first.value("pageNumber").toInt(), 212);
+        QCOMPARE(first.value("cover").toUrl(), QUrl("https://example.org/cover.jpg"));
+        // No section list is loaded here: the section line is empty and the card still shows.
+        QCOMPARE(first.value("sectionName").toString(), QString());
+        QVERIFY(first.value("entity").value<BookEntityPtr>());
+    }
+
+    void aNewBookShowsTheDayItWasAddedInLocalTime_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("no leading zeros") << "2024-01-05T09:00:00Z"
+                                          << "2024/1/5";
+        QTest::newRow("late evening in UTC is the next day here") << "2024-01-04T22:30:00Z"
+                                                                  << "2024/1/5";
+        QTest::newRow("an offset of its own") << "2024-12-31T23:00:00-05:00"
+                                              << "2025/1/1";
+        QTest::newRow("no zone is local time") << "2024-03-09T01:00:00"
+                                               << "2024/3/9";
+    }
+    void aNewBookShowsTheDayItWasAddedInLocalTime()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, day);
+        const QByteArray previous = qgetenv("TZ");
+        qputenv("TZ", "Asia/Baghdad"); // UTC+3 all year
+        tzset();
+        const QString shown = NewBookListModel::dateText(parseBookTime(createdAt));
+        previous.isNull() ? qunsetenv("TZ") : qputenv("TZ", previous);
+        tzset();
+        QCOMPARE(shown, day);
+    }
+
     void newBooksThatFailAreAnEmptyList()
     {
         QFETCH(Reply, reply);

@@ -527,9 +527,9 @@ private Q_SLOTS:
     {
         const QJsonObject first = svc_.post("getAuthors").object();
         QVERIFY(first["total"].isDouble() && first["current_page"].isDouble());
-        QCOMPARE(first["total"].toInt(), 12);
+        QCOMPARE(first["total"].toInt(), 14);
         const QJsonArray authors = allPages("getAuthors", {});
-        QCOMPARE(authors.size(), 12);
+        QCOMPARE(authors.size(), 14);
         bool someAboutNull = false;
         for (const QJsonValue &a : authors) {
             QCOMPARE(a.toObject().keys(), (QStringList{"about", "id", "name", "short_name"}));
@@ -541,7 +541,18 @@ private Q_SLOTS:
             const QJsonObject own = svc_.post("getAuthorBooks", {{"id", id}}).object();
             const QJsonObject translated = svc_.post("getAuthorBooks", {{"id", id}, {"translatedBook", "1"}}).object();
             QCOMPARE(own["current_page"].toInt(), 1);
-            QVERIFY2(own["total"].toInt() > 0 && translated["total"].toInt() > 0, qPrintable(id));
+            // Author 1 writes more than four pages, 13 only translates, 14 has three books and
+            // no translation; every other author has both kinds.
+            const int ownTotal = own["total"].toInt();
+            const int translatedTotal = translated["total"].toInt();
+            if (id == "1")
+                QVERIFY(ownTotal > 40);
+            if (id == "13")
+                QVERIFY(ownTotal == 0 && translatedTotal > 10);
+            else if (id == "14")
+                QVERIFY(ownTotal == 3 && translatedTotal == 0);
+            else
+                QVERIFY2(ownTotal > 0 && translatedTotal > 0, qPrintable(id));
             for (const QJsonValue &b : allPages("getAuthorBooks", {{"id", id}}))
                 QCOMPARE(b["author_id"].toInt(), a["id"].toInt());
             const QJsonArray translations = allPages("getAuthorBooks", {{"id", id}, {"translatedBook", "1"}});

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <utility>
@@ -15,6 +16,8 @@
 class EntityListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(EntityListModel)
+    QML_UNCREATABLE("made by the pages' view-models")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:

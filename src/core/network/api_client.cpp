@@ -37,6 +37,25 @@ ApiClient::ApiClient(QUrl baseUrl, QObject *parent)
 
 ApiClient::~ApiClient() = default;
 
+void ApiClient::abortAll()
+{
+    // An ended request may start another one; those end too. A reply's abort() finishes it at
+    // once, so the waiting coroutine resumes inside this loop.
+    for (int round = 0; round < 8; ++round) {
+        QList<QPointer<QNetworkReply>> open;
+        for (QNetworkReply *reply : m_manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (!reply->isFinished())
+                open.append(reply);
+        }
+        if (open.isEmpty())
+            return;
+        for (const QPointer<QNetworkReply> &reply : std::as_const(open)) {
+            if (reply)
+                reply->abort();
+        }
+    }
+}
+
 QByteArray ApiClient::encodeForm(const FormFields &fields)
 {
     QByteArray out;

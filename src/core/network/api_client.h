@@ -53,6 +53,10 @@ public:
 
     QUrl baseUrl() const { return m_baseUrl; }
 
+    // Ends every request on its way as a transport error, so that the work waiting for them
+    // runs to its end (the registry calls it before it drops its entries).
+    void abortAll();
+
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
     static constexpr int kStallTimeoutMs = 60 * 1000;
     // Tests shorten the stall time-out.

@@ -21,8 +21,12 @@ void ConnectivityHolder::setProbe(std::unique_ptr<ConnectivityProbe> probe)
 
 ApiClient *clientProvider()
 {
-    return ProviderRegistry::instance().entry<ApiClient>("clientProvider",
-                                                         [] { return new ApiClient(AppConfig::apiBase()); });
+    return ProviderRegistry::instance().entry<ApiClient>("clientProvider", [] {
+        auto *client = new ApiClient(AppConfig::apiBase());
+        // Requests still on their way end before the entries that wait for them go.
+        QObject::connect(&ProviderRegistry::instance(), &ProviderRegistry::aboutToReset, client, &ApiClient::abortAll);
+        return client;
+    });
 }
 
 ConnectivityHolder *connectivityProvider()

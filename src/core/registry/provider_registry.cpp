@@ -20,12 +20,16 @@ ProviderRegistry &ProviderRegistry::instance()
 
 void ProviderRegistry::reset()
 {
-    registrySlot().reset();
+    auto &slot = registrySlot();
+    if (!slot)
+        return;
+    // While every entry still stands: work that ends now may still look its entries up.
+    Q_EMIT slot->aboutToReset();
+    slot.reset();
 }
 
 ProviderRegistry::~ProviderRegistry()
 {
-    Q_EMIT aboutToReset();
     // Newest first: a state holder goes before the repository it calls.
     while (!m_order.isEmpty())
         delete m_order.takeLast();

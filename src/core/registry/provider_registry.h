@@ -32,7 +32,8 @@ public:
     }
 
 Q_SIGNALS:
-    // The registry is about to drop its entries: pending work that holds entries ends now.
+    // reset() is about to drop the entries, which all still stand: pending work that holds
+    // entries ends now.
     void aboutToReset();
 
 private:

@@ -4,6 +4,8 @@
 #include "core/services/paths.h"
 
 #include <QAbstractNetworkCache>
+#include <QBuffer>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -70,6 +72,7 @@ protected:
 
 private:
     void send(const QUrl &url);
+    void onInnerProgress(qint64 received, qint64 total);
     void onInnerFinished();
     void fail(QNetworkReply::NetworkError code, const QString &why);
     void complete();
@@ -142,8 +145,29 @@ void GuardedReply::send(const QUrl &url)
     QNetworkRequest hop(request());
     hop.setUrl(url);
     m_inner = m_manager->sendOne(hop);
-    connect(m_inner, &QNetworkReply::downloadProgress, this, &QNetworkReply::downloadProgress);
+    connect(m_inner, &QNetworkReply::downloadProgress, this, &GuardedReply::onInnerProgress);
+    // The announced length is known with the headers, before any of the body.
+    connect(m_inner, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_inner)
+            onInnerProgress(0, m_inner->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(m_inner, &QNetworkReply::finished, this, &GuardedReply::onInnerFinished);
+}
+
+void GuardedReply::onInnerProgress(qint64 received, qint64 total)
+{
+    if (received <= ImageCache::kMaxBytes && total <= ImageCache::kMaxBytes) {
+        Q_EMIT downloadProgress(received, total);
+        return;
+    }
+    qCWarning(lcPictures).noquote() << "picture larger than" << ImageCache::kMaxBytes
+                                    << "bytes dropped:" << m_current.toDisplayString();
+    QNetworkReply *inner = m_inner;
+    m_inner = nullptr;
+    inner->disconnect(this);
+    inner->abort();
+    inner->deleteLater();
+    fail(QNetworkReply::UnknownContentError, QStringLiteral("Picture too large"));
 }
 
 void GuardedReply::onInnerFinished()
@@ -234,6 +258,20 @@ bool ImageCache::isAllowedRedirect(const QUrl &from, const QUrl &to)
            AppConfig::isLoopbackHost(from.host());
 }
 
+QImage ImageCache::decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
+        qCWarning(lcPictures) << "picture of" << size << "pixels not decoded";
+        return {};
+    }
+    return reader.read();
+}
+
 QNetworkAccessManager *ImageCache::createManager(QObject *parent)
 {
     auto *manager = new PictureManager(parent);
@@ -287,7 +325,7 @@ void PictureLoader::finish(QNetworkReply *reply)
     const QUrl url = reply->property("tovrelPicture").toUrl();
     QImage image;
     if (reply->error() == QNetworkReply::NoError)
-        image.loadFromData(reply->readAll());
+        image = ImageCache::decode(reply->readAll());
     if (image.isNull()) {
         qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << reply->errorString();
         m_failed.insert(url, QDateTime::currentDateTimeUtc());

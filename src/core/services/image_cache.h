@@ -30,6 +30,13 @@ bool isAllowed(const QUrl &url);
 // Whether a redirect from `from` to `to` may be followed.
 bool isAllowedRedirect(const QUrl &from, const QUrl &to);
 constexpr int kMaxRedirects = 5;
+// A picture's answer is dropped (and fails) once it passes this size, announced or received,
+// so an endless body never piles up in memory.
+constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
+// A picture whose decoded size would pass this many pixels is not decoded.
+constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
+// Decodes `bytes` as a picture within kMaxPixels; a null image otherwise.
+QImage decode(const QByteArray &bytes);
 } // namespace ImageCache
 
 // Fetches pictures through one manager, with at most one request per address at a time: every

@@ -146,6 +146,7 @@ const QList<LanguageRow> &languageRows()
         {QStringLiteral("فایلەکە کۆپی کرا و لە فۆڵدەرەکەیدا پیشان درا"), QStringLiteral("The file was copied and shown in its folder"), QStringLiteral("تم نسخ الملف وعرضه في مجلده")},
 
         // book page and downloads:
+        {QStringLiteral("هەڵوەشاندنەوە"), QStringLiteral("Cancel"), QStringLiteral("إلغاء")},
 
         // authors:
 

@@ -75,6 +75,22 @@ QString Paths::preferencesFile()
     return dataDir() + QStringLiteral("/preferences.sqlite");
 }
 
+bool Paths::isPlacedInDataDir(const QString &path)
+{
+    const QString root = QFileInfo(dataDir()).canonicalFilePath();
+    const QFileInfo file(path);
+    if (root.isEmpty() || path.isEmpty() || !file.isAbsolute())
+        return false;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    return !folder.isEmpty() &&
+           (folder.compare(root, sensitivity) == 0 || folder.startsWith(root + QLatin1Char('/'), sensitivity));
+}
+
 bool Paths::isInsideDataDir(const QString &path)
 {
     if (path.isEmpty())

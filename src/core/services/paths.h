@@ -17,6 +17,10 @@ public:
     // Whether `path` names a regular file inside dataDir() once every link on its way is
     // resolved: the one test before the program opens a local file it did not name itself.
     static bool isInsideDataDir(const QString &path);
+    // Whether `path` is absolute and its folder, once every link on its way is resolved, is
+    // dataDir() or below it: the test before the program writes or deletes a file there. The
+    // file need not exist yet, and may itself be a link (deleting a link removes the link only).
+    static bool isPlacedInDataDir(const QString &path);
 
     // Points both folders below `root` (tests and the screenshot tour use a temporary folder).
     // An empty root goes back to the platform's folders.

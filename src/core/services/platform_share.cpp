@@ -40,8 +40,9 @@ std::function<void(const QString &)> &revealerOverride()
 }
 
 #if defined(TOVREL_WINDOWS_SHARE)
-// The Share dialog of the window: the file as a storage item, the text beside it.
-bool showShareSheet(HWND window, const QString &path, const QString &text)
+// The Share dialog of the window: the file as a storage item (none when `path` is empty), the
+// text beside it; `name` is the dialog's title (the file's name when empty).
+bool showShareSheet(HWND window, const QString &path, const QString &text, const QString &name = QString())
 {
     using namespace winrt::Windows::ApplicationModel::DataTransfer;
     using winrt::Windows::Storage::IStorageItem;
@@ -63,15 +64,20 @@ bool showShareSheet(HWND window, const QString &path, const QString &text)
             lastManager.DataRequested(token);
         const winrt::hstring filePath(reinterpret_cast<const wchar_t *>(path.utf16()), uint32_t(path.size()));
         const winrt::hstring caption(reinterpret_cast<const wchar_t *>(text.utf16()), uint32_t(text.size()));
-        const QString name = QFileInfo(path).fileName();
-        const winrt::hstring title(reinterpret_cast<const wchar_t *>(name.utf16()), uint32_t(name.size()));
+        const QString shown = name.isEmpty() ? QFileInfo(path).fileName() : name;
+        const winrt::hstring title(reinterpret_cast<const wchar_t *>(shown.utf16()), uint32_t(shown.size()));
+        const bool withFile = !path.isEmpty();
         token = manager.DataRequested(
-            [filePath, caption, title](DataTransferManager const &,
-                                       DataRequestedEventArgs const &args) -> winrt::fire_and_forget {
+            [filePath, caption, title, withFile](DataTransferManager const &,
+                                                 DataRequestedEventArgs const &args) -> winrt::fire_and_forget {
                 DataRequest request = args.Request();
                 auto deferral = request.GetDeferral();
                 request.Data().Properties().Title(title);
                 request.Data().SetText(caption);
+                if (!withFile) {
+                    deferral.Complete();
+                    co_return;
+                }
                 try {
                     StorageFile file = co_await StorageFile::GetFileFromPathAsync(filePath);
                     request.Data().SetStorageItems(winrt::single_threaded_vector<IStorageItem>({file}));
@@ -160,5 +166,20 @@ PlatformShare::Outcome PlatformShare::shareFile(const QString &path, const QStri
     data->setText(text);
     QGuiApplication::clipboard()->setMimeData(data);
     revealInFileManager(path);
+    return Outcome::Clipboard;
+}
+
+PlatformShare::Outcome PlatformShare::shareText(const QString &text, const QString &title, QWindow *window)
+{
+#if defined(TOVREL_WINDOWS_SHARE)
+    if (!window)
+        window = QGuiApplication::focusWindow();
+    if (window && showShareSheet(reinterpret_cast<HWND>(window->winId()), QString(), text, title))
+        return Outcome::SystemSheet;
+#else
+    Q_UNUSED(title)
+    Q_UNUSED(window)
+#endif
+    QGuiApplication::clipboard()->setText(text);
     return Outcome::Clipboard;
 }

@@ -26,6 +26,10 @@ public:
     // the caller says so to the reader.
     static Outcome shareFile(const QString &path, const QString &text, QWindow *window = nullptr);
 
+    // Shares a text (a web link, say). Windows: the system Share dialog of `window`, titled
+    // `title`. Elsewhere: the text goes on the clipboard (Clipboard); the caller says so.
+    static Outcome shareText(const QString &text, const QString &title, QWindow *window = nullptr);
+
     // Shows `path` selected in the desktop's file manager (its folder when that cannot be done).
     static void revealInFileManager(const QString &path);
     // Tests: replaces the file-manager step so that no other program is started; empty restores it.

@@ -1,9 +1,11 @@
 #include "features/books/book_records.h"
 
 #include "core/json/json_read.h"
+#include "features/sections/section_providers.h"
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -240,6 +242,15 @@ QDateTime parseBookTime(QStringView text)
     if (time.isValid() && time.timeSpec() == Qt::OffsetFromUTC)
         time = time.toUTC();
     return time;
+}
+
+QUrl bookCoverUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
 }
 
 QString bookTimeText(const QDateTime &time)
@@ -516,4 +527,41 @@ QList<BookEntityPtr> booksFromJson(const QJsonArray &list)
     for (const QJsonValue &element : list)
         books.append(BookModelToEntity::toEntity(BookModel::fromJson(JsonRead::toObject(element, "a book"))));
     return books;
+}
+
+namespace {
+QString sectionNameOf(int sectionId)
+{
+    const std::optional<SectionEntity> section = findSection(sectionId);
+    return section ? section->name : QString();
+}
+} // namespace
+
+BookListModel::BookListModel(QObject *parent)
+    : EntityList<BookEntityPtr>(
+          {
+              {"entity", [](const BookEntityPtr &b) { return QVariant::fromValue(b); }},
+              {"bookId", [](const BookEntityPtr &b) { return QVariant(b->id); }},
+              {"name", [](const BookEntityPtr &b) { return QVariant(b->name); }},
+              {"description", [](const BookEntityPtr &b) { return QVariant(b->description); }},
+              {"cover", [](const BookEntityPtr &b) { return QVariant(coverUrl(b->imageUrl)); }},
+              {"sectionId", [](const BookEntityPtr &b) { return QVariant(b->sectionId); }},
+              {"sectionName", [](const BookEntityPtr &b) { return QVariant(sectionNameOf(b->sectionId)); }},
+          },
+          parent)
+{
+}
+
+void BookListModel::sync(const QList<BookEntityPtr> &books)
+{
+    const QList<BookEntityPtr> &shown = items();
+    if (books.size() >= shown.size() && std::equal(shown.cbegin(), shown.cend(), books.cbegin()))
+        append(books.mid(shown.size()));
+    else
+        replace(books);
+}
+
+QUrl BookListModel::coverUrl(const QString &text)
+{
+    return bookCoverUrl(text);
 }

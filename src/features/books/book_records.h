@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/entity_list_model.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDebug>
@@ -8,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -79,6 +82,9 @@ struct BookModel {
 
 // "created_at" as written: 2024-03-05T09:07:00.000Z for a UTC value, no zone for a local one.
 QString bookTimeText(const QDateTime &time);
+// A cover's address as the service gave it, when it is an http or https address with a host;
+// empty otherwise (the card then shows its placeholder picture).
+QUrl bookCoverUrl(const QString &text);
 // "created_at" as read; an invalid QDateTime when `text` is not an ISO-8601 date-time.
 QDateTime parseBookTime(QStringView text);
 
@@ -152,6 +158,22 @@ struct BookModelToEntity {
 struct BookEntityToModel {
     static BookModel toModel(const BookEntity &entity);
     static QList<BookModel> toModels(const QList<BookEntityPtr> &entities);
+};
+
+// Books as cards show them, on every page that shows book cards. Roles: `entity` (the shared
+// BookEntity, for the page a card opens), `bookId`, `name`, `description`, `cover` (the cover's
+// address when it is a web address, else empty: the card then shows its placeholder picture),
+// `sectionId`, `sectionName` (empty when the book's section is not in the loaded section list).
+class BookListModel final : public EntityList<BookEntityPtr>
+{
+public:
+    explicit BookListModel(QObject *parent = nullptr);
+
+    // Makes the list equal to `books`: appends when `books` continues the list, else replaces it.
+    void sync(const QList<BookEntityPtr> &books);
+
+    // `text` when it is an http or https address with a host; empty otherwise.
+    static QUrl coverUrl(const QString &text);
 };
 
 // Reads every element of `list` as a book and converts it; throws as BookModel::fromJson does.

@@ -18,39 +18,6 @@ QString sectionNameOf(int sectionId)
 }
 } // namespace
 
-BookListModel::BookListModel(QObject *parent)
-    : EntityList<BookEntityPtr>(
-          {
-              {"entity", [](const BookEntityPtr &b) { return QVariant::fromValue(b); }},
-              {"bookId", [](const BookEntityPtr &b) { return QVariant(b->id); }},
-              {"name", [](const BookEntityPtr &b) { return QVariant(b->name); }},
-              {"description", [](const BookEntityPtr &b) { return QVariant(b->description); }},
-              {"cover", [](const BookEntityPtr &b) { return QVariant(coverUrl(b->imageUrl)); }},
-              {"sectionId", [](const BookEntityPtr &b) { return QVariant(b->sectionId); }},
-              {"sectionName", [](const BookEntityPtr &b) { return QVariant(sectionNameOf(b->sectionId)); }},
-          },
-          parent)
-{
-}
-
-void BookListModel::sync(const QList<BookEntityPtr> &books)
-{
-    const QList<BookEntityPtr> &shown = items();
-    if (books.size() >= shown.size() && std::equal(shown.cbegin(), shown.cend(), books.cbegin()))
-        append(books.mid(shown.size()));
-    else
-        replace(books);
-}
-
-QUrl BookListModel::coverUrl(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
-}
-
 qreal BookPageRules::searchFieldWidthFor(qreal windowWidth)
 {
     return windowWidth >= 510 ? windowWidth / 2 : 0;

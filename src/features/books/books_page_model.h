@@ -12,22 +12,6 @@
 
 class BookNotifier;
 
-// Books as cards show them. Roles: `entity` (the shared BookEntity, for the page a card
-// opens), `bookId`, `name`, `description`, `cover` (the cover's address when it is a web
-// address, else empty: the card then shows its placeholder picture), `sectionId`,
-// `sectionName` (empty when the book's section is not in the loaded section list).
-class BookListModel final : public EntityList<BookEntityPtr>
-{
-public:
-    explicit BookListModel(QObject *parent = nullptr);
-
-    // Makes the list equal to `books`: appends when `books` continues the list, else replaces it.
-    void sync(const QList<BookEntityPtr> &books);
-
-    // `text` when it is an http or https address with a host; empty otherwise.
-    static QUrl coverUrl(const QString &text);
-};
-
 // The rules that follow the window's width, shared by the books page and the search page.
 namespace BookPageRules {
 // The search field: half the window from 510 wide, else 0 (it fills the toolbar).

@@ -223,17 +223,6 @@ QString MyBookPageModel::shareText(const MyBookEntity &book, const QUrl &site)
     return text + kLibraryName;
 }
 
-bool MyBookPageModel::isInsideSupportDir(const QString &path)
-{
-    const QString root = QFileInfo(Paths::dataDir()).canonicalFilePath();
-    const QFileInfo file(path);
-    if (root.isEmpty() || path.isEmpty() || !file.isAbsolute())
-        return false;
-    // The folder that holds it, with every link resolved; the file itself may be a link.
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && (folder == root || folder.startsWith(root + QLatin1Char('/')));
-}
-
 MyBookPageModel::FileRemoval MyBookPageModel::deleteFile(const QString &path)
 {
     const QString native = QDir::cleanPath(QDir::fromNativeSeparators(path));
@@ -242,7 +231,7 @@ MyBookPageModel::FileRemoval MyBookPageModel::deleteFile(const QString &path)
         qCInfo(lcLibrary).noquote() << "File not found at path: " + path;
         return FileRemoval::NotFound;
     }
-    if (!isInsideSupportDir(native)) {
+    if (!Paths::isPlacedInDataDir(native)) {
         qCWarning(lcLibrary).noquote() << "left alone, outside the program's folder: " + path;
         return FileRemoval::Outside;
     }

@@ -21,7 +21,7 @@ class MyBookPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
-    Q_PROPERTY(QAbstractItemModel *books READ books CONSTANT)
+    Q_PROPERTY(EntityListModel *books READ books CONSTANT)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchRowWidth READ searchRowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(bool cardsFlow READ cardsFlow NOTIFY windowWidthChanged)
@@ -47,7 +47,7 @@ public:
     MyBookPageModel(MyBookNotifier *notifier, DatabaseHelper *database, QObject *parent = nullptr);
 
     View view() const { return m_view; }
-    QAbstractItemModel *books() const { return m_books; }
+    EntityListModel *books() const { return m_books; }
     BookList *bookList() const { return m_books; }
 
     qreal windowWidth() const { return m_width; }
@@ -97,8 +97,6 @@ public:
     // Deletes the file at `path` when it lies inside the program's own folder. A missing file
     // and a file elsewhere are left alone with a diagnostic line.
     static FileRemoval deleteFile(const QString &path);
-    // Whether `path` names a place inside the program's per-user data folder (links resolved).
-    static bool isInsideSupportDir(const QString &path);
 
 Q_SIGNALS:
     void viewChanged();

@@ -289,7 +289,7 @@ void NewBooksNotifier::ensureLoaded()
         build(); // runs on by itself; its outcome arrives through changed()
 }
 
-QCoro::Task<QList<NewBookJson>> NewBooksNotifier::build()
+QCoro::Task<QList<BookEntityPtr>> NewBooksNotifier::build()
 {
     m_started = true;
     publish(Status::Loading);
@@ -297,24 +297,24 @@ QCoro::Task<QList<NewBookJson>> NewBooksNotifier::build()
     QString problem;
     try {
         const NoParams none;
-        Result<QList<NewBookJson>> result = co_await m_getNewBooks.call(none);
+        Result<QList<BookEntityPtr>> result = co_await m_getNewBooks.call(none);
         if (!alive)
-            co_return QList<NewBookJson>{};
-        QList<NewBookJson> books = result.hasData() ? std::move(result).data() : QList<NewBookJson>{};
+            co_return QList<BookEntityPtr>{};
+        QList<BookEntityPtr> books = result.hasData() ? std::move(result).data() : QList<BookEntityPtr>{};
         publish(Status::Data, books);
         co_return books;
     } catch (const std::exception &error) {
         if (!alive)
-            co_return QList<NewBookJson>{};
+            co_return QList<BookEntityPtr>{};
         problem = QString::fromUtf8(error.what());
     }
     // An unreadable cache.
     qCDebug(lcPostSources) << "loading the new books failed:" << problem;
     publish(Status::Error);
-    co_return QList<NewBookJson>{};
+    co_return QList<BookEntityPtr>{};
 }
 
-void NewBooksNotifier::publish(Status status, QList<NewBookJson> books)
+void NewBooksNotifier::publish(Status status, QList<BookEntityPtr> books)
 {
     m_status = status;
     m_books = std::move(books);

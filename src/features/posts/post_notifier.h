@@ -111,20 +111,20 @@ public:
 
     Status status() const { return m_status; }
     // In the service's order; empty unless the status is Data.
-    const QList<NewBookJson> &books() const { return m_books; }
+    const QList<BookEntityPtr> &books() const { return m_books; }
 
     // Starts the one load of the process if it has not started.
     void ensureLoaded();
-    QCoro::Task<QList<NewBookJson>> build();
+    QCoro::Task<QList<BookEntityPtr>> build();
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void publish(Status status, QList<NewBookJson> books = {});
+    void publish(Status status, QList<BookEntityPtr> books = {});
 
     GetNewBooksUseCase m_getNewBooks;
     bool m_started = false;
     Status m_status = Status::Loading;
-    QList<NewBookJson> m_books;
+    QList<BookEntityPtr> m_books;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/books/book_records.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -86,7 +88,3 @@ struct PostFeedPage {
     int total = 0;
     int currentPage = 1;
 };
-
-// A book of the new-books list, kept as the service sent it (one object in the book form of the
-// books feature). The posts feature only fetches and caches the list; the book records read it.
-using NewBookJson = QJsonObject;

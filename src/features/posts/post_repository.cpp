@@ -110,21 +110,21 @@ QCoro::Task<Result<bool>> PostRepositoryImpl::addView(QList<int> ids)
     co_return accepted(tookIt);
 }
 
-QCoro::Task<Result<QList<NewBookJson>>> PostRepositoryImpl::getNewBooks()
+QCoro::Task<Result<QList<BookEntityPtr>>> PostRepositoryImpl::getNewBooks()
 {
     const bool online = co_await m_networkInfo->isConnected();
     if (!online) {
-        QList<NewBookJson> cached = co_await m_local->getCachedBooks();
-        co_return Result<QList<NewBookJson>>::success(std::move(cached));
+        const QList<BookModel> cached = co_await m_local->getCachedBooks();
+        co_return Result<QList<BookEntityPtr>>::success(BookModelToEntity::toEntities(cached));
     }
-    QList<NewBookJson> books;
+    QList<BookModel> books;
     try {
         books = co_await m_remote->getNewBooks();
     } catch (const std::exception &error) {
         qCDebug(lcPostSources) << "new books:" << error.what();
-        co_return Result<QList<NewBookJson>>::failure(serverFailure());
+        co_return Result<QList<BookEntityPtr>>::failure(serverFailure());
     }
     // The store writes at once; the list does not wait for anything else.
     co_await m_local->cacheBooks(books);
-    co_return Result<QList<NewBookJson>>::success(std::move(books));
+    co_return Result<QList<BookEntityPtr>>::success(BookModelToEntity::toEntities(books));
 }

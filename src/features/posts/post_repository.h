@@ -30,7 +30,7 @@ public:
     virtual QCoro::Task<Result<bool>> addView(QList<int> ids) = 0;
     // Online: the service's new books, kept in the cache as they came; any failure gives
     // ServerFailure. Offline: the cached list (empty when none was kept).
-    virtual QCoro::Task<Result<QList<NewBookJson>>> getNewBooks() = 0;
+    virtual QCoro::Task<Result<QList<BookEntityPtr>>> getNewBooks() = 0;
 };
 
 class PostRepositoryImpl final : public QObject, public PostRepository
@@ -46,7 +46,7 @@ public:
     QCoro::Task<Result<bool>> addReact(int id) override;
     QCoro::Task<Result<bool>> removeReact(int id) override;
     QCoro::Task<Result<bool>> addView(QList<int> ids) override;
-    QCoro::Task<Result<QList<NewBookJson>>> getNewBooks() override;
+    QCoro::Task<Result<QList<BookEntityPtr>>> getNewBooks() override;
 
     // The first-page answer {"data": [posts], "total": n, "current_page": n} read into a page.
     // Throws on anything else.

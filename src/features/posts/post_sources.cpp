@@ -76,17 +76,14 @@ QCoro::Task<bool> PostRemoteDataSourceImpl::addView(QList<int> ids)
     co_return response.status == 200;
 }
 
-QCoro::Task<QList<NewBookJson>> PostRemoteDataSourceImpl::getNewBooks()
+QCoro::Task<QList<BookModel>> PostRemoteDataSourceImpl::getNewBooks()
 {
     const QString endpoint = QStringLiteral("getBooks");
     const FormFields fields{{QStringLiteral("new"), QStringLiteral("1")}};
     const ApiResponse response = co_await m_client->post(endpoint, fields);
     if (response.status != 200)
         throw std::runtime_error("Failed to get new books");
-    QList<NewBookJson> books;
-    for (const QJsonValue &book : JsonRead::parseArray(response.body.toUtf8(), "new books"))
-        books.append(JsonRead::toObject(book, "a new book"));
-    co_return books;
+    co_return BookModel::listFromJson(JsonRead::parseArray(response.body.toUtf8(), "new books"));
 }
 
 PostLocalDataSourceImpl::PostLocalDataSourceImpl(PreferencesStore *store, QObject *parent)
@@ -106,21 +103,16 @@ QCoro::Task<QList<PostModel>> PostLocalDataSourceImpl::getCachedPosts()
     co_return LocalCache::readModels<PostModel>(*m_store, kPostsKey);
 }
 
-QCoro::Task<> PostLocalDataSourceImpl::cacheBooks(QList<NewBookJson> books)
+// Kept in the books' own stored form, keys in their declared order.
+QCoro::Task<> PostLocalDataSourceImpl::cacheBooks(QList<BookModel> books)
 {
-    QJsonArray list;
-    for (const NewBookJson &book : std::as_const(books))
-        list.append(book);
-    LocalCache::storeList(*m_store, kNewBooksKey, list);
+    m_store->setString(kNewBooksKey, QString::fromUtf8(BookModel::listToJsonText(books)));
     co_return;
 }
 
-QCoro::Task<QList<NewBookJson>> PostLocalDataSourceImpl::getCachedBooks()
+QCoro::Task<QList<BookModel>> PostLocalDataSourceImpl::getCachedBooks()
 {
-    QList<NewBookJson> books;
-    for (const QJsonValue &book : LocalCache::readList(*m_store, kNewBooksKey))
-        books.append(JsonRead::toObject(book, "a cached new book"));
-    co_return books;
+    co_return BookModel::listFromJson(LocalCache::readList(*m_store, kNewBooksKey));
 }
 
 QList<int> PostLocalDataSourceImpl::reactedIds() const

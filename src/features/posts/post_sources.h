@@ -29,7 +29,7 @@ public:
     virtual QCoro::Task<bool> addView(QList<int> ids) = 0;
     // "getBooks" with "new" = "1": the books in the order to show them. Throws "Failed to get
     // new books" when the status is not 200, and throws when the answer is not an array of objects.
-    virtual QCoro::Task<QList<NewBookJson>> getNewBooks() = 0;
+    virtual QCoro::Task<QList<BookModel>> getNewBooks() = 0;
 };
 
 class PostRemoteDataSourceImpl final : public QObject, public PostRemoteDataSource
@@ -44,7 +44,7 @@ public:
     QCoro::Task<bool> addReact(int id) override;
     QCoro::Task<bool> removeReact(int id) override;
     QCoro::Task<bool> addView(QList<int> ids) override;
-    QCoro::Task<QList<NewBookJson>> getNewBooks() override;
+    QCoro::Task<QList<BookModel>> getNewBooks() override;
 
 private:
     ApiClient *m_client;
@@ -63,9 +63,9 @@ public:
     virtual QCoro::Task<QList<PostModel>> getCachedPosts() = 0;
 
     // The new books, under "cached_new_books"; replaced on each write, empty when never written.
-    virtual QCoro::Task<> cacheBooks(QList<NewBookJson> books) = 0;
+    virtual QCoro::Task<> cacheBooks(QList<BookModel> books) = 0;
     // Throws when the kept text cannot be read back.
-    virtual QCoro::Task<QList<NewBookJson>> getCachedBooks() = 0;
+    virtual QCoro::Task<QList<BookModel>> getCachedBooks() = 0;
 
     // The ids under "reacts" and "views"; empty when never written. Elements that are not
     // whole numbers, and a text that is not a JSON array, are left out.
@@ -87,8 +87,8 @@ public:
 
     QCoro::Task<> cachePosts(QList<PostModel> posts) override;
     QCoro::Task<QList<PostModel>> getCachedPosts() override;
-    QCoro::Task<> cacheBooks(QList<NewBookJson> books) override;
-    QCoro::Task<QList<NewBookJson>> getCachedBooks() override;
+    QCoro::Task<> cacheBooks(QList<BookModel> books) override;
+    QCoro::Task<QList<BookModel>> getCachedBooks() override;
     QList<int> reactedIds() const override;
     QList<int> viewedIds() const override;
     bool storeReactedIds(const QList<int> &ids) override;

@@ -58,11 +58,11 @@ private:
     PostRepository *m_repository;
 };
 
-class GetNewBooksUseCase final : public UseCase<QList<NewBookJson>, NoParams>
+class GetNewBooksUseCase final : public UseCase<QList<BookEntityPtr>, NoParams>
 {
 public:
     explicit GetNewBooksUseCase(PostRepository *repository) : m_repository(repository) {}
-    QCoro::Task<Result<QList<NewBookJson>>> call(NoParams) override { return m_repository->getNewBooks(); }
+    QCoro::Task<Result<QList<BookEntityPtr>>> call(NoParams) override { return m_repository->getNewBooks(); }
 
 private:
     PostRepository *m_repository;

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// One of the two tabs of an author's page: its label, and under it a rounded bar while it is
+// the chosen one.
+AbstractButton {
+    id: tab
+    property bool selected
+    padding: 0
+    hoverEnabled: true
+    background: Item {}
+    contentItem: Column {
+        spacing: 5
+        Text {
+            width: tab.width
+            text: tab.text
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+        Rectangle {
+            x: 15
+            width: Math.max(0, tab.width - 30)
+            height: 2
+            radius: 1
+            color: Theme.primary
+            opacity: tab.selected ? 1 : 0
+        }
+    }
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

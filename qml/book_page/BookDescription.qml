@@ -1,0 +1,49 @@
+import QtQuick
+import Tovrel
+
+// "About the book": the description collapsed to three lines with a bold "Read more", and the
+// whole text with "Collapse" once opened; a thin separator under it.
+Column {
+    id: block
+    property string text
+    property bool expanded: false
+    spacing: 4
+
+    Text {
+        id: body
+        width: parent.width
+        text: qsTr("دەربارەی کتێب") + ": " + block.text
+        textFormat: Text.PlainText
+        color: Theme.black
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+        maximumLineCount: block.expanded ? 100000 : 3
+        elide: Text.ElideRight
+    }
+    Text {
+        objectName: "descriptionToggle"
+        visible: block.expanded || body.truncated
+        text: block.expanded ? qsTr("کەمکردنەوە") : qsTr("زیاتر بخوێنەوە")
+        color: Theme.primary
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        font.bold: true
+        TapHandler {
+            onTapped: block.expanded = !block.expanded
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+    Item {
+        width: 1
+        height: 4
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.baseColorShimmer
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import Tovrel
+
+// A line of the book page's details: the label, ": ", the value, then a thin separator. A line
+// that links somewhere shows its value in the primary colour and reacts to a tap.
+Column {
+    id: line
+    property string label
+    property string value
+    property bool link: false
+    signal tapped()
+    width: parent ? parent.width : implicitWidth
+    spacing: 8
+
+    Item {
+        width: parent.width
+        height: Math.max(caption.implicitHeight, shown.implicitHeight)
+        Text {
+            id: caption
+            anchors.left: parent.left
+            text: line.label + ": "
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+        }
+        Text {
+            id: shown
+            objectName: "detailValue"
+            anchors.left: caption.right
+            width: parent.width - caption.implicitWidth
+            text: line.value
+            textFormat: Text.PlainText
+            color: line.link ? Theme.primary : Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            TapHandler {
+                enabled: line.link
+                onTapped: line.tapped()
+            }
+            HoverHandler {
+                enabled: line.link
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.baseColorShimmer
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// Downloads one volume of a book and its cover into the local library, showing each transfer's
+// percentage, then a success view with "OK". The work starts as soon as the dialog opens.
+// "Cancel", a tap outside or the back key while a transfer runs end it, leave nothing behind
+// and close the dialog.
+Popup {
+    id: dialog
+    objectName: "downloadDialog"
+
+    property var book
+    property string sectionName
+    property int volume
+    // False: the dialog waits for start() (pictures of a fixed state).
+    property bool autoStart: true
+    readonly property DownloadDialogModel model: work
+
+    // The volume is in the library.
+    signal downloaded()
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: parent
+    readonly property real side: Math.min(parent ? parent.width - 32 : 350, 350)
+    width: side
+    height: side
+    padding: 20
+
+    background: Rectangle {
+        radius: 18
+        color: Theme.isDark ? Theme.background : "white"
+        border.color: Theme.isDark ? Theme.baseColorShimmer : "transparent"
+    }
+
+    DownloadDialogModel {
+        id: work
+        book: dialog.book
+        sectionName: dialog.sectionName
+        volume: dialog.volume
+        onMessage: (text) => Tool.showSnackBar(text)
+        onFinished: dialog.close()
+        onDownloaded: dialog.downloaded()
+    }
+
+    onOpened: if (autoStart) work.start()
+    // Dismissed while a transfer runs: the transfer ends and its files go.
+    onClosed: work.cancel()
+
+    contentItem: Item {
+        LayoutMirroring.enabled: Lang.rtl
+        LayoutMirroring.childrenInherit: true
+
+        // Working: the phase, the looping animation with the percentage over it, "Cancel".
+        Column {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 18
+            visible: work.phase !== DownloadDialogModel.Done
+
+            Text {
+                objectName: "downloadStatus"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: work.phase === DownloadDialogModel.Volume ? qsTr("داگرتنی کتێبەکە") : qsTr("داگرتنی وێنەی کتێب")
+                color: Theme.black
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                wrapMode: Text.Wrap
+            }
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 60
+                height: 60
+                DownloadLoadingAnimation {
+                    anchors.fill: parent
+                    running: dialog.visible && work.phase !== DownloadDialogModel.Done
+                }
+                Text {
+                    objectName: "downloadPercent"
+                    anchors.centerIn: parent
+                    visible: !work.indeterminate
+                    text: work.percent + "%"
+                    color: Theme.black
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+            }
+            BookActionButton {
+                objectName: "downloadCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: work.transferring
+                outlined: true
+                iconName: "close.svg"
+                text: qsTr("هەڵوەشاندنەوە")
+                onClicked: work.cancel()
+            }
+        }
+
+        // Done: the success animation, "Book downloaded" and "OK".
+        Column {
+            objectName: "downloadDone"
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 18
+            visible: work.phase === DownloadDialogModel.Done
+
+            DownloadSuccessAnimation {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 96
+                height: 96
+                running: parent.visible
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("کتێبەکە دابەزێندرا")
+                color: Theme.black
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                wrapMode: Text.Wrap
+            }
+            BookActionButton {
+                objectName: "downloadOk"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("باشە")
+                iconName: "check-mark.svg"
+                onClicked: dialog.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "features/authors/author_records.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+class AuthorNotifier;
+class ValueProvider;
+
+// An author's page: its title and which of the two lists is chosen. The choice is the
+// process-wide one (selectedAuthorPageProvider), so the next author page opens on it too.
+class AuthorBooksModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int authorId READ authorId WRITE setAuthorId NOTIFY authorChanged)
+    Q_PROPERTY(QString shortName READ shortName WRITE setShortName NOTIFY authorChanged)
+    // "Their books" and the author's name, in the current language.
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    // 0: the books they wrote; 1: the books they translated.
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+public:
+    explicit AuthorBooksModel(QObject *parent = nullptr);
+
+    int authorId() const { return int(m_author.id); }
+    void setAuthorId(int id);
+    QString shortName() const { return m_author.shortName; }
+    void setShortName(const QString &name);
+    QString title() const;
+    int selectedTab() const;
+    // Anything but 0 or 1 is ignored.
+    void setSelectedTab(int tab);
+
+Q_SIGNALS:
+    void authorChanged();
+    void titleChanged();
+    void selectedTabChanged();
+
+private:
+    AuthorEntity m_author;
+    QPointer<ValueProvider> m_selected;
+};
+
+// The list area of an author's page: one of the two lists, its first page loaded when the
+// area is made (placeholders until it ends), further pages as the reader nears the end, the
+// no-books text when there is nothing to show. It is made anew for each chosen tab.
+//
+// Set the author and the list, then open() (QML opens it once its properties are set).
+class AuthorBookPageModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(int authorId READ authorId WRITE setAuthorId NOTIFY authorChanged)
+    Q_PROPERTY(QString shortName READ shortName WRITE setShortName NOTIFY authorChanged)
+    // The books they translated rather than those they wrote.
+    Q_PROPERTY(bool translated READ translated WRITE setTranslated NOTIFY authorChanged)
+    Q_PROPERTY(Body body READ body NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool loadedOnce READ loadedOnce NOTIFY changed)
+    // A further page is loading: placeholders follow the last card.
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
+    Q_PROPERTY(QAbstractListModel *books READ books CONSTANT)
+    Q_PROPERTY(int total READ total NOTIFY changed)
+    // "Total", the total and "Book", in the current language.
+    Q_PROPERTY(QString totalLine READ totalLine NOTIFY changed)
+    // How far the list moves on after a load, and in how many milliseconds.
+    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
+    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
+public:
+    enum class Body { Placeholder, NoBooks, Books };
+    Q_ENUM(Body)
+
+    explicit AuthorBookPageModel(QObject *parent = nullptr);
+
+    int authorId() const { return int(m_author.id); }
+    void setAuthorId(int id);
+    QString shortName() const { return m_author.shortName; }
+    void setShortName(const QString &name);
+    bool translated() const { return m_translated; }
+    void setTranslated(bool translated);
+
+    Body body() const;
+    bool loading() const { return m_loading; }
+    bool loadedOnce() const { return m_loadedOnce; }
+    bool loadingMore() const { return m_loading && body() == Body::Books; }
+    BookListModel *books() const { return m_books; }
+    int total() const;
+    QString totalLine() const;
+
+    // Starts the first load; later calls do nothing. The author and the list are fixed from now.
+    Q_INVOKABLE void open();
+    // The scroll position changed: within 50 of the end, the next page is asked for.
+    Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
+    // The list's height changed: while it is too short to be scrolled, the next page is asked
+    // for, since no scroll will ask for it. Not after a page that failed: a scroll retries it.
+    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
+
+    void classBegin() override {}
+    void componentComplete() override { open(); }
+
+    static bool nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight);
+
+Q_SIGNALS:
+    void authorChanged();
+    void changed();
+    // A load ended: the list moves on by nudgeDistance.
+    void nudge();
+
+private:
+    QCoro::Task<> load(bool isInit);
+    // Whether a further page may be asked for now.
+    bool canLoadMore() const;
+    void syncBooks();
+
+    static constexpr qreal kNudgeDistance = 50;
+    static constexpr int kNudgeMs = 300;
+    QPointer<AuthorNotifier> m_notifier;
+    BookListModel *m_books;
+    AuthorEntity m_author;
+    bool m_translated = false;
+    bool m_opened = false;
+    bool m_loading = true;
+    bool m_loadedOnce = false;
+    bool m_lastFailed = false;
+};

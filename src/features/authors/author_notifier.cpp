@@ -1,0 +1,152 @@
+#include "features/authors/author_notifier.h"
+
+#include "features/authors/author_use_cases.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcAuthors, "tovrel.authors")
+
+AuthorNotifier::AuthorNotifier(GetAuthorUseCase *getAuthor, GetOwnBooksUseCase *getOwnBooks,
+                               GetTranslatedBooksUseCase *getTranslatedBooks, QObject *parent)
+    : QObject(parent), m_getAuthor(getAuthor), m_getOwnBooks(getOwnBooks), m_getTranslatedBooks(getTranslatedBooks)
+{
+}
+
+void AuthorNotifier::ensureLoaded()
+{
+    if (!m_started)
+        build(); // runs on by itself; its outcome arrives through changed()
+}
+
+QCoro::Task<> AuthorNotifier::build()
+{
+    m_started = true;
+    publish(Status::Loading);
+    const QPointer<AuthorNotifier> alive(this);
+    QString problem;
+    try {
+        const Result<QList<AuthorEntity>> result = co_await m_getAuthor->call(0);
+        if (!alive)
+            co_return;
+        if (result.hasData()) {
+            publish(Status::Data, result.data());
+        } else {
+            qCDebug(lcAuthors) << "no authors:" << result.failure()->message();
+            publish(Status::Data);
+        }
+        co_return;
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        problem = QString::fromUtf8(error.what());
+    }
+    qCDebug(lcAuthors) << "the authors cannot be read:" << problem;
+    publish(Status::Error);
+}
+
+const AuthorParams *AuthorNotifier::authorParams(qint64 authorId) const
+{
+    const auto found = m_lists.constFind(authorId);
+    return found == m_lists.cend() ? nullptr : &found.value();
+}
+
+const AuthorBookParams *AuthorNotifier::list(qint64 authorId, bool translated) const
+{
+    const AuthorParams *params = authorParams(authorId);
+    return params ? &params->list(translated) : nullptr;
+}
+
+bool AuthorNotifier::isLoading(qint64 authorId, bool translated) const
+{
+    return m_loading.contains(ListKey(authorId, translated));
+}
+
+QCoro::Task<bool> AuthorNotifier::getBooks(AuthorEntity author, bool isInit)
+{
+    return load(std::move(author), false, isInit);
+}
+
+QCoro::Task<bool> AuthorNotifier::getTranslatedBooks(AuthorEntity author, bool isInit)
+{
+    return load(std::move(author), true, isInit);
+}
+
+QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, bool isInit)
+{
+    const qint64 id = author.id;
+    const ListKey key(id, translated);
+    const QPointer<AuthorNotifier> alive(this);
+    // The entry exists before anything is asked, so two loads never make two.
+    if (!m_lists.contains(id))
+        m_lists.insert(id, AuthorParams{});
+
+    // A load of this list is on its way: it serves this call too.
+    if (m_loading.contains(key)) {
+        co_await JoinRunningLoad{this, key};
+        co_return false;
+    }
+
+    const AuthorBookParams &before = m_lists[id].list(translated);
+    const bool firstLoad = before.books.isEmpty();
+    if (isInit && !firstLoad)
+        co_return false;
+    // A first load asks for the page reached before (normally none yet: no page number).
+    const int page = firstLoad ? before.currentPage : before.currentPage + 1;
+    const AuthorBooksParams params{id, page};
+
+    m_loading.insert(key);
+    Result<AuthorBooksAnswer> result;
+    QString unreadable;
+    try {
+        if (translated)
+            result = co_await m_getTranslatedBooks->call(params);
+        else
+            result = co_await m_getOwnBooks->call(params);
+    } catch (const std::exception &error) {
+        unreadable = QString::fromUtf8(error.what());
+    }
+    if (!alive)
+        co_return false;
+    m_loading.remove(key);
+
+    bool applied = false;
+    if (!unreadable.isEmpty()) {
+        qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
+                           << id << "cannot be read:" << unreadable;
+    } else if (!result.hasData()) {
+        qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
+                           << id << "failed:" << result.failure()->message();
+    } else {
+        const AuthorBooksAnswer &answer = result.data();
+        AuthorBookParams &list = m_lists[id].list(translated);
+        if (firstLoad) {
+            list.currentPage = answer.currentPage;
+            list.total = answer.total;
+        } else {
+            list.currentPage = page;
+        }
+        list.books.append(answer.books);
+        applied = true;
+    }
+    releaseWaiters(key);
+    if (applied)
+        Q_EMIT listChanged(id, translated);
+    co_return applied;
+}
+
+void AuthorNotifier::releaseWaiters(const ListKey &key)
+{
+    // Resumed later rather than from inside this load, so that they find it ended. When the
+    // notifier goes first, they are never resumed: their pages went with it.
+    for (const std::coroutine_handle<> waiter : m_waiters.take(key))
+        QTimer::singleShot(0, this, [waiter] { waiter.resume(); });
+}
+
+void AuthorNotifier::publish(Status status, QList<AuthorEntity> authors)
+{
+    m_status = status;
+    m_authors = std::move(authors);
+    Q_EMIT changed();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "features/authors/author_records.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <coroutine>
+
+class GetAuthorUseCase;
+class GetOwnBooksUseCase;
+class GetTranslatedBooksUseCase;
+
+// The library's authors, and the two book lists (own and translated) of every author a page
+// asked for, kept for the whole process: an author opened again shows what was loaded and
+// goes on from the page reached.
+//
+// One load per list at a time: a load asked for while the same list is loading waits for it
+// and then ends without a request of its own, so a list never receives a page twice. A
+// counter moves only when a page is applied; a failed page leaves the list as it was, so the
+// same page is asked for next time.
+class AuthorNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status { Loading, Data, Error };
+    Q_ENUM(Status)
+
+    // None is owned; all must outlive the notifier.
+    AuthorNotifier(GetAuthorUseCase *getAuthor, GetOwnBooksUseCase *getOwnBooks,
+                   GetTranslatedBooksUseCase *getTranslatedBooks, QObject *parent = nullptr);
+
+    // The list of every author: loading, then data (empty when the request failed), or an
+    // error when the answer could not be read. No page shows it.
+    Status status() const { return m_status; }
+    const QList<AuthorEntity> &authors() const { return m_authors; }
+    // Starts the list's one load if it has not started.
+    void ensureLoaded();
+    QCoro::Task<> build();
+
+    // The author's two lists; null before a page first asked for them.
+    const AuthorParams *authorParams(qint64 authorId) const;
+    // One of them; null as above.
+    const AuthorBookParams *list(qint64 authorId, bool translated) const;
+    // Whether a load of that list is on its way.
+    bool isLoading(qint64 authorId, bool translated) const;
+
+    // The next page of the author's own books; with `isInit`, only when the list is still
+    // empty (a page that starts showing it). The first request sends no page number and takes
+    // the list's total and counter from the answer; a further one asks for the counter plus
+    // one. True when a page was applied.
+    QCoro::Task<bool> getBooks(AuthorEntity author, bool isInit);
+    // The same for the books the author translated.
+    QCoro::Task<bool> getTranslatedBooks(AuthorEntity author, bool isInit);
+
+Q_SIGNALS:
+    void changed();
+    // Books were added to one of the author's lists.
+    void listChanged(qint64 authorId, bool translated);
+
+private:
+    using ListKey = QPair<qint64, bool>;
+
+    // Suspends a load until the load of the same list that is on its way has ended.
+    struct JoinRunningLoad {
+        AuthorNotifier *notifier;
+        ListKey key;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { notifier->m_waiters[key].append(waiter); }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<bool> load(AuthorEntity author, bool translated, bool isInit);
+    // Lets the loads that joined the one of `key` go on, each from the event loop.
+    void releaseWaiters(const ListKey &key);
+    void publish(Status status, QList<AuthorEntity> authors = {});
+
+    GetAuthorUseCase *m_getAuthor;
+    GetOwnBooksUseCase *m_getOwnBooks;
+    GetTranslatedBooksUseCase *m_getTranslatedBooks;
+
+    bool m_started = false;
+    Status m_status = Status::Loading;
+    QList<AuthorEntity> m_authors;
+    QHash<qint64, AuthorParams> m_lists;
+    QSet<ListKey> m_loading;
+    QHash<ListKey, QList<std::coroutine_handle<>>> m_waiters;
+};
