@@ -86,8 +86,12 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->currentPage(), 6);
         QVERIFY(desktop.urls.isEmpty());
         // Only the remembered page and its neighbours stay drawn.
-        QTRY_VERIFY(std::all_of(drawnPages(ui).cbegin(), drawnPages(ui).cend(),
-                                [](const ReaderPageImage *image) { return qAbs(image->page() - 6) <= 2; }));
+        const auto onlyNearTheRemembered = [&] {
+            const QList<ReaderPageImage *> drawn = drawnPages(ui);
+            return std::all_of(drawn.cbegin(), drawn.cend(),
+                               [](const ReaderPageImage *image) { return qAbs(image->page() - 6) <= 2; });
+        };
+        QTRY_VERIFY(onlyNearTheRemembered());
 
         // The keyboard turns the pages; Escape closes the reader.
         QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
@@ -170,22 +174,29 @@ private Q_SLOTS:
         ui.window()->resize(600, 700);
         QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
         QTRY_VERIFY(!drawnPages(ui).isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerNightButton")), "clicked"));
-        QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdfDark")), std::optional(true));
-        QCOMPARE(secPdfDarkProvider()->value().toBool(), true);
-        // A corner of paper below the bars, away from the page's text, turns dark.
+        // The paper of the page's margin below the bars, away from the page's text, turns dark.
         const auto paperIsDark = [&] {
             const QImage shot = ui.window()->grabWindow();
             const QRect below = shot.rect().adjusted(0, 120, 0, 0);
+            bool seen = false;
             for (const ReaderPageImage *image : drawnPages(ui)) {
-                for (const QPointF at : {QPointF(8, image->height() - 8), QPointF(image->width() - 8, 8)}) {
-                    const QPoint point = image->mapToScene(at).toPoint();
-                    if (below.contains(point))
-                        return qGray(shot.pixel(point)) < 60;
+                const QRectF shown =
+                    image->mapRectToScene(QRectF(0, 0, image->width(), image->height())).intersected(below);
+                if (shown.height() < 16)
+                    continue;
+                const QPoint point = image->mapToScene(QPointF(8, 0)).toPoint();
+                for (const int y : {int(shown.top()) + 8, int(shown.center().y()), int(shown.bottom()) - 8}) {
+                    if (qGray(shot.pixel(point.x(), y)) >= 60)
+                        return false;
+                    seen = true;
                 }
             }
-            return false;
+            return seen;
         };
+        QVERIFY(!paperIsDark());
+        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerNightButton")), "clicked"));
+        QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdfDark")), std::optional(true));
+        QCOMPARE(secPdfDarkProvider()->value().toBool(), true);
         QTRY_VERIFY(paperIsDark());
     }
 
