@@ -78,7 +78,9 @@ Item {
             }
             Text {
                 width: parent.width
-                text: qsTr("نووسەر") + ": " + card.authorName
+                // A mark of the reading direction after the colon keeps the colon with the label
+                // when the name is written in the other direction.
+                text: qsTr("نووسەر") + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + card.authorName
                 color: card.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

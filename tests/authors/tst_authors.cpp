@@ -625,7 +625,9 @@ private Q_SLOTS:
         QCOMPARE(orphan->property("name").toString(), QStringLiteral("کتێبی 8502"));
         QCOMPARE(orphan->property("sectionName").toString(), QString());
         click(ui, orphan);
-        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.path").toString(), QStringLiteral("کتێبی 8502"));
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("bookViewPage"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.model.name").toString(), QStringLiteral("کتێبی 8502"));
+        QCOMPARE(ui.run("return Tool.stack.currentItem.sectionName").toString(), QString());
     }
 
     // The whole road against the stand-in service: its authors, with and without "about", and

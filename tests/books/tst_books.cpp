@@ -844,10 +844,11 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.find("homeCatalogue"));
 
         QQuickItem *sectionCard = findItem(ui.window()->contentItem(), [](QQuickItem *i) {
-            return i->property("sectionId").toInt() == 3 && i->metaObject()->indexOfSignal("tapped()") >= 0;
+            return i->property("sectionId").toInt() == 3 &&
+                   QByteArray(i->metaObject()->className()).startsWith("SectionCardWidget");
         });
         QVERIFY(sectionCard);
-        QMetaObject::invokeMethod(sectionCard, "tapped");
+        click(ui, sectionCard);
         QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
         QCOMPARE(ui.run("return Tool.stack.currentItem.sectionId").toInt(), 3);
         QTRY_VERIFY(findVisible(ui, "pinnedStrip"));

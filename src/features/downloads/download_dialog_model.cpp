@@ -212,6 +212,8 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
 
     // The cover: one per book, replaced whole when it is there already.
     const QString cover = DownloadNames::coverPath(imagesDir, bookId, book->imageUrl);
+    if (!Paths::isPlacedInDataDir(cover))
+        co_return fail("a cover path outside the program's folder");
     const bool coverIsNew = !QFileInfo::exists(cover);
     auto dropNewCover = [cover, coverIsNew] {
         if (coverIsNew)
@@ -261,6 +263,10 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
     };
     const QString pdf = DownloadNames::volumePath(booksDir, book->name, volume, owner);
     const QString part = DownloadClient::partPath(pdf);
+    if (!Paths::isPlacedInDataDir(pdf)) {
+        dropNewCover();
+        co_return fail("a volume path outside the program's folder");
+    }
 
     resetProgress();
     setPhase(Phase::Volume);
