@@ -75,6 +75,8 @@ Rectangle {
             return
         const p = Math.max(0, Math.min(vm.pageCount - 1, target))
         restoring = true
+        // The view takes a new row count at its next layout; positioning before that is lost.
+        pages.forceLayout()
         pages.positionViewAtIndex(vm.rowOfPage(p), ListView.Beginning)
         restoring = false
         offsetInPage = 0
@@ -90,6 +92,7 @@ Rectangle {
         if (vm.status !== ReaderPageModel.Ready)
             return
         restoring = true
+        pages.forceLayout()
         pages.positionViewAtIndex(vm.rowOfPage(vm.currentPage), ListView.Beginning)
         const rowHeight = vm.pageSizeOnScreen(vm.currentPage).height
         const bottom = pages.originY + pages.contentHeight + pages.bottomMargin - pages.height
