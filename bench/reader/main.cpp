@@ -72,17 +72,23 @@ double msSince(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Runs the event loop until `done` holds (checked every millisecond), at most `limitMs`.
+// Runs an event loop until `done` holds (checked every millisecond), at most `limitMs`. It is a
+// loop of its own, as the program's is: items the views let go of are deleted in it.
 bool waitFor(const std::function<bool()> &done, int limitMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
 }
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
@@ -106,6 +112,13 @@ ReaderPageImage *drawnPage(QQuickWindow *window, int page)
             return image;
     }
     return nullptr;
+}
+
+int pageItemCount(QQuickWindow *window)
+{
+    QList<ReaderPageImage *> images;
+    collectPageImages(window->contentItem(), images);
+    return int(images.size());
 }
 
 // Waits for the next frame the window draws.
@@ -169,7 +182,7 @@ int main(int argc, char *argv[])
     }
     service.terminate();
     service.waitForFinished(3000);
-    out << "volume: " << pages << " pages, " << QFileInfo(pdf).size() / 1024 << " kB\n";
+    out << "volume: " << pages << " pages, " << QFileInfo(pdf).size() / 1024 << " kB" << Qt::endl;
 
     auto record = std::make_shared<MyBookEntity>();
     record->bookId = 1;
@@ -226,6 +239,10 @@ int main(int argc, char *argv[])
     }
     auto *vm = page->property("model").value<ReaderPageModel *>();
     const long afterOpening = Bench::peakMemoryKb();
+    out << "open to the first page drawn (1280x800, software renderer): median "
+        << QString::number(median(openTimes), 'f', 1) << " ms, slowest "
+        << QString::number(*std::max_element(openTimes.cbegin(), openTimes.cend()), 'f', 1) << " ms over "
+        << openTimes.size() << " runs; peak memory " << afterOpening / 1024 << " MB" << Qt::endl;
 
     // Turning pages: the first turn to each page draws it; turning back and forth between
     // drawn pages measures the turn itself.
@@ -236,13 +253,14 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, p));
-        if (!waitFor([&] { return drawnPage(window, p) != nullptr; }))
+        if (!waitFor([&] { return drawnPage(window, p) != nullptr; }, 5000))
             break;
         nextFrame(window);
         firstTurns << msSince(clock);
     }
-    for (int round = 0; round < 3; ++round) {
-        for (int p = 1; p <= std::min(turnPages, 10); ++p) {
+    // Back and forth over the first few pages, whose pictures the cache holds.
+    for (int round = 0; round < 5; ++round) {
+        for (int p = 1; p <= std::min(turnPages, 4); ++p) {
             QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, p - 1));
             nextFrame(window);
             QElapsedTimer clock;
@@ -253,29 +271,29 @@ int main(int argc, char *argv[])
                 drawnTurns << msSince(clock);
         }
     }
-
-    const long afterTurning = Bench::peakMemoryKb();
-    // The whole volume scrolled through, page by page.
-    for (int p = 0; p < pages; p += 1) {
-        QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, p));
-        waitFor([&] { return drawnPage(window, p) != nullptr; }, 5000);
-    }
-    wait(200);
-
-    out << "open to the first page drawn (1280x800, software renderer): median "
-        << QString::number(median(openTimes), 'f', 1) << " ms, slowest "
-        << QString::number(*std::max_element(openTimes.cbegin(), openTimes.cend()), 'f', 1) << " ms over "
-        << openTimes.size() << " runs\n";
     out << "turn to a page not drawn yet (to its frame): median " << QString::number(median(firstTurns), 'f', 1)
-        << " ms over " << firstTurns.size() << " pages\n";
+        << " ms over " << firstTurns.size() << " pages" << Qt::endl;
     out << "turn to a drawn page (to the next frame): median " << QString::number(median(drawnTurns), 'f', 1)
         << " ms, slowest "
         << QString::number(drawnTurns.isEmpty() ? 0 : *std::max_element(drawnTurns.cbegin(), drawnTurns.cend()), 'f', 1)
-        << " ms over " << drawnTurns.size() << " turns\n";
-    out << "pictures cached after reading the whole volume: "
-        << (vm ? vm->renderer()->cachedBytes() / (1024 * 1024) : 0) << " MB\n";
-    out << "peak memory: " << Bench::peakMemoryKb() / 1024 << " MB (" << afterOpening / 1024
-        << " MB after the openings, " << afterTurning / 1024 << " MB after the turns)\n";
+        << " ms over " << drawnTurns.size() << " turns; peak memory " << Bench::peakMemoryKb() / 1024 << " MB"
+        << Qt::endl;
+
+    // The whole volume read through, page by page, each page drawn before the next (within a
+    // time budget, so that a slow machine still gets its figures).
+    QElapsedTimer reading;
+    reading.start();
+    int read = 0;
+    for (int p = 0; p < pages && reading.elapsed() < 45000; ++p) {
+        QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, p));
+        if (waitFor([&] { return drawnPage(window, p) != nullptr; }, 5000))
+            ++read;
+    }
+    wait(200);
+    out << "read through " << read << " of " << pages << " pages drawn in " << reading.elapsed() / 1000
+        << " s; pictures cached: " << (vm ? vm->renderer()->cachedBytes() / (1024 * 1024) : 0)
+        << " MB; page items alive: " << pageItemCount(window) << Qt::endl;
+    out << "peak memory: " << Bench::peakMemoryKb() / 1024 << " MB" << Qt::endl;
     delete window;
     ProviderRegistry::reset();
     return 0;

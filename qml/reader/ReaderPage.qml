@@ -114,9 +114,7 @@ Rectangle {
         const item = rows[0]
         if (item !== null && item !== undefined && item.height > 0)
             offsetInPage = Math.max(0, (pages.contentY - item.y) / item.height)
-        const shown = vm.pagesOfRow(row)
-        if (shown.length > 0)
-            vm.setShownPage(shown[0])
+        vm.setShownPage(vm.pageOfRow(row, 0))
     }
 
     function scrollBy(dy) {
@@ -505,54 +503,62 @@ Rectangle {
         ScrollBar.horizontal: ScrollBar {}
         onContentYChanged: page.noteShownPage()
 
+        // A row holds one page, or two side by side. Its pages are plain numbers from the
+        // model: a zoom or a resize changes their size in place, nothing is built again.
         delegate: Item {
             id: rowItem
             required property int index
-            readonly property var rowPages: {
-                vm.sideBySide
-                return vm.pagesOfRow(index)
-            }
             width: vm.contentWidth
-            height: pageRow.height
+            height: Math.max(first.height, second.height)
 
             Row {
-                id: pageRow
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 // The pages of a row in reading order: right to left for a right-to-left volume.
                 LayoutMirroring.enabled: false
                 layoutDirection: vm.rtl ? Qt.RightToLeft : Qt.LeftToRight
-                Repeater {
-                    model: rowItem.rowPages
-                    delegate: ReaderPageImage {
-                        id: pageImage
-                        required property int modelData
-                        reader: vm
-                        page: modelData
-                        width: vm.scale > 0 ? vm.pageSizeOnScreen(modelData).width : 0
-                        height: vm.scale > 0 ? vm.pageSizeOnScreen(modelData).height : 0
-
-                        // The search hits on this page.
-                        Repeater {
-                            model: {
-                                vm.hitCount
-                                vm.hitIndex
-                                return vm.hitsOnPage(pageImage.modelData)
-                            }
-                            delegate: Rectangle {
-                                required property var modelData
-                                x: modelData.x * pageImage.width - 1
-                                y: modelData.y * pageImage.height - 1
-                                width: modelData.width * pageImage.width + 2
-                                height: modelData.height * pageImage.height + 2
-                                radius: 2
-                                color: modelData.current ? "#66FF9800" : "#55FFEB3B"
-                                border.color: modelData.current ? "#FF6D00" : "transparent"
-                                border.width: modelData.current ? 1 : 0
-                            }
-                        }
+                PageImage {
+                    id: first
+                    page: {
+                        vm.sideBySide // read again when the pages pair up or part
+                        return vm.pageOfRow(rowItem.index, 0)
                     }
                 }
+                PageImage {
+                    id: second
+                    page: {
+                        vm.sideBySide
+                        return vm.pageOfRow(rowItem.index, 1)
+                    }
+                }
+            }
+        }
+    }
+
+    // One page of a row and the search hits on it.
+    component PageImage: ReaderPageImage {
+        id: pageImage
+        reader: vm
+        visible: page >= 0
+        width: page >= 0 && vm.scale > 0 ? vm.pageSizeOnScreen(page).width : 0
+        height: page >= 0 && vm.scale > 0 ? vm.pageSizeOnScreen(page).height : 0
+
+        Repeater {
+            model: {
+                vm.hitCount
+                vm.hitIndex
+                return pageImage.page >= 0 ? vm.hitsOnPage(pageImage.page) : []
+            }
+            delegate: Rectangle {
+                required property var modelData
+                x: modelData.x * pageImage.width - 1
+                y: modelData.y * pageImage.height - 1
+                width: modelData.width * pageImage.width + 2
+                height: modelData.height * pageImage.height + 2
+                radius: 2
+                color: modelData.current ? "#66FF9800" : "#55FFEB3B"
+                border.color: modelData.current ? "#FF6D00" : "transparent"
+                border.width: modelData.current ? 1 : 0
             }
         }
     }

@@ -115,6 +115,39 @@ private Q_SLOTS:
         QVERIFY(!ui.find(QStringLiteral("readerPage")));
     }
 
+    void twoPagesSideBySideFollowFromRightToLeft()
+    {
+        TestEnv env;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/d.pdf"), 9);
+        const int id = addRecord(path, QStringLiteral("[]"), 4);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1000, 700);
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        auto *vm = ui.find(QStringLiteral("readerPage"))->property("model").value<ReaderPageModel *>();
+        QTRY_COMPARE(vm->status(), ReaderPageModel::Status::Ready);
+        QTRY_COMPARE(vm->currentPage(), 4);
+        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("readerTwoPagesButton")), "clicked"));
+        QVERIFY(vm->sideBySide());
+        // Pages 4 and 5 share a row, 5 on the left; every page is shown once, in its own place,
+        // and the zoom that follows resizes the pages without mixing them up.
+        const auto pairShown = [&] {
+            QMap<int, QRectF> places;
+            for (const ReaderPageImage *image : drawnPages(ui)) {
+                const QRectF place = image->mapRectToScene(QRectF(0, 0, image->width(), image->height()));
+                if (places.contains(image->page()))
+                    return false;
+                places.insert(image->page(), place);
+            }
+            return places.contains(4) && places.contains(5) && qAbs(places[4].top() - places[5].top()) < 0.5 &&
+                   places[5].right() < places[4].left();
+        };
+        QTRY_VERIFY(pairShown());
+        QVERIFY(QMetaObject::invokeMethod(vm, "zoomOut"));
+        QTRY_VERIFY(pairShown());
+        QCOMPARE(vm->currentPage(), 4);
+    }
+
     void aMyBooksCardOpensTheReader()
     {
         TestEnv env;

@@ -47,6 +47,7 @@ void ReaderPageImage::setPage(int page)
     m_page = page;
     Q_EMIT pageChanged();
     m_image = QImage(); // another page's picture must not stand in for this one
+    m_shown = {-1, 0, 0, false};
     m_imageChanged = true;
     refresh();
 }
@@ -83,6 +84,8 @@ void ReaderPageImage::refresh()
 {
     if (!m_reader || m_page < 0 || width() <= 0 || height() <= 0 ||
         m_reader->status() != ReaderPageModel::Status::Ready) {
+        if (m_reader && m_reader->status() != ReaderPageModel::Status::Ready)
+            m_shown = {-1, 0, 0, false}; // the volume is opened again: its pictures are drawn again
         setDrawn(false);
         return;
     }
@@ -92,13 +95,10 @@ void ReaderPageImage::refresh()
         renderer->release(m_asked);
     m_asked = key;
     m_night = key.night;
-    const QImage image = renderer->cached(key);
-    if (!image.isNull()) {
-        if (image.cacheKey() != m_image.cacheKey()) {
-            m_image = image;
-            m_imageChanged = true;
-        }
+    if (key == m_shown && !m_image.isNull()) {
         setDrawn(true);
+    } else if (const QImage image = renderer->cached(key); !image.isNull()) {
+        show(key, image);
     } else {
         setDrawn(false);
         renderer->request(key);
@@ -106,10 +106,23 @@ void ReaderPageImage::refresh()
     update();
 }
 
-void ReaderPageImage::ready(int page, int width, int height, bool night)
+void ReaderPageImage::show(const ReaderRenderer::Key &key, const QImage &image)
 {
-    if (page == m_asked.page && width == m_asked.width && height == m_asked.height && night == m_asked.night)
-        refresh();
+    if (image.cacheKey() != m_image.cacheKey()) {
+        m_image = image;
+        m_imageChanged = true;
+    }
+    m_shown = key;
+    setDrawn(true);
+    update();
+}
+
+void ReaderPageImage::ready(int page, int width, int height, bool night, const QImage &image)
+{
+    // Taken as it comes: the cache may have let it go already when many large pages are shown.
+    const ReaderRenderer::Key key{page, width, height, night};
+    if (key == m_asked && !image.isNull())
+        show(key, image);
 }
 
 namespace {

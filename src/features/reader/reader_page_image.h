@@ -43,7 +43,9 @@ protected:
 private:
     // Asks for the picture that fits the item now, or takes it from the cache.
     void refresh();
-    void ready(int page, int width, int height, bool night);
+    void ready(int page, int width, int height, bool night, const QImage &image);
+    // Shows `image` as the picture of `key`.
+    void show(const ReaderRenderer::Key &key, const QImage &image);
     ReaderRenderer::Key wanted() const;
     void setDrawn(bool drawn);
 
@@ -51,6 +53,7 @@ private:
     int m_page = -1;
     ReaderRenderer::Key m_asked{-1, 0, 0, false};
     QImage m_image;
+    ReaderRenderer::Key m_shown{-1, 0, 0, false}; // what m_image is the picture of
     bool m_imageChanged = false;
     bool m_drawn = false;
     bool m_night = false;

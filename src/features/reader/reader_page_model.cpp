@@ -117,8 +117,7 @@ void ReaderPageModel::open()
     flush();
     const quint64 generation = ++m_generation;
     m_error = ReaderRenderer::OpenError::None;
-    m_status = Status::Loading;
-    Q_EMIT statusChanged();
+    setStatus(Status::Loading);
     load(generation);
 }
 
@@ -137,9 +136,8 @@ QCoro::Task<> ReaderPageModel::load(quint64 generation)
     m_search = nullptr;
     m_error = m_renderer.open(m_filePath);
     if (m_error != ReaderRenderer::OpenError::None) {
-        m_status = Status::Failed;
         Q_EMIT layoutChanged();
-        Q_EMIT statusChanged();
+        setStatus(Status::Failed);
         co_return;
     }
 
@@ -162,10 +160,26 @@ QCoro::Task<> ReaderPageModel::load(quint64 generation)
     m_bookmarksReadable = bookmarks.has_value();
     showBookmarks(bookmarks.value_or(QList<ReaderBookmarkModel>{}));
 
-    m_status = Status::Ready;
     Q_EMIT layoutChanged();
     Q_EMIT currentPageChanged();
+    setStatus(Status::Ready);
+}
+
+void ReaderPageModel::setStatus(Status status)
+{
+    m_status = status;
+    // The rows first: the page lays them out when the status says the volume is ready.
+    rowsMayHaveChanged();
     Q_EMIT statusChanged();
+}
+
+void ReaderPageModel::rowsMayHaveChanged()
+{
+    const int rows = rowCount();
+    if (rows == m_shownRows)
+        return;
+    m_shownRows = rows;
+    Q_EMIT rowCountChanged();
 }
 
 // ---- pages and zoom ----
@@ -241,6 +255,16 @@ QList<int> ReaderPageModel::pagesOfRow(int row) const
     return pages;
 }
 
+int ReaderPageModel::pageOfRow(int row, int slot) const
+{
+    if (row < 0 || row >= rowCount() || slot < 0 || slot > 1)
+        return -1;
+    if (!m_sideBySide)
+        return slot == 0 ? row : -1;
+    const int page = 2 * row + slot;
+    return page < pageCount() ? page : -1;
+}
+
 int ReaderPageModel::rowOfPage(int page) const
 {
     page = std::clamp(page, 0, std::max(0, pageCount() - 1));
@@ -252,6 +276,8 @@ void ReaderPageModel::setSideBySide(bool on)
     if (on == m_sideBySide)
         return;
     m_sideBySide = on;
+    Q_EMIT sideBySideChanged();
+    rowsMayHaveChanged();
     Q_EMIT layoutChanged();
 }
 
@@ -569,8 +595,8 @@ QCoro::Task<> ReaderPageModel::runDelete()
     delete m_search;
     m_search = nullptr;
     m_renderer.close();
-    m_status = Status::Failed;
     Q_EMIT layoutChanged();
+    setStatus(Status::Failed);
     const QPointer<ReaderPageModel> alive(this);
     ReaderRepository repository = m_repository;
     const bool ok = co_await repository.deleteVolume(m_recordId);

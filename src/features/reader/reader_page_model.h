@@ -43,7 +43,7 @@ class ReaderPageModel : public QObject
     // Whether the volume reads from right to left: side by side, the following page is on the left.
     Q_PROPERTY(bool rtl READ rtl NOTIFY titleChanged)
     Q_PROPERTY(bool night READ night WRITE setNight NOTIFY nightChanged)
-    Q_PROPERTY(bool sideBySide READ sideBySide WRITE setSideBySide NOTIFY layoutChanged)
+    Q_PROPERTY(bool sideBySide READ sideBySide WRITE setSideBySide NOTIFY sideBySideChanged)
     // The view's size, set by the page.
     Q_PROPERTY(qreal viewWidth READ viewWidth WRITE setViewWidth NOTIFY layoutChanged)
     Q_PROPERTY(qreal viewHeight READ viewHeight WRITE setViewHeight NOTIFY layoutChanged)
@@ -54,8 +54,9 @@ class ReaderPageModel : public QObject
     Q_PROPERTY(int zoomPercent READ zoomPercent NOTIFY layoutChanged)
     // The width of the view's content: the widest row of pages and its margins.
     Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY layoutChanged)
-    // The rows of the view: one per page, or one per pair of pages side by side.
-    Q_PROPERTY(int rowCount READ rowCount NOTIFY layoutChanged)
+    // The rows of the view: one per page, or one per pair of pages side by side. It changes only
+    // when the rows do (not with the zoom or the view's size): the view rebuilds its rows then.
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
     Q_PROPERTY(QAbstractItemModel *bookmarks READ bookmarks CONSTANT)
     Q_PROPERTY(int bookmarkCount READ bookmarkCount NOTIFY bookmarksChanged)
     Q_PROPERTY(bool currentBookmarked READ currentBookmarked NOTIFY bookmarksChanged)
@@ -131,6 +132,9 @@ public:
     Q_INVOKABLE QSizeF pageSizeOnScreen(int page) const;
     // The pages of a row of the view, in reading order (one page, or two side by side).
     Q_INVOKABLE QList<int> pagesOfRow(int row) const;
+    // The page in place `slot` of a row (0: the first in reading order, 1: the second of two
+    // side by side), or -1 when that place is empty.
+    Q_INVOKABLE int pageOfRow(int row, int slot) const;
     // The row that holds `page`.
     Q_INVOKABLE int rowOfPage(int page) const;
     // The page the view shows now (the row at the top of the view, and for two pages the first
@@ -176,6 +180,8 @@ Q_SIGNALS:
     void currentPageChanged();
     void nightChanged();
     void layoutChanged();
+    void sideBySideChanged();
+    void rowCountChanged();
     void bookmarksChanged();
     void searchChanged();
     // The page of a search hit to show; the view moves there.
@@ -190,6 +196,9 @@ private:
     QCoro::Task<> storeBookmarks(QList<ReaderBookmarkModel> bookmarks);
     void storePage();
     void setZoom(ZoomMode mode, qreal scale);
+    // Sets the status; the rows follow it.
+    void setStatus(Status status);
+    void rowsMayHaveChanged();
     // The widest and the tallest page, in points.
     QSizeF largestPage() const;
     void searchMoved();
@@ -222,7 +231,8 @@ private:
     QList<ReaderBookmarkModel> m_bookmarkItems;
     QString m_searchText;
     int m_hitIndex = -1;
-    bool m_awaitingHit = false;
-    QList<int> m_hitPages; // the page of each hit found so far // "next" was asked before the search found anything
+    bool m_awaitingHit = false; // "next" was asked before the search found anything
+    QList<int> m_hitPages;      // the page of each hit found so far
+    int m_shownRows = 0;        // the row count last announced
     bool m_deleting = false;
 };

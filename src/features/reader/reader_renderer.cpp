@@ -5,11 +5,13 @@
 #include <QPdfDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-// About 120 pages of a small screen, or 25 drawn at full HD width: the volume stays well within
-// the memory a reader expects of a PDF viewer.
-constexpr int kCacheKilobytes = 96 * 1024;
+// The pictures kept for pages off screen, the least recently used dropped first: about seven A4
+// pages at the width of a 1280-pixel window, or thirty on a small screen. The pages on screen
+// keep their own pictures besides.
+constexpr int kCacheKilobytes = 64 * 1024;
 } // namespace
 
 size_t qHash(const ReaderRenderer::Key &key, size_t seed)
@@ -75,6 +77,19 @@ QSizeF ReaderRenderer::pageSize(int page) const
     return page >= 0 && page < m_sizes.size() ? m_sizes[page] : QSizeF();
 }
 
+QSize ReaderRenderer::drawnSize(const Key &key) const
+{
+    const QSizeF points = pageSize(key.page);
+    if (points.isEmpty() || key.width <= 0)
+        return {};
+    // Exactly the size shown (no scaling when it is drawn), unless that takes too much memory.
+    QSizeF size(key.width, key.height > 0 ? key.height : key.width * points.height() / points.width());
+    const qreal pixels = size.width() * size.height();
+    if (pixels > kMostPixels)
+        size *= std::sqrt(kMostPixels / pixels);
+    return QSize(std::max(1, int(size.width())), std::max(1, int(size.height())));
+}
+
 QImage ReaderRenderer::cached(const Key &key)
 {
     const QImage *image = m_cache.object(key);
@@ -100,13 +115,7 @@ void ReaderRenderer::pump()
     if (m_busy || m_queue.isEmpty() || !m_document)
         return;
     const Key key = m_queue.takeLast();
-    const QSizeF points = m_sizes[key.page];
-    // Exactly the size shown (no scaling when it is drawn), but never taller than 16000 pixels,
-    // whatever the zoom.
-    QSize size(key.width, key.height > 0 ? key.height : qRound(key.width * points.height() / points.width()));
-    if (size.height() > 16000)
-        size = QSize(size.width() * 16000 / size.height(), 16000);
-    size = size.expandedTo(QSize(1, 1));
+    const QSize size = drawnSize(key);
     // The light picture, when it is cached, only needs turning dark.
     const QImage *cachedLight = key.night ? m_cache.object({key.page, key.width, key.height, false}) : nullptr;
     const QImage light = cachedLight ? *cachedLight : QImage();
@@ -141,7 +150,7 @@ void ReaderRenderer::finished(quint64 opened, const Key &key, const QImage &imag
     m_busy = false;
     const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
     m_cache.insert(key, new QImage(image), cost);
-    Q_EMIT pageReady(key.page, key.width, key.height, key.night);
+    Q_EMIT pageReady(key.page, key.width, key.height, key.night, image);
     pump();
 }
 

@@ -44,7 +44,8 @@ public:
 
     // The picture of `key` when it is drawn, else a null image.
     QImage cached(const Key &key);
-    // Asks for `key` to be drawn; pageReady(key) follows unless release() comes first.
+    // Asks for `key` to be drawn; pageReady(key) follows unless release() comes first. A page
+    // that would take more than kMostPixels is drawn smaller (it is shown stretched).
     void request(const Key &key);
     // The picture of `key` is no longer wanted (its page left the screen).
     void release(const Key &key);
@@ -55,8 +56,16 @@ public:
     // (pictures) keep their colours.
     static QImage nightImage(QImage image);
 
+    // The most pixels one page's picture takes (48 MB): at a high zoom a page is not drawn
+    // larger than this.
+    static constexpr qint64 kMostPixels = 12 * 1024 * 1024;
+    // The size `key` is drawn at.
+    QSize drawnSize(const Key &key) const;
+
 Q_SIGNALS:
-    void pageReady(int page, int width, int height, bool night);
+    // The picture of a page asked for; the item that asked keeps it while it shows the page,
+    // whether or not the cache still holds it.
+    void pageReady(int page, int width, int height, bool night, const QImage &image);
 
 private:
     void pump();
