@@ -10,8 +10,11 @@
 #include "core/services/preferences_store.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
@@ -33,7 +36,33 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (instance.handOver(link))
         return 0;
-    instance.listen();
+    // A later launch's link comes here; it is delivered once the window's loop runs.
+    QPointer<QQuickWindow> mainWindow;
+    QObject::connect(&instance, &SingleInstance::activated, &app, [&mainWindow](const QUrl &handed) {
+        if (mainWindow) {
+            mainWindow->showNormal();
+            mainWindow->raise();
+            mainWindow->requestActivate();
+        }
+        if (!handed.isEmpty())
+            linkRouterProvider()->receive(handed);
+    });
+    // The hand-over socket is served on a thread of its own, so that a second launch has its
+    // answer at once even while the window is busy (starting up, laying out a long page); the
+    // link itself waits for the window's loop.
+    QThread instanceThread;
+    instanceThread.setObjectName(QStringLiteral("single-instance"));
+    instance.moveToThread(&instanceThread);
+    instanceThread.start();
+    QMetaObject::invokeMethod(
+        &instance, [&instance] { instance.listen(); }, Qt::BlockingQueuedConnection);
+    const auto stopServing = qScopeGuard([&instance, &instanceThread, &app] {
+        // Back to this thread before its own ends, so that it closes where it lives.
+        QMetaObject::invokeMethod(
+            &instance, [&instance, &app] { instance.moveToThread(app.thread()); }, Qt::BlockingQueuedConnection);
+        instanceThread.quit();
+        instanceThread.wait();
+    });
 
     Startup::initialize();
     SchemeRegistration::ensureRegistered();
@@ -63,15 +92,7 @@ int main(int argc, char *argv[])
         }
         if (!link.isEmpty())
             linkRouterProvider()->receive(link);
-        QObject::connect(&instance, &SingleInstance::activated, &app, [window](const QUrl &handed) {
-            if (window) {
-                window->showNormal();
-                window->raise();
-                window->requestActivate();
-            }
-            if (!handed.isEmpty())
-                linkRouterProvider()->receive(handed);
-        });
+        mainWindow = window;
         status = app.exec();
     }
     // Shared objects go before the application object does.

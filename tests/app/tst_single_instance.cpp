@@ -77,6 +77,12 @@ public:
         m_thread.wait();
     }
     bool listening() const { return m_listening; }
+    // Keeps the program's event loop busy for `ms` from now (a long layout, a slow page).
+    void busyFor(int ms)
+    {
+        QMetaObject::invokeMethod(
+            m_instance, [ms] { QThread::msleep(ms); }, Qt::QueuedConnection);
+    }
     QList<QUrl> links()
     {
         QMutexLocker lock(&m_mutex);
@@ -125,6 +131,19 @@ private Q_SLOTS:
         QVERIFY(second.handOver(link));
         QCOMPARE(running.links(), QList<QUrl>{link});
         QCOMPARE(running.links().constFirst().toEncoded().size(), link.toEncoded().size());
+    }
+
+    // A link sent while the window is busy waits in the socket and is taken when the loop frees.
+    void aBusyWindowStillTakesTheLink()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("busy-window"));
+        RunningInstance running(name);
+        QVERIFY(running.listening());
+        running.busyFor(SingleInstance::kHandOverMs / 2);
+        const QUrl link(QStringLiteral("tovrel:///ktebakan/12"));
+        SingleInstance second(name);
+        QVERIFY(second.handOver(link));
+        QCOMPARE(running.links(), QList<QUrl>{link});
     }
 
     void nobodyRunning()

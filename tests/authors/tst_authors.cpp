@@ -48,29 +48,6 @@ QList<qint64> idRange(qint64 from, qint64 to)
     return ids;
 }
 
-QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(item))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findVisible(QmlHarness &ui, const QString &name)
-{
-    return findItem(ui.window()->contentItem(),
-                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
-}
-
-void click(QmlHarness &ui, QQuickItem *item)
-{
-    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 // An answer the reader cannot use, by kind.
 Reply brokenReply(const QString &kind, const QJsonObject &good)
 {

@@ -58,23 +58,6 @@ MyBookPtr recordOf(qint64 bookId, int volume, const QString &file)
     return record;
 }
 
-QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(item))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findVisible(QmlHarness &ui, const QString &name)
-{
-    return findItem(ui.window()->contentItem(),
-                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
-}
-
 int countVisible(QmlHarness &ui, const QString &name)
 {
     int count = 0;
@@ -84,12 +67,6 @@ int countVisible(QmlHarness &ui, const QString &name)
         return false;
     });
     return count;
-}
-
-void click(QmlHarness &ui, QQuickItem *item)
-{
-    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 } // namespace
 

@@ -91,29 +91,6 @@ std::optional<Reply> faultReply(const QString &kind)
     return std::nullopt;
 }
 
-QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(item))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findVisible(QmlHarness &ui, const QString &name)
-{
-    return findItem(ui.window()->contentItem(),
-                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
-}
-
-void click(QmlHarness &ui, QQuickItem *item)
-{
-    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 template <typename Model> void attachTester(Model *model, QObject *owner)
 {
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, owner);
@@ -432,6 +409,8 @@ private Q_SLOTS:
         HttpTestServer server;
         FakeLibrary library(server);
         library.addSection(3, 25, 1, 2);
+        library.addSection(4, 5, 100);
+        library.addSection(5, 5, 200);
         library.fault = [&library](const Fields &f, int) -> std::optional<Reply> {
             Reply reply = Reply::json(QJsonDocument(library.page(f)).toJson());
             reply.hold = true;
@@ -444,10 +423,18 @@ private Q_SLOTS:
         QTRY_COMPARE(server.heldCount(), 1);
         QTest::qWait(50);
         QCOMPARE(server.heldCount(), 1);
-        server.release();
+        // Other sections end first, together, while the second opening waits: it waits on.
+        QCoro::Task<QList<BookEntityPtr>> other = notifier->fetchBooksForSection(4);
+        QCoro::Task<QList<BookEntityPtr>> another = notifier->fetchBooksForSection(5);
+        QTRY_COMPARE(server.heldCount(), 3);
+        QTest::qWait(50);
+        QCOMPARE(server.heldCount(), 3);
+        QCOMPARE(server.release(), 3);
+        QCOMPARE(run(std::move(other)).size(), 5);
+        QCOMPARE(run(std::move(another)).size(), 5);
         QCOMPARE(run(std::move(first)).size(), 10);
         QCOMPARE(run(std::move(second)).size(), 10);
-        QCOMPARE(library.requests().size(), 1);
+        QCOMPARE(library.requests().size(), 3);
     }
 
     // The page: placeholder at opening, the lists after, the pair of placeholders under the

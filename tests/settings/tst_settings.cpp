@@ -44,13 +44,6 @@ QQuickItem *item(QmlHarness &ui, const QString &name)
     return qobject_cast<QQuickItem *>(ui.find(name));
 }
 
-void click(QmlHarness &ui, QQuickItem *target)
-{
-    QVERIFY(target);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centre.toPoint());
-}
-
 // Opens a drop-down field of the page and clicks its entry at `index`.
 void choose(QmlHarness &ui, const QString &field, int index)
 {

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -77,6 +78,20 @@ HttpTestServer::Reply HttpTestServer::Reply::stall(const QByteArray &start, qint
 {
     Reply reply = json(start);
     reply.stallAnnouncing = announcedLength;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::cut(const QByteArray &start, qint64 announcedLength)
+{
+    Reply reply = stall(start, announcedLength);
+    reply.closeAfterStart = true;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::drip(Reply reply, int intervalMs, int bytes)
+{
+    reply.dripMs = intervalMs;
+    reply.dripBytes = std::max(1, bytes);
     return reply;
 }
 
@@ -209,8 +224,27 @@ void HttpTestServer::answer(QTcpSocket *socket, const Reply &reply)
     out += "Content-Length: " + QByteArray::number(reply.stallAnnouncing ? reply.stallAnnouncing : reply.body.size()) +
            "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (reply.dripMs > 0) {
+        socket->write(out);
+        // The timer goes with the socket, whichever ends first.
+        auto *timer = new QTimer(socket);
+        timer->setInterval(reply.dripMs);
+        QObject::connect(
+            timer, &QTimer::timeout, socket,
+            [socket, timer, body = reply.body, step = qsizetype(reply.dripBytes), sent = qsizetype(0)]() mutable {
+                const qsizetype n = std::min(step, body.size() - sent);
+                socket->write(body.constData() + sent, n);
+                sent += n;
+                if (sent == body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+        timer->start();
+        return;
+    }
     out += reply.body;
     socket->write(out);
-    if (!reply.stallAnnouncing)
+    if (!reply.stallAnnouncing || reply.closeAfterStart)
         socket->disconnectFromHost();
 }

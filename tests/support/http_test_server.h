@@ -45,11 +45,20 @@ public:
         // Announce the body's whole length, send only `body`, then keep the connection open
         // and silent (a stalled server).
         qint64 stallAnnouncing = 0;
+        // With stallAnnouncing: close the connection after `body` instead of keeping it open.
+        bool closeAfterStart = false;
+        // Send the body dripBytes at a time, every dripMs milliseconds, then close.
+        int dripMs = 0;
+        int dripBytes = 1;
         bool hold = false; // kept back until release() lets it go
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply drop();
         static Reply stall(const QByteArray &start, qint64 announcedLength);
+        // Announces `announcedLength` bytes, sends `start` and closes the connection.
+        static Reply cut(const QByteArray &start, qint64 announcedLength);
+        // `reply` with its body sent `bytes` bytes every `intervalMs` milliseconds.
+        static Reply drip(Reply reply, int intervalMs, int bytes = 1);
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);

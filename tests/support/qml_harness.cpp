@@ -4,6 +4,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
@@ -41,18 +42,29 @@ QVariant QmlHarness::run(const QString &body)
     return result;
 }
 
-namespace {
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
 {
-    if (item->objectName() == objectName)
+    if (match(item))
         return item;
     for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
+        if (QQuickItem *found = findItem(child, match))
             return found;
     }
     return nullptr;
 }
-} // namespace
+
+QQuickItem *findVisible(QmlHarness &ui, const QString &name)
+{
+    return findItem(ui.window()->contentItem(),
+                    [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
+}
+
+void click(QmlHarness &ui, QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(ui.window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
 
 QObject *QmlHarness::find(const QString &objectName) const
 {
@@ -66,5 +78,5 @@ QObject *QmlHarness::find(const QString &objectName) const
     QQuickItem *root = m_window->contentItem();
     while (root->parentItem())
         root = root->parentItem();
-    return findItem(root, objectName);
+    return findItem(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
 }

@@ -4,7 +4,10 @@
 #include <QQuickWindow>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+
+class QQuickItem;
 
 // Loads the program's root window offscreen and runs snippets of QML against it.
 class QmlHarness
@@ -27,3 +30,10 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };
+
+// The first item at or below `item` that `match` accepts (depth first), or null.
+QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match);
+// The first visible item with this objectName and a width, or null.
+QQuickItem *findVisible(QmlHarness &ui, const QString &name);
+// A left click in the middle of `item`; a failure of the test when there is no item.
+void click(QmlHarness &ui, QQuickItem *item);

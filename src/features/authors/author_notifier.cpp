@@ -4,7 +4,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcAuthors, "tovrel.authors")
 
@@ -84,7 +83,7 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
 
     // A load of this list is on its way: it serves this call too.
     if (m_loading.contains(key)) {
-        co_await JoinRunningLoad{this, key};
+        co_await m_waiters.join(key);
         co_return false;
     }
 
@@ -130,18 +129,10 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
         list.books.append(answer.books);
         applied = true;
     }
-    releaseWaiters(key);
+    m_waiters.release(key);
     if (applied)
         Q_EMIT listChanged(id, translated);
     co_return applied;
-}
-
-void AuthorNotifier::releaseWaiters(const ListKey &key)
-{
-    // Resumed later rather than from inside this load, so that they find it ended. When the
-    // notifier goes first, they are never resumed: their pages went with it.
-    for (const std::coroutine_handle<> waiter : m_waiters.take(key))
-        QTimer::singleShot(0, this, [waiter] { waiter.resume(); });
 }
 
 void AuthorNotifier::publish(Status status, QList<AuthorEntity> authors)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/usecases/load_waiters.h"
 #include "features/authors/author_records.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QSet>
-
-#include <coroutine>
 
 class GetAuthorUseCase;
 class GetOwnBooksUseCase;
@@ -63,18 +62,7 @@ Q_SIGNALS:
 private:
     using ListKey = QPair<qint64, bool>;
 
-    // Suspends a load until the load of the same list that is on its way has ended.
-    struct JoinRunningLoad {
-        AuthorNotifier *notifier;
-        ListKey key;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiter) { notifier->m_waiters[key].append(waiter); }
-        void await_resume() const noexcept {}
-    };
-
     QCoro::Task<bool> load(AuthorEntity author, bool translated, bool isInit);
-    // Lets the loads that joined the one of `key` go on, each from the event loop.
-    void releaseWaiters(const ListKey &key);
     void publish(Status status, QList<AuthorEntity> authors = {});
 
     GetAuthorUseCase *m_getAuthor;
@@ -86,5 +74,6 @@ private:
     QList<AuthorEntity> m_authors;
     QHash<qint64, AuthorParams> m_lists;
     QSet<ListKey> m_loading;
-    QHash<ListKey, QList<std::coroutine_handle<>>> m_waiters;
+    // Loads that joined the one of their list on its way.
+    LoadWaiters<ListKey> m_waiters{this};
 };

@@ -36,11 +36,8 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int section
 {
     const QPointer<BookNotifier> alive(this);
     // One first request per section: a second opening waits for the one on its way.
-    while (m_fetching.contains(sectionId)) {
-        co_await qCoro(this, &BookNotifier::fetchFinished);
-        if (!alive)
-            co_return QList<BookEntityPtr>{};
-    }
+    while (m_fetching.contains(sectionId))
+        co_await m_fetchWaiters.join(sectionId);
     if (const SectionBooks *entry = sectionBooks(sectionId))
         co_return entry->books;
 
@@ -54,6 +51,7 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int section
     m_fetching.remove(sectionId);
     if (!result.hasData()) {
         qCDebug(lcBooks) << "section" << sectionId << "could not be loaded:" << result.failure()->message();
+        m_fetchWaiters.release(sectionId);
         Q_EMIT fetchFinished(sectionId);
         throw std::runtime_error(kFailedToLoad);
     }
@@ -63,6 +61,7 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int section
     SectionBooks entry(answer.books, answer.currentPage, params, answer.total);
     entry.pinned = answer.pinned.value_or(QList<BookEntityPtr>{});
     m_sections.insert(sectionId, entry);
+    m_fetchWaiters.release(sectionId);
     Q_EMIT sectionChanged(sectionId);
     Q_EMIT fetchFinished(sectionId);
     co_await cache(sectionId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/usecases/load_waiters.h"
 #include "core/usecases/result.h"
 #include "features/books/book_records.h"
 
@@ -96,6 +97,8 @@ private:
     QHash<int, SectionBooks> m_sections;
     QHash<int, Flight> m_flights;
     QSet<int> m_fetching;
+    // Openings that wait for their section's first fetch on its way.
+    LoadWaiters<int> m_fetchWaiters{this};
     SectionBooks m_search;
     Flight m_searchFlight;
 };
