@@ -519,17 +519,13 @@ Rectangle {
                 layoutDirection: vm.rtl ? Qt.RightToLeft : Qt.LeftToRight
                 PageImage {
                     id: first
-                    page: {
-                        vm.sideBySide // read again when the pages pair up or part
-                        return vm.pageOfRow(rowItem.index, 0)
-                    }
+                    // Pairing the pages up or parting them changes the row count, and the
+                    // view builds its rows again: a row's pages never change in place.
+                    page: vm.pageOfRow(rowItem.index, 0)
                 }
                 PageImage {
                     id: second
-                    page: {
-                        vm.sideBySide
-                        return vm.pageOfRow(rowItem.index, 1)
-                    }
+                    page: vm.pageOfRow(rowItem.index, 1)
                 }
             }
         }
@@ -544,11 +540,9 @@ Rectangle {
         height: page >= 0 && vm.scale > 0 ? vm.pageSizeOnScreen(page).height : 0
 
         Repeater {
-            model: {
-                vm.hitCount
-                vm.hitIndex
-                return pageImage.page >= 0 ? vm.hitsOnPage(pageImage.page) : []
-            }
+            // Read again as hits are found and as the current one moves: the count and the
+            // index take part in the expression (a bare read of them is compiled away).
+            model: vm.hitCount > 0 && vm.hitIndex >= -1 && pageImage.page >= 0 ? vm.hitsOnPage(pageImage.page) : []
             delegate: Rectangle {
                 required property var modelData
                 x: modelData.x * pageImage.width - 1

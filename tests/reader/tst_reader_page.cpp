@@ -148,6 +148,39 @@ private Q_SLOTS:
         QCOMPARE(vm->currentPage(), 4);
     }
 
+    void searchHitsAreMarkedOnTheirPages()
+    {
+        TestEnv env;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/e.pdf"), 4);
+        const int id = addRecord(path, QStringLiteral("[]"), 2, QStringLiteral("English"));
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(700, 900);
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        QObject *page = ui.find(QStringLiteral("readerPage"));
+        auto *vm = page->property("model").value<ReaderPageModel *>();
+        const auto marksOn = [&](int number) {
+            for (ReaderPageImage *image : drawnPages(ui)) {
+                if (image->page() != number)
+                    continue;
+                int marks = 0;
+                for (const QQuickItem *child : image->childItems())
+                    marks += child->isVisible() && child->width() > 0 && child->height() > 0 ? 1 : 0;
+                return marks;
+            }
+            return -1;
+        };
+        QTRY_COMPARE(vm->status(), ReaderPageModel::Status::Ready);
+        QTRY_COMPARE(vm->currentPage(), 2);
+        QTRY_VERIFY(!drawnPages(ui).isEmpty());
+        QTRY_COMPARE(marksOn(2), 0);
+        QVERIFY(QMetaObject::invokeMethod(page, "search", Q_ARG(QVariant, QStringLiteral("needle"))));
+        // The page shown holds the first hit: its mark comes on the page already built.
+        QTRY_COMPARE(vm->hitCount(), 1);
+        QTRY_COMPARE(vm->currentPage(), 2);
+        QTRY_VERIFY(marksOn(2) > 0);
+    }
+
     void aMyBooksCardOpensTheReader()
     {
         TestEnv env;
