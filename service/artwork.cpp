@@ -246,9 +246,9 @@ QByteArray Artwork::postImage(int imageId, const char *format) const
     return encode(image, format);
 }
 
-QByteArray Artwork::volume(const VolumeInfo &info, qint64 targetBytes) const
+QByteArray Artwork::volume(const VolumeInfo &info, qint64 targetBytes, int textPageCount) const
 {
-    const int textPages = 3 + (info.bookId + info.index) % 4;
+    const int textPages = textPageCount > 0 ? textPageCount : 3 + (info.bookId + info.index) % 4;
     const QStringList paragraphs = sample::pdfParagraphs();
 
     auto render = [&](int picturePages) {

@@ -20,8 +20,8 @@ public:
     // At the picture's size (postImageSize), in "PNG" or "JPG".
     QByteArray postImage(int imageId, const char *format) const;
     // A multi-page PDF of one volume; with targetBytes > 0 the file is padded with picture
-    // pages to about that size.
-    QByteArray volume(const VolumeInfo &info, qint64 targetBytes = 0) const;
+    // pages to about that size; with textPageCount > 0 it has that many pages of text.
+    QByteArray volume(const VolumeInfo &info, qint64 targetBytes = 0, int textPageCount = 0) const;
 
 private:
     QString family_;

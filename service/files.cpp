@@ -28,8 +28,8 @@ int bareNumberIn(const QString &path, const QString &folder)
 
 } // namespace
 
-FileStore::FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb)
-    : library_(library), artwork_(artwork), bigVolumeMb_(bigVolumeMb)
+FileStore::FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb, int bigVolumePages)
+    : library_(library), artwork_(artwork), bigVolumeMb_(bigVolumeMb), bigVolumePages_(bigVolumePages)
 {
 }
 
@@ -76,7 +76,7 @@ std::shared_ptr<const QByteArray> FileStore::get(const QString &path)
 
 void FileStore::prepareBigVolume()
 {
-    if (bigVolumeMb_ <= 0)
+    if (bigVolumeMb_ <= 0 && bigVolumePages_ <= 0)
         return;
     QTimer::singleShot(0, &guiContext_,
                        [this] { drawOnGuiThread(QStringLiteral("books/%1.pdf").arg(demo::bigVolumeLink)); });
@@ -113,5 +113,5 @@ QByteArray FileStore::draw(const QString &path) const
     if (!info)
         return {};
     const qint64 target = link == demo::bigVolumeLink ? qint64(bigVolumeMb_) * 1024 * 1024 : 0;
-    return artwork_.volume(*info, target);
+    return artwork_.volume(*info, target, link == demo::bigVolumeLink ? bigVolumePages_ : 0);
 }

@@ -15,7 +15,7 @@
 class FileStore
 {
 public:
-    FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb);
+    FileStore(const Library &library, const Artwork &artwork, int bigVolumeMb, int bigVolumePages = 0);
 
     // Safe from any thread; drawing happens on the GUI thread. Null for a file that does not exist.
     std::shared_ptr<const QByteArray> get(const QString &path);
@@ -34,6 +34,7 @@ private:
     const Library &library_;
     const Artwork &artwork_;
     const int bigVolumeMb_;
+    const int bigVolumePages_;
     QObject guiContext_; // lives on the GUI thread
     std::mutex mutex_;
     std::map<QString, std::shared_ptr<const QByteArray>> cache_;

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     settings.staffChatterMs = options.staffChatterMs;
     Library library(buildCatalog(), settings);
     const Artwork artwork(chooseFont(options.fontFile, QStringLiteral(TOVREL_SERVICE_FONT_DIR)));
-    FileStore files(library, artwork, options.pdfSizeMb);
+    FileStore files(library, artwork, options.pdfSizeMb, options.volumePages);
     Server server(options, library, files);
 
     const int port = server.bind();

@@ -16,6 +16,7 @@ struct Options {
     int supportDelayMs = 3000;
     int staffChatterMs = 0; // 0: the staff write only in answer
     int pdfSizeMb = 0;      // 0: the big volume is as small as the others
+    int volumePages = 0;    // 0: the big volume has as many pages as the others
     QString logFile;
     QString fontFile;
 

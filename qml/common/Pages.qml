@@ -38,7 +38,12 @@ QtObject {
     }
     // A downloaded volume of the local library, given its record's id and file.
     function openVolume(recordId, filePath) {
-        if (!ToolCore.openFile(filePath))
+        // The built-in reader, or with the "Second PDF" switch on the system's application.
+        const choice = ReaderLauncher.openVolume(filePath)
+        if (choice === ReaderLauncher.BuiltIn)
+            return Tool.navigate(Qt.resolvedUrl("../reader/ReaderPage.qml"), { recordId: recordId, filePath: filePath })
+        if (choice === ReaderLauncher.Failed)
             Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
+        return null
     }
 }

@@ -126,9 +126,10 @@ Item {
                 delegate: MyBooksCardWidget {
                     id: card
                     required property int index
+                    required property string filePath
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    onOpened: vm.openBook(card.recordId)
+                    onOpened: Tool.pages.openVolume(card.recordId, card.filePath)
                     onMenuRequested: page.openMenu(card.index)
                     onDetailsRequested: page.openDetails(card.index)
                 }
@@ -273,13 +274,23 @@ Item {
         }
     }
 
-    // The menu of a card: share, delete, mark or unmark as read.
+    // The menu of a card: open in the system's application, share, delete, mark or unmark as read.
     Component {
         id: menuContent
         Column {
             id: menu
             readonly property var book: page.menuBook
             width: parent ? parent.width : 0
+            MenuRow {
+                objectName: "myBookOpenInSystem"
+                label: qsTr("کردنەوە لە بەرنامەی سیستەم")
+                iconName: "reader-open-external.svg"
+                tint: Theme.primary
+                onClicked: {
+                    vm.openBook(menu.book.recordId)
+                    Tool.popGator()
+                }
+            }
             MenuRow {
                 objectName: "myBookShare"
                 // Shown in Kurdish in every language.

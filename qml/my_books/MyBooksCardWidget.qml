@@ -3,7 +3,7 @@ import Tovrel
 
 // One volume of the local library: a gradient card (green border when read) with the title,
 // author, volume or page count and section, the cover from its file, and the menu and details
-// buttons. A tap elsewhere opens the PDF.
+// buttons. A tap elsewhere opens the volume.
 Item {
     id: card
     required property int recordId
@@ -20,8 +20,8 @@ Item {
 
     implicitHeight: 170
 
-    // The stored "second PDF" switch is observed as the card always did; a volume still opens
-    // in the system's default application whatever it says.
+    // The stored "second PDF" switch: with it on, a tap opens the volume in the system's
+    // application instead of the built-in reader (Tool.pages.openVolume decides).
     readonly property bool secondPdf: Providers.secPdf.value
 
     // "Label: value". A mark of the reading direction after the colon keeps the colon with the

@@ -103,6 +103,29 @@ Flickable {
             }
         }
 
+        Item { width: 1; height: 20 }
+
+        // Where volumes open and how the built-in reader draws them.
+        Panel {
+            objectName: "pdfPanel"
+            Column {
+                width: parent.width
+                spacing: 10
+                SwitchRow {
+                    objectName: "secondPdfSwitch"
+                    label: qsTr("pdf ـی دووەم")
+                    on: Providers.secPdf.value === true
+                    onToggled: (value) => vm.setSecondPdf(value)
+                }
+                SwitchRow {
+                    objectName: "pdfDarkSwitch"
+                    label: qsTr("دارک مۆد بۆ pdf")
+                    on: Providers.secPdfDark.value === true
+                    onToggled: (value) => vm.setPdfDark(value)
+                }
+            }
+        }
+
         Item { width: 1; height: 40 }
 
         Panel {
@@ -174,6 +197,36 @@ Flickable {
     }
 
     // A label at one end and a drop-down field at the other.
+    // A label at one end and a switch at the other.
+    component SwitchRow: Item {
+        id: switchRow
+        property string label
+        property bool on
+        signal toggled(bool value)
+        width: parent.width
+        height: 37
+        Text {
+            anchors.left: parent.left
+            anchors.right: toggle.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: switchRow.label
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
+        Switch {
+            id: toggle
+            objectName: switchRow.objectName + "Control"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            checked: switchRow.on
+            onToggled: switchRow.toggled(checked)
+        }
+    }
+
     component ChoiceRow: Item {
         id: row
         property string label

@@ -356,6 +356,9 @@ private Q_SLOTS:
         click(ui, item(ui, QStringLiteral("socialLink1")));
         QCOMPARE(browser.opened, QList<QUrl>{AppConfig::telegramUrl()});
 
+        // The help panel, below the PDF switches, scrolled into the window.
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        QTest::qWait(50);
         click(ui, item(ui, QStringLiteral("supportButton")));
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.depth")).toInt(), 2);
         // The support page itself (it lists the reader's tickets).

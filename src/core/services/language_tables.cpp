@@ -157,6 +157,28 @@ const QList<LanguageRow> &languageRows()
         // settings:
 
         // reader:
+        {QStringLiteral("فایلەکە نەدۆزرایەوە"), QStringLiteral("The file was not found"), QStringLiteral("لم يتم العثور على الملف")},
+        {QStringLiteral("ئەم فایلە PDF نیە یان تێکچووە"), QStringLiteral("This file is not a PDF or it is damaged"), QStringLiteral("هذا الملف ليس PDF أو أنه تالف")},
+        {QStringLiteral("ئەم فایلە بە وشەی نهێنی پارێزراوە"), QStringLiteral("This file is protected by a password"), QStringLiteral("هذا الملف محمي بكلمة مرور")},
+        {QStringLiteral("ئەم بەرگە ناکرێتەوە"), QStringLiteral("This volume cannot be opened"), QStringLiteral("لا يمكن فتح هذا المجلد")},
+        {QStringLiteral("کردنەوە لە بەرنامەی سیستەم"), QStringLiteral("Open in the system's application"), QStringLiteral("فتح في تطبيق النظام")},
+        {QStringLiteral("سڕینەوەی بەرگەکە"), QStringLiteral("Delete the volume"), QStringLiteral("حذف المجلد")},
+        {QStringLiteral("نیشانەکان"), QStringLiteral("Bookmarks"), QStringLiteral("العلامات المرجعية")},
+        {QStringLiteral("هیچ نیشانەیەک نیە"), QStringLiteral("No bookmarks yet"), QStringLiteral("لا توجد علامات مرجعية")},
+        {QStringLiteral("زیادکردنی نیشانە"), QStringLiteral("Add a bookmark"), QStringLiteral("إضافة علامة مرجعية")},
+        {QStringLiteral("لابردنی نیشانە"), QStringLiteral("Remove the bookmark"), QStringLiteral("إزالة العلامة المرجعية")},
+        {QStringLiteral("تێبینی (ئارەزوومەندانە)"), QStringLiteral("Note (optional)"), QStringLiteral("ملاحظة (اختياري)")},
+        {QStringLiteral("گەڕان لە کتێبەکەدا"), QStringLiteral("Search in the book"), QStringLiteral("البحث في الكتاب")},
+        {QStringLiteral("هیچ ئەنجامێک نیە"), QStringLiteral("No results"), QStringLiteral("لا توجد نتائج")},
+        {QStringLiteral("دۆزراوەی پێشوو"), QStringLiteral("Previous result"), QStringLiteral("النتيجة السابقة")},
+        {QStringLiteral("دۆزراوەی دواتر"), QStringLiteral("Next result"), QStringLiteral("النتيجة التالية")},
+        {QStringLiteral("پڕبەپانی لاپەڕە"), QStringLiteral("Fit width"), QStringLiteral("ملاءمة العرض")},
+        {QStringLiteral("هەموو لاپەڕەکە"), QStringLiteral("Fit page"), QStringLiteral("ملاءمة الصفحة")},
+        {QStringLiteral("گەورەکردن"), QStringLiteral("Zoom in"), QStringLiteral("تكبير")},
+        {QStringLiteral("بچووککردنەوە"), QStringLiteral("Zoom out"), QStringLiteral("تصغير")},
+        {QStringLiteral("خوێندنەوەی شەو"), QStringLiteral("Night reading"), QStringLiteral("القراءة الليلية")},
+        {QStringLiteral("دوو لاپەڕە پێکەوە"), QStringLiteral("Two pages side by side"), QStringLiteral("صفحتان جنبًا إلى جنب")},
+        {QStringLiteral("داخستن"), QStringLiteral("Close"), QStringLiteral("إغلاق")},
 
     };
     // clang-format on

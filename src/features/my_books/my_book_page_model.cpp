@@ -40,6 +40,7 @@ QList<MyBookPageModel::BookList::Role> roles()
         {"publishDate", [](B b) { return QVariant(MyBookPageModel::publishDate(b->createdAt)); }},
         {"language", [](B b) { return QVariant(b->language); }},
         {"bookType", [](B b) { return QVariant(b->bookType); }},
+        {"filePath", [](B b) { return QVariant(b->filePath); }},
     };
 }
 } // namespace

@@ -135,3 +135,15 @@ bool SettingsPageModel::openLink(int index) const
     }
     return QDesktopServices::openUrl(url);
 }
+
+void SettingsPageModel::setSecondPdf(bool on)
+{
+    preferencesProvider()->setBool(QStringLiteral("pdf"), on);
+    secPdfProvider()->setValue(on);
+}
+
+void SettingsPageModel::setPdfDark(bool on)
+{
+    preferencesProvider()->setBool(QStringLiteral("pdfDark"), on);
+    secPdfDarkProvider()->setValue(on);
+}

@@ -55,6 +55,9 @@ public:
     // Opens a social link in the web browser; false when there is no such link or its address
     // is not a web address.
     Q_INVOKABLE bool openLink(int index) const;
+    // The two PDF switches: stored under "pdf" and "pdfDark" and applied at once.
+    Q_INVOKABLE void setSecondPdf(bool on);
+    Q_INVOKABLE void setPdfDark(bool on);
 
 Q_SIGNALS:
     void changed();
