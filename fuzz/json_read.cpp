@@ -23,9 +23,15 @@ template <typename F> void refusedOrRead(F &&read)
     }
 }
 
+// Every kind of read on each of the keys the object holds, and on "" when it lacks it (the
+// refusal of a missing key). A refusal is a thrown exception, which costs far more than a
+// read under the sanitizers; reading every missing key in every way made a run slow without
+// reaching more of the reader.
 void readObject(const QJsonObject &json)
 {
     for (QLatin1StringView key : kKeys) {
+        if (!key.isEmpty() && !json.contains(key))
+            continue;
         refusedOrRead([&] { JsonRead::int64At(json, key, "record"); });
         refusedOrRead([&] {
             const qint64 n = JsonRead::intAt(json, key, "record");

@@ -220,16 +220,22 @@ void SingleInstance::serve(QLocalSocket *socket)
         readLinks(socket);
 }
 
+SingleInstance::Received SingleInstance::takeLinks(QIODevice &device)
+{
+    Received received;
+    while (!received.tooLong && device.canReadLine()) {
+        const QByteArray line = device.readLine();
+        received.tooLong = line.size() > kMaxLinkBytes + 1;
+        received.links << QUrl::fromEncoded(line.trimmed());
+    }
+    received.tooLong = received.tooLong || device.bytesAvailable() > kMaxLinkBytes;
+    return received;
+}
+
 void SingleInstance::readLinks(QLocalSocket *socket)
 {
-    QList<QUrl> links;
-    bool tooLong = false;
-    while (!tooLong && socket->canReadLine()) {
-        const QByteArray line = socket->readLine();
-        tooLong = line.size() > kMaxLinkBytes + 1;
-        links << QUrl::fromEncoded(line.trimmed());
-    }
-    if (tooLong || socket->bytesAvailable() > kMaxLinkBytes) {
+    const auto [links, tooLong] = takeLinks(*socket);
+    if (tooLong) {
         qCDebug(lcInstance) << "closed a connection that sent too long a link";
         socket->abort();
         socket->deleteLater();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
 
+class QIODevice;
 class QLocalServer;
 class QLocalSocket;
 
@@ -40,6 +42,16 @@ public:
     // Unix: the private folder of the socket, created with mode 0700 when missing; empty when
     // the folder exists but is not a folder of this user's that others cannot enter.
     static QString privateFolder();
+
+    // What a connection has sent so far: the links of its whole lines, and whether a line (or
+    // the unfinished rest) passes kMaxLinkBytes, which closes the connection.
+    struct Received {
+        QList<QUrl> links;
+        bool tooLong = false;
+    };
+    // Takes the whole lines `device` holds, one link each (its encoded form); an unfinished
+    // line stays in `device` for later.
+    static Received takeLinks(QIODevice &device);
 
 Q_SIGNALS:
     // Another launch asked to be shown, with its link when it had one.

@@ -99,6 +99,13 @@ private Q_SLOTS:
         QTest::newRow("not reserved") << "console.png"
                                       << "console.png";
         QTest::newRow("too long") << QString(200, 'a') + ".jpeg" << QString(115, 'a') + ".jpeg";
+        // What the cut leaves is cleaned as well: spaces before the extension go, and what is
+        // left can be a device name or nothing.
+        QTest::newRow("too long, cut to a device name")
+            << QStringLiteral("CON") + QString(130, ' ') + QStringLiteral("x.png") << "_CON.png";
+        QTest::newRow("too long, cut to nothing") << QString(130, QChar(0x3000)) << "picture";
+        QTest::newRow("too long device name with its extension")
+            << QStringLiteral("nul.") + QString(116, 'x') << "_nul." + QString(115, 'x');
     }
     void namesAreCleaned()
     {

@@ -17,8 +17,13 @@ QJsonArray readList(const PreferencesStore &store, const QString &key)
     const std::optional<QString> text = store.getString(key);
     if (!text)
         return {};
+    return listOfText(*text, key);
+}
+
+QJsonArray listOfText(const QString &text, const QString &key)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         throw std::runtime_error("cached list \"" + key.toStdString() +
                                  "\" is not valid JSON: " + error.errorString().toStdString());

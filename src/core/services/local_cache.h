@@ -19,6 +19,8 @@ bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &li
 // The list under `key`; an empty list when the key was never written. Throws
 // std::runtime_error when the stored text is not a JSON array.
 QJsonArray readList(const PreferencesStore &store, const QString &key);
+// The list a stored text holds (`key` names it in the error); throws as readList does.
+QJsonArray listOfText(const QString &text, const QString &key);
 
 template <typename M> bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
 {
@@ -28,11 +30,10 @@ template <typename M> bool storeModels(PreferencesStore &store, const QString &k
     return storeList(store, key, list);
 }
 
-// Throws std::runtime_error as readList does, and when an element is not a JSON object;
-// whatever M::fromJson throws passes through.
-template <typename M> QList<M> readModels(const PreferencesStore &store, const QString &key)
+// Every element of `list`, kept under `key`, read by M::fromJson. Throws std::runtime_error
+// when an element is not a JSON object; whatever M::fromJson throws passes through.
+template <typename M> QList<M> modelsOfList(const QJsonArray &list, const QString &key)
 {
-    const QJsonArray list = readList(store, key);
     QList<M> models;
     models.reserve(list.size());
     for (const QJsonValue &element : list) {
@@ -41,6 +42,12 @@ template <typename M> QList<M> readModels(const PreferencesStore &store, const Q
         models.append(M::fromJson(element.toObject()));
     }
     return models;
+}
+
+// Throws as readList and modelsOfList do.
+template <typename M> QList<M> readModels(const PreferencesStore &store, const QString &key)
+{
+    return modelsOfList<M>(readList(store, key), key);
 }
 
 } // namespace LocalCache

@@ -130,6 +130,14 @@ QString PictureSaver::cleanFileName(const QString &name)
     clean.reserve(name.size());
     for (const QChar c : name)
         clean.append(isForbidden(c) ? QLatin1Char('_') : c);
+    // Cut first, so that what the cut leaves goes through every rule below: a cut can end the
+    // name in spaces or leave "CON" or nothing of it.
+    if (clean.size() > maxNameLength) {
+        auto [stem, extension] = splitExtension(clean);
+        if (extension.size() > 16)
+            extension.clear();
+        clean = cutTo(stem, maxNameLength - extension.size()).trimmed() + extension;
+    }
     // No hidden files and no "." or ".."; Windows drops trailing dots and spaces.
     while (clean.startsWith(QLatin1Char('.')) || clean.startsWith(QLatin1Char(' ')))
         clean.remove(0, 1);
@@ -137,13 +145,8 @@ QString PictureSaver::cleanFileName(const QString &name)
         clean.chop(1);
     if (clean.isEmpty())
         clean = QStringLiteral("picture");
-    if (isReservedDeviceName(clean))
-        clean.prepend(QLatin1Char('_'));
-    if (clean.size() > maxNameLength) {
-        auto [stem, extension] = splitExtension(clean);
-        if (extension.size() > 16)
-            extension.clear();
-        clean = cutTo(stem, maxNameLength - extension.size()).trimmed() + extension;
+    if (isReservedDeviceName(clean)) {
+        clean = cutTo(QLatin1Char('_') + clean, maxNameLength);
         while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
             clean.chop(1);
     }
