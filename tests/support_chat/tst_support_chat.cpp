@@ -572,6 +572,28 @@ private Q_SLOTS:
         QCOMPARE(notifier->total(), 16);
     }
 
+    void anOlderLoadEndingLastChangesNothing()
+    {
+        HttpTestServer server;
+        FakeDesk desk(server);
+        desk.addTickets(7, 3);
+        preferencesProvider()->setInt("user", 7);
+        desk.holding.insert("getSupports");
+        SupportNotifier *notifier = supportNotifierProvider(); // its load is held: 3 tickets
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        desk.holding.clear();
+        desk.addTickets(7, 2);
+        run(notifier->build());
+        QCOMPARE(notifier->total(), 5);
+
+        QCOMPARE(server.release(), 1);
+        QTest::qWait(100);
+        QCOMPARE(notifier->status(), SupportNotifier::Status::Data);
+        QCOMPARE(notifier->total(), 5);
+        QCOMPARE(ticketIdsOf(notifier->tickets()), (QList<int>{5, 4, 3, 2, 1}));
+    }
+
     void offlineTheListComesFromTheKeptTickets()
     {
         {

@@ -8,7 +8,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <qcorosignal.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBookPage)
 
@@ -69,7 +68,7 @@ QCoro::Task<> BookLoaderModel::getBook()
         // A link that started the program comes before the sections: their one load decides.
         SectionNotifier *sections = sectionNotifierProvider();
         while (sections->status() == SectionNotifier::Status::Loading) {
-            co_await qCoro(sections, &SectionNotifier::changed);
+            co_await sections->untilLoaded();
             if (!alive)
                 co_return;
         }

@@ -77,4 +77,6 @@ void SectionNotifier::publish(Status status, QList<SectionEntity> sections, QLis
     m_sections = std::move(sections);
     m_sliders = std::move(sliders);
     Q_EMIT changed();
+    if (status != Status::Loading)
+        m_waiters.release(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/usecases/load_waiters.h"
 #include "features/sections/section_records.h"
 
 #include <QCoroTask>
@@ -37,6 +38,9 @@ public:
     // The load itself: publishes loading, then data or error; after data, writes the sections
     // and sliders to the cache. Returns the published sections (empty after an error).
     QCoro::Task<QList<SectionEntity>> build();
+    // `co_await untilLoaded()` while the status is Loading: suspends the caller until the load
+    // publishes its outcome, then resumes it once, from the event loop.
+    LoadWaiters<int>::Join untilLoaded() { return m_waiters.join(0); }
 
 Q_SIGNALS:
     void changed();
@@ -50,4 +54,5 @@ private:
     Status m_status = Status::Loading;
     QList<SectionEntity> m_sections;
     QList<SliderEntity> m_sliders;
+    LoadWaiters<int> m_waiters{this};
 };

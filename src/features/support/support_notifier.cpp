@@ -126,6 +126,9 @@ void SupportNotifier::ensureBuilt()
 QCoro::Task<> SupportNotifier::build()
 {
     m_started = true;
+    // Only the latest load is applied: an older one that ends after it must not move the
+    // counters back.
+    const int load = ++m_builds;
     setStatus(Status::Loading);
     const int user = m_local->user();
     if (user == 0) {
@@ -135,7 +138,7 @@ QCoro::Task<> SupportNotifier::build()
     const QPointer<SupportNotifier> alive(this);
     try {
         Result<SupportPageEntity> result = co_await m_useCases.getSupport->call({user, 0});
-        if (!alive)
+        if (!alive || load != m_builds)
             co_return;
         if (result.hasData()) {
             const SupportPageEntity page = std::move(result).data();
@@ -150,7 +153,7 @@ QCoro::Task<> SupportNotifier::build()
         setStatus(Status::Data);
         co_return;
     } catch (const std::exception &error) {
-        if (!alive)
+        if (!alive || load != m_builds)
             co_return;
         qCDebug(lcSupport) << "loading the tickets failed:" << error.what();
     }

@@ -98,7 +98,7 @@ public:
     // Starts the one load of the process if it has not started.
     void ensureBuilt();
     // The first page of the installation's tickets; none without a support identity. A failure
-    // publishes an empty list.
+    // publishes an empty list. A call made while an earlier one is on its way supersedes it.
     QCoro::Task<> build();
     // The next page, appended (tickets already held are skipped); the counters move only when
     // it arrives. Returns whether it arrived; does nothing while a page is on its way.
@@ -137,6 +137,7 @@ private:
     QSet<int> m_ticketIds;
     Status m_status = Status::Loading;
     bool m_started = false;
+    int m_builds = 0;
     bool m_loadingMore = false;
     int m_total = 0;
     int m_currentPage = 0;
