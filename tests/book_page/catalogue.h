@@ -17,8 +17,8 @@ namespace Catalogue {
 // A book of the catalogue by its link name.
 inline BookEntityPtr bookByLink(const QString &name)
 {
-    const ApiResponse answer = run(clientProvider()->post(QStringLiteral("findBookByLink"),
-                                                          FormFields{{QStringLiteral("deepLinkName"), name}}));
+    const ApiResponse answer = run(
+        clientProvider()->post(QStringLiteral("findBookByLink"), FormFields{{QStringLiteral("deepLinkName"), name}}));
     if (answer.status != 200)
         return {};
     return BookModelToEntity::toEntity(BookModel::fromJson(JsonRead::parseObject(answer.body.toUtf8(), "book")));

@@ -1,6 +1,7 @@
 // The book page's view-model, the link loader against the stand-in service, and the page's
 // wiring in QML (volumes, actions, a download through the dialog).
 
+#include "catalogue.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "features/book_page/book_loader_model.h"
@@ -8,7 +9,6 @@
 #include "features/book_page/book_qr_code.h"
 #include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
-#include "stand_in_service.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
     }
     void theLoaderFindsTheBookAndItsSection()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
         QFETCH(QStringList, flags);
         QFETCH(QString, path);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         const bool realName = path == QLatin1String("/ktebakan/") &&
                               QString::fromLatin1(QTest::currentDataTag()) != QLatin1String("path ending in /");
         if (realName) {
-            const BookEntityPtr any = StandInService::findBook([](const BookEntity &b) { return b.deepLinkName; });
+            const BookEntityPtr any = Catalogue::findBook([](const BookEntity &b) { return b.deepLinkName; });
             QVERIFY(any);
             sent = *any->deepLinkName;
             path += sent;
@@ -290,7 +290,7 @@ private Q_SLOTS:
 
     void aLoaderClosedBeforeTheAnswerSaysNothing()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
         StandInService service({"--delay", "findBookByLink=300"}, m_env->root() + QStringLiteral("/service.log"));
         QVERIFY(service.running());
@@ -308,12 +308,12 @@ private Q_SLOTS:
     // turns the button into "Reading".
     void thePageDownloadsThroughItsDialog()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
         StandInService service({}, m_env->root() + QStringLiteral("/service.log"));
         QVERIFY(service.running());
         const BookEntityPtr book =
-            StandInService::findBook([](const BookEntity &b) { return b.links.size() == 3 && b.deepLinkName; });
+            Catalogue::findBook([](const BookEntity &b) { return b.links.size() == 3 && b.deepLinkName; });
         QVERIFY(book);
         const int count = book->downloadNumber;
         QmlHarness ui;

@@ -2,10 +2,10 @@
 // kill, a file at the volume's place is whole and recorded, or there is none, and the library
 // still reads.
 
+#include "catalogue.h"
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
 #include "features/my_books/my_book_database.h"
-#include "stand_in_service.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -27,13 +27,13 @@ class TestDownloadCrash : public QObject
 private Q_SLOTS:
     void killedAtRandomMomentsNoBrokenFileLooksWhole()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
         TestEnv env;
         StandInService service({QStringLiteral("--pdf-size-mb"), QStringLiteral("50")},
                                env.root() + QStringLiteral("/service.log"));
         QVERIFY(service.running());
-        const BookEntityPtr book = StandInService::bookById(1);
+        const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book);
         const QString bookFile = env.root() + QStringLiteral("/book.json");
         {

@@ -1,13 +1,13 @@
 // Downloads against the stand-in library service: whole downloads, the faults that must leave
 // nothing behind, the counter request, cancelling, and downloading a volume again.
 
+#include "catalogue.h"
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_dialog_model.h"
 #include "features/downloads/download_providers.h"
 #include "features/my_books/my_book_providers.h"
-#include "stand_in_service.h"
 #include "support/http_test_server.h"
 #include "support/testenv.h"
 
@@ -56,19 +56,19 @@ class TestDownloads : public QObject
 
     QString log() const { return m_env->root() + QStringLiteral("/service.log"); }
 
-    BookEntityPtr single() const { return StandInService::bookByLink(m_single); }
+    BookEntityPtr single() const { return Catalogue::bookByLink(m_single); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
         TestEnv env;
         StandInService service({}, env.root() + QStringLiteral("/discovery.log"));
         QVERIFY(service.running());
         const BookEntityPtr multi =
-            StandInService::findBook([](const BookEntity &b) { return b.links.size() >= 3 && b.deepLinkName; });
-        const BookEntityPtr one = StandInService::findBook(
+            Catalogue::findBook([](const BookEntity &b) { return b.links.size() >= 3 && b.deepLinkName; });
+        const BookEntityPtr one = Catalogue::findBook(
             [](const BookEntity &b) { return b.links.size() == 1 && b.deepLinkName && b.author && !b.translator; });
         QVERIFY(multi && one);
         m_multi = *multi->deepLinkName;
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         StandInService service({}, log());
         QVERIFY(service.running());
-        const BookEntityPtr book = StandInService::bookByLink(m_multi);
+        const BookEntityPtr book = Catalogue::bookByLink(m_multi);
         QVERIFY(book);
         const int countBefore = book->downloadNumber;
         MyBookNotifier *notifier = myBookNotifierProvider();
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QFETCH(bool, destroy);
         StandInService service({QStringLiteral("--pdf-size-mb"), QStringLiteral("40")}, log());
         QVERIFY(service.running());
-        const BookEntityPtr book = StandInService::bookById(1);
+        const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book);
         auto *model = new DownloadDialogModel;
         const QPointer<DownloadDialogModel> alive(model);

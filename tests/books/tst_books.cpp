@@ -11,10 +11,10 @@
 #include "features/books/books_page_model.h"
 #include "support/coro.h"
 #include "support/qml_harness.h"
+#include "support/stand_in_service.h"
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
-#include <QProcess>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -873,19 +873,10 @@ private Q_SLOTS:
     // fractions, read through; paging, a filter and searches in three scripts.
     void theStandInServiceServesTheBooks()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
-        QProcess service;
-        service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
-        const auto stop = qScopeGuard([&service] {
-            service.terminate();
-            service.waitForFinished();
-        });
-        QVERIFY(service.waitForStarted());
-        QTRY_VERIFY(service.canReadLine());
-        const QByteArray line = service.readLine().trimmed();
-        QVERIFY2(line.startsWith("port "), line.constData());
-        qputenv("TOVREL_API_BASE", "http://127.0.0.1:" + line.mid(5) + "/public/api/");
+        const StandInService service;
+        QVERIFY(service.running());
         BookNotifier *notifier = bookNotifierProvider();
 
         QCOMPARE(run(notifier->fetchBooksForSection(1)).size(), 10);

@@ -20,16 +20,17 @@
 #include "features/support/support_providers.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
+#include "support/stand_in_service.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using Reply = HttpTestServer::Reply;
 
@@ -258,7 +259,7 @@ class TestHostile : public QObject
     Q_OBJECT
 
 private:
-    QProcess m_service;
+    std::optional<StandInService> m_service;
     quint16 m_servicePort = 0;
     int m_sectionWithBooks = 0;
 
@@ -267,14 +268,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
-        m_service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
-        QVERIFY(m_service.waitForStarted());
-        QTRY_VERIFY(m_service.canReadLine());
-        const QByteArray line = m_service.readLine().trimmed();
-        QVERIFY2(line.startsWith("port "), line.constData());
-        m_servicePort = quint16(line.mid(5).toUInt());
+        m_service.emplace();
+        QVERIFY(m_service->running());
+        m_servicePort = m_service->port();
 
         // A section that has books to show.
         HttpTestServer::Request request{"POST", "/public/api/getSections", "/public/api/getSections", {}, {}};
@@ -288,11 +286,7 @@ private Q_SLOTS:
         QVERIFY(m_sectionWithBooks > 0);
     }
 
-    void cleanupTestCase()
-    {
-        m_service.terminate();
-        m_service.waitForFinished();
-    }
+    void cleanupTestCase() { m_service.reset(); }
 
     void everyLoadEndsAndTheRealAnswerShowsAfterwards_data() { addHostileRows(); }
 

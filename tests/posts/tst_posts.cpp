@@ -10,12 +10,12 @@
 #include "features/posts/posts_page_model.h"
 #include "feed_fixture.h"
 #include "support/coro.h"
+#include "support/stand_in_service.h"
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QtTest>
 
 #include <optional>
@@ -850,22 +850,10 @@ private Q_SLOTS:
 
     void theStandInServiceCountsReactionsAndViews()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
-        QProcess service;
-        service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
-        const auto stop = qScopeGuard([&service] {
-            service.terminate();
-            service.waitForFinished();
-        });
-        QVERIFY(service.waitForStarted());
-        QTRY_VERIFY(service.canReadLine());
-        const QByteArray line = service.readLine().trimmed();
-        QVERIFY2(line.startsWith("port "), line.constData());
-        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(line.mid(5).toInt());
-        const QByteArray previousBase = qgetenv("TOVREL_API_BASE");
-        qputenv("TOVREL_API_BASE", (origin + "/public/api/").toUtf8());
-        const auto restore = qScopeGuard([previousBase] { qputenv("TOVREL_API_BASE", previousBase); });
+        const StandInService service;
+        QVERIFY(service.running());
 
         PostNotifier *notifier = loadedFeed();
         QVERIFY(notifier);

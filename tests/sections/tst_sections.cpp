@@ -8,11 +8,11 @@
 #include "features/sections/section_repository.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
+#include "support/stand_in_service.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QtTest>
 
 #include <optional>
@@ -272,20 +272,12 @@ private Q_SLOTS:
 
     void theStandInServiceFillsTheCatalogue()
     {
-        if (QStringLiteral(TOVREL_SERVICE_PATH).isEmpty())
+        if (!StandInService::built())
             QSKIP("the stand-in service is not built");
-        QProcess service;
-        service.start(QStringLiteral(TOVREL_SERVICE_PATH), {"--port", "0"});
-        const auto stop = qScopeGuard([&service] {
-            service.terminate();
-            service.waitForFinished();
-        });
-        QVERIFY(service.waitForStarted());
-        QTRY_VERIFY(service.canReadLine());
-        const QByteArray line = service.readLine().trimmed();
-        QVERIFY2(line.startsWith("port "), line.constData());
-        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(line.mid(5).toInt());
-        useService(QUrl(origin + "/public/api/"));
+        const StandInService service;
+        QVERIFY(service.running());
+        const QString origin = service.origin();
+        useService(QUrl(service.apiBase()));
 
         SectionNotifier *notifier = sectionNotifierProvider();
         QTRY_COMPARE_WITH_TIMEOUT(notifier->status(), Status::Data, 10000);
