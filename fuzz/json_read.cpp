@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -60,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     refusedOrRead([&] { readObject(JsonRead::parseObject(bytes, "answer")); });
     refusedOrRead([&] {
         const QJsonArray list = JsonRead::parseArray(bytes, "list");
-        for (const QJsonValue &element : list) {
+        // The first elements reach all of the reader; each further one only repeats them, at
+        // the cost of a few refusals (thrown, so slow under the sanitizers).
+        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 64); ++i) {
+            const QJsonValue element = list.at(i);
             refusedOrRead([&] { JsonRead::toInt64(element, "element"); });
             refusedOrRead([&] { JsonRead::toInt(element, "element"); });
             refusedOrRead([&] { readObject(JsonRead::toObject(element, "element")); });
