@@ -119,13 +119,12 @@ int SupportNotifier::user() const
 
 void SupportNotifier::ensureBuilt()
 {
-    if (!m_started)
+    if (m_builds == 0)
         build(); // runs on by itself; its outcome arrives through changed()
 }
 
 QCoro::Task<> SupportNotifier::build()
 {
-    m_started = true;
     // Only the latest load is applied: an older one that ends after it must not move the
     // counters back.
     const int load = ++m_builds;

@@ -136,8 +136,7 @@ private:
     SupportList *m_tickets;
     QSet<int> m_ticketIds;
     Status m_status = Status::Loading;
-    bool m_started = false;
-    int m_builds = 0;
+    int m_builds = 0; // loads started; the latest is the one applied
     bool m_loadingMore = false;
     int m_total = 0;
     int m_currentPage = 0;
