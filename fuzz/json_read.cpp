@@ -62,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     refusedOrRead([&] {
         const QJsonArray list = JsonRead::parseArray(bytes, "list");
         // The first elements reach all of the reader; each further one only repeats them, at
-        // the cost of a few refusals (thrown, so slow under the sanitizers).
-        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 64); ++i) {
+        // the cost of a dozen refusals. A refusal is thrown, and a throw under the sanitizers
+        // costs a system call and an unwind: with 64 elements read, lists of small objects
+        // took 15 ms a run.
+        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 8); ++i) {
             const QJsonValue element = list.at(i);
             refusedOrRead([&] { JsonRead::toInt64(element, "element"); });
             refusedOrRead([&] { JsonRead::toInt(element, "element"); });
