@@ -4,8 +4,8 @@ import Tovrel
 
 // Downloads one volume of a book and its cover into the local library, showing each transfer's
 // percentage, then a success view with "OK". The work starts as soon as the dialog opens.
-// "Cancel", a tap outside or the back key while a transfer runs end it, leave nothing behind
-// and close the dialog.
+// While a transfer runs only "Cancel" ends it (leaving nothing behind and closing the dialog):
+// a press outside the dialog or Escape could end a long download by a slip of the hand.
 Popup {
     id: dialog
     objectName: "downloadDialog"
@@ -23,7 +23,7 @@ Popup {
     parent: Overlay.overlay
     modal: true
     dim: true
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    closePolicy: work.transferring ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
     readonly property real side: Math.min(parent ? parent.width - 32 : 350, 350)
     width: side
@@ -47,7 +47,8 @@ Popup {
     }
 
     onOpened: if (autoStart) work.start()
-    // Dismissed while a transfer runs: the transfer ends and its files go.
+    // Closed in any other way while the work runs (the page went): the transfer ends and its
+    // files go.
     onClosed: work.cancel()
 
     contentItem: Item {

@@ -78,6 +78,7 @@ Flickable {
 
             Carousel {
                 id: slider
+                objectName: "homeSlider"
                 width: page.width - 40
                 height: 160
                 fraction: vm.sliderFraction
@@ -121,6 +122,7 @@ Flickable {
             Item { width: 1; height: 10 }
 
             SearchBox {
+                objectName: "homeSearch"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(vm.searchBoxWidth, page.width - 40)
                 onTapped: Tool.pages.openBookSearch(0)

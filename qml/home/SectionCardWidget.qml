@@ -5,6 +5,7 @@ import Tovrel
 // `cardWidth` 0 means the full width.
 Item {
     id: card
+    objectName: "sectionCard"
     property int sectionId
     property string name
     property int booksCount

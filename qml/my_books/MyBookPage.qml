@@ -105,23 +105,8 @@ Item {
                 cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
                 cellHeight: 170
                 cacheBuffer: 340
-                // The header follows the page's width directly, so that it has its new width
-                // before the view places it (a right-to-left view does not place an empty
-                // list's header again); its height is known from the start, so that the view
-                // opens at its top.
-                header: Column {
-                    width: Math.max(0, page.width - 40)
-                    height: 20 + page.titleHeight + 20 + 50 + 15
-                    topPadding: 20
-                    Title {}
-                    Item { width: 1; height: 20 }
-                    SearchRow {
-                        anchors.left: parent.left
-                        width: Math.min(vm.searchRowWidth, grid.width)
-                    }
-                    Item { width: 1; height: 15 }
-                }
-                footer: Item { width: 1; height: 20 }
+                header: top.component
+                footer: bottom.component
 
                 delegate: MyBooksCardWidget {
                     id: card
@@ -133,6 +118,31 @@ Item {
                     onMenuRequested: page.openMenu(card.index)
                     onDetailsRequested: page.openDetails(card.index)
                 }
+            }
+            // The header follows the page's width directly, so that it has its new width before
+            // the view places it (a right-to-left view does not place an empty list's header
+            // again); its height is known from the start, so that the view opens at its top.
+            ViewSlot {
+                id: top
+                content: Component {
+                    Column {
+                        objectName: "myBookHeader"
+                        width: Math.max(0, page.width - 40)
+                        height: 20 + page.titleHeight + 20 + 50 + 15
+                        topPadding: 20
+                        Title {}
+                        Item { width: 1; height: 20 }
+                        SearchRow {
+                            anchors.left: parent.left
+                            width: Math.min(vm.searchRowWidth, grid.width)
+                        }
+                        Item { width: 1; height: 15 }
+                    }
+                }
+            }
+            ViewSlot {
+                id: bottom
+                content: Component { Item { width: 1; height: 20 } }
             }
         }
     }

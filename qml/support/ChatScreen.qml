@@ -81,41 +81,47 @@ Rectangle {
                 width: list.width
                 timeText: vm.timeText(bubble.createdAt)
             }
-            // Above the oldest message: More, or a progress indicator while older ones load.
-            footer: Item {
-                width: list.width
-                height: vm.noMoreOlder ? 0 : 44
-                visible: !vm.noMoreOlder
-                Spinner {
-                    anchors.centerIn: parent
-                    visible: vm.olderLoading
-                    width: 28
-                    height: 28
-                    lineWidth: 3
-                    color: Theme.primary
-                }
-                AbstractButton {
-                    id: more
-                    objectName: "moreButton"
-                    anchors.centerIn: parent
-                    visible: !vm.olderLoading
-                    implicitWidth: more.contentItem.implicitWidth + 24
-                    implicitHeight: 36
-                    hoverEnabled: true
-                    text: qsTr("زیاتر")
-                    onClicked: vm.loadOlder()
-                    background: Rectangle {
-                        radius: 8
+            footer: older.component
+        }
+        // Above the oldest message: More, or a progress indicator while older ones load.
+        ViewSlot {
+            id: older
+            content: Component {
+                Item {
+                    width: list.width
+                    height: vm.noMoreOlder ? 0 : 44
+                    visible: !vm.noMoreOlder
+                    Spinner {
+                        anchors.centerIn: parent
+                        visible: vm.olderLoading
+                        width: 28
+                        height: 28
+                        lineWidth: 3
                         color: Theme.primary
-                        opacity: more.down ? 0.2 : more.hovered ? 0.08 : 0
                     }
-                    contentItem: Text {
-                        text: more.text
-                        color: Theme.primary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                    AbstractButton {
+                        id: more
+                        objectName: "moreButton"
+                        anchors.centerIn: parent
+                        visible: !vm.olderLoading
+                        implicitWidth: more.contentItem.implicitWidth + 24
+                        implicitHeight: 36
+                        hoverEnabled: true
+                        text: qsTr("زیاتر")
+                        onClicked: vm.loadOlder()
+                        background: Rectangle {
+                            radius: 8
+                            color: Theme.primary
+                            opacity: more.down ? 0.2 : more.hovered ? 0.08 : 0
+                        }
+                        contentItem: Text {
+                            text: more.text
+                            color: Theme.primary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
                     }
                 }
             }

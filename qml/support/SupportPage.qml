@@ -134,14 +134,22 @@ Rectangle {
                 width: ListView.view.width
                 onOpen: page.openChat(ticket.ticketId, ticket.message)
             }
-            footer: Item {
-                width: list.width
-                height: vm.loadingMore ? 100 : 0
-                ShimmerCard {
-                    anchors.fill: parent
-                    visible: vm.loadingMore
-                    cardWidth: width
-                    cardHeight: 100
+            footer: more.component
+            // The placeholder row while more tickets load.
+            ViewSlot {
+                id: more
+                content: Component {
+                    Item {
+                        objectName: "ticketMorePlaceholder"
+                        width: list.width
+                        height: vm.loadingMore ? 100 : 0
+                        ShimmerCard {
+                            anchors.fill: parent
+                            visible: vm.loadingMore
+                            cardWidth: width
+                            cardHeight: 100
+                        }
+                    }
                 }
             }
 

@@ -73,3 +73,10 @@ QUrl Startup::rootUrl()
 {
     return QUrl(QStringLiteral("qrc:/Tovrel/qml/Main.qml"));
 }
+
+const QRegularExpression &Startup::qmlWarningPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\.qml(:\d+)*: |^QQml\w*: |^<Unknown File>: |)"
+                                                           R"(Component is not ready|bound component)"));
+    return pattern;
+}

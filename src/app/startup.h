@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QUrl>
 
 class QQmlEngine;
@@ -14,4 +15,9 @@ void initialize();
 void configureEngine(QQmlEngine &engine);
 // The root of the user interface.
 QUrl rootUrl();
+// The warnings the QML engine prints when a page could not be built whole: they name the file
+// and line ("qrc:/…/Page.qml:12:5: …") or come from the engine's classes ("QQmlComponent:
+// Component is not ready"). Qt goes on drawing without the failed item, so the tests and the
+// tour treat each of them as a failure.
+const QRegularExpression &qmlWarningPattern();
 } // namespace Startup

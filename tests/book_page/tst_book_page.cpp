@@ -7,6 +7,7 @@
 #include "features/book_page/book_loader_model.h"
 #include "features/book_page/book_page_model.h"
 #include "features/book_page/book_qr_code.h"
+#include "features/downloads/download_dialog_model.h"
 #include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
 #include "support/qml_harness.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(copied.size(), 1);
         QCOMPARE(copied.first().first().toString(), QStringLiteral("لینکەکە کۆپی کرا"));
         const QString link = QGuiApplication::clipboard()->text();
-        QVERIFY(link.startsWith(QStringLiteral("http://127.0.0.1:1/ktebakan/")));
+        // Readable, as a browser's address bar shows it; what would end the address stays encoded.
+        QCOMPARE(link, QStringLiteral("http://127.0.0.1:1/ktebakan/کتێبی%20خۆش%2F%3F%23"));
         QCOMPARE(QUrl(link).path(), QStringLiteral("/ktebakan/کتێبی خۆش/?#"));
         QCOMPARE(QUrl(link).query(), QString());
     }
@@ -364,6 +367,59 @@ private Q_SLOTS:
         QCOMPARE(findVisible(ui, QStringLiteral("bookQrCode"))->property("text").toString(),
                  ui.run(QStringLiteral("return Tool.stack.currentItem.model.webLink")).toString());
         QVERIFY(findVisible(ui, QStringLiteral("bookQrCode"))->property("valid").toBool());
+    }
+
+    // While a transfer runs only "Cancel" ends it: a press outside the dialog and Escape leave the
+    // dialog open and the transfer going.
+    void aRunningDownloadEndsByCancelAlone()
+    {
+        if (!StandInService::built())
+            QSKIP("the stand-in service is not built");
+        QString pdf;
+        {
+            StandInService discovery;
+            QVERIFY(discovery.running());
+            const BookEntityPtr found = Catalogue::findBook([](const BookEntity &b) { return b.links.size() == 1; });
+            QVERIFY(found);
+            pdf = QUrl(found->links.first().link).fileName();
+        }
+        m_env.emplace(); // a client for the next service
+        // The volume's answer waits; the cover comes at once.
+        StandInService service({QStringLiteral("--delay"), pdf + QStringLiteral("=60000")});
+        QVERIFY(service.running());
+        const BookEntityPtr book = Catalogue::findBook(
+            [&](const BookEntity &b) { return b.links.size() == 1 && QUrl(b.links.first().link).fileName() == pdf; });
+        QVERIFY(book);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QObject *pages = ui.run(QStringLiteral("return Tool.pages")).value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(pages, "openBook", Q_ARG(QVariant, QVariant::fromValue(book)),
+                                          Q_ARG(QVariant, book->sectionId), Q_ARG(QVariant, QStringLiteral("فیقه")),
+                                          Q_ARG(QVariant, book->name)));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("readOrDownload")));
+        QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
+        click(ui, findVisible(ui, QStringLiteral("readOrDownload")));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadCancel")));
+        const QPointer<QObject> dialog = ui.find(QStringLiteral("downloadDialog"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->property("opened").toBool());
+        const QPointer<DownloadDialogModel> work = dialog->property("model").value<DownloadDialogModel *>();
+        QVERIFY(work);
+        QTRY_COMPARE(work->phase(), DownloadDialogModel::Phase::Volume);
+
+        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTest::qWait(300);
+        QVERIFY(dialog && dialog->property("opened").toBool());
+        QVERIFY(findVisible(ui, QStringLiteral("downloadCancel")));
+        QVERIFY(work);
+        QCOMPARE(work->phase(), DownloadDialogModel::Phase::Volume);
+
+        click(ui, findVisible(ui, QStringLiteral("downloadCancel")));
+        QTRY_VERIFY(!findVisible(ui, QStringLiteral("downloadCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("downloadDialog")) ||
+                    !ui.find(QStringLiteral("downloadDialog"))->property("visible").toBool());
+        QVERIFY(run(databaseProvider()->getBooks()).isEmpty());
     }
 };
 

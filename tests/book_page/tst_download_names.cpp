@@ -131,30 +131,6 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QCOMPARE(coverPath(QStringLiteral("/d/images"), 12, url), path);
     }
-
-    void onlyWebAddressesAreFetched_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("web");
-        QTest::newRow("https") << "https://library.example/files/books/1.pdf" << true;
-        QTest::newRow("http on loopback") << "http://127.0.0.1:8080/files/books/1.pdf" << true;
-        QTest::newRow("upper-case scheme") << "HTTPS://library.example/a.pdf" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("qrc") << "qrc:/assets/images/logo.png" << false;
-        QTest::newRow("data") << "data:application/pdf;base64,JVBERi0=" << false;
-        QTest::newRow("ftp") << "ftp://library.example/a.pdf" << false;
-        QTest::newRow("no host") << "http:///etc/passwd" << false;
-        QTest::newRow("relative") << "/files/books/1.pdf" << false;
-        QTest::newRow("scheme-relative") << "//library.example/a.pdf" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("Windows path") << "C:\\Users\\a.pdf" << false;
-    }
-    void onlyWebAddressesAreFetched()
-    {
-        QFETCH(QString, address);
-        QFETCH(bool, web);
-        QCOMPARE(isWebAddress(address), web);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestDownloadNames)

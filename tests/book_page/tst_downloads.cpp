@@ -12,8 +12,10 @@
 #include "support/testenv.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -369,9 +371,33 @@ private Q_SLOTS:
         }
         server.setReply("/f", reply);
         const QString target = m_env->root() + QStringLiteral("/f.pdf");
+        // A whole file is written through to the disk, away from the window's thread, before it
+        // takes its place.
+        struct Sync {
+            QString path;
+            bool offTheWindowThread = false;
+            bool targetThere = true;
+            qint64 size = -1;
+        };
+        auto sync = std::make_shared<Sync>();
+        DownloadClient::setBeforeSyncForTests([sync, target](const QString &path) {
+            sync->path = path;
+            sync->offTheWindowThread = QThread::currentThread() != qApp->thread();
+            sync->targetThere = QFileInfo::exists(target);
+            sync->size = QFileInfo(path).size();
+        });
+        const auto unhook = qScopeGuard([] { DownloadClient::setBeforeSyncForTests({}); });
         DownloadClient client;
         client.setStallTimeoutMs(500);
         const DownloadClient::Outcome outcome = run(client.fetch(server.url(QStringLiteral("/f")), target));
+        if (what == QLatin1String("whole")) {
+            QCOMPARE(sync->path, DownloadClient::partPath(target));
+            QVERIFY(sync->offTheWindowThread);
+            QVERIFY(!sync->targetThere);
+            QCOMPARE(sync->size, body.size());
+        } else {
+            QVERIFY(sync->path.isEmpty());
+        }
         QCOMPARE(outcome,
                  what == QLatin1String("whole") ? DownloadClient::Outcome::Done : DownloadClient::Outcome::Failed);
         QCOMPARE(QFileInfo::exists(target), what == QLatin1String("whole"));

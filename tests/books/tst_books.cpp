@@ -390,6 +390,28 @@ private Q_SLOTS:
         QCOMPARE(bookNotifierProvider()->sectionBooks(3)->books.size(), 10);
     }
 
+    // A page that goes while its section opens, whose opening then fails: nothing of the page is
+    // read after it went (the sanitizer build reports a read of freed memory).
+    void aPageGoneBeforeItsSectionFailsToOpen()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.fault = [](const Fields &, int) {
+            std::optional<Reply> held = faultReply("status 500");
+            held->hold = true;
+            return held;
+        };
+        useService(server);
+        QSignalSpy finished(bookNotifierProvider(), &BookNotifier::fetchFinished);
+        auto page = std::make_unique<BooksPageModel>();
+        page->setSectionId(3);
+        QTRY_VERIFY(server.heldCount() > 0);
+        page.reset();
+        server.release();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!bookNotifierProvider()->sectionBooks(3));
+    }
+
     void theNotifierThrowsWhenASectionCannotBeLoaded()
     {
         HttpTestServer server;

@@ -91,6 +91,42 @@ private Q_SLOTS:
         QCOMPARE(libraryChanged.count(), 1);
     }
 
+    // The title, the search field and the filter button stand above the cards, and above an
+    // empty library too; typing narrows the cards, the button opens the filter panel.
+    void theSearchRowIsThereAndWorks_data()
+    {
+        QTest::addColumn<int>("volumes");
+        QTest::newRow("empty library") << 0;
+        QTest::newRow("three volumes") << 3;
+    }
+    void theSearchRowIsThereAndWorks()
+    {
+        QFETCH(int, volumes);
+        if (volumes > 0)
+            writeLibrary(volumes);
+        run(databaseProvider()->createBook(makeBook(9, QStringLiteral("قاموس"))));
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 800);
+        pageIndexProvider()->setValue(1);
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("myBookSearchField")));
+        QVERIFY(findVisible(ui, QStringLiteral("myBookFilterButton")));
+        QVERIFY(findVisible(ui, QStringLiteral("myBookHeader")));
+        auto *grid = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("myBookCards")));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->property("count").toInt(), volumes + 1);
+
+        auto *field = findVisible(ui, QStringLiteral("myBookSearchField"));
+        field->forceActiveFocus();
+        for (const QChar c : QStringLiteral("قام"))
+            QTest::sendKeyEvent(QTest::Click, ui.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+        QVERIFY(findVisible(ui, QStringLiteral("myBookSearchField")));
+
+        click(ui, findVisible(ui, QStringLiteral("myBookFilterButton")));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("filterRead")));
+    }
+
     void theSecondTabShowsOnlyTheCardsOnScreen()
     {
         writeLibrary(3000);

@@ -132,6 +132,42 @@ private Q_SLOTS:
         QVERIFY(!dropped->isEmpty());
     }
 
+    // A server that reads the request and hangs up without answering: Qt's network layer sends
+    // the request once more on a new connection by itself. A request that changes something
+    // reaches the service once and fails; a question may be asked again.
+    void aRequestThatChangesSomethingIsSentAtMostOnce_data()
+    {
+        QTest::addColumn<bool>("once");
+        QTest::newRow("at most once") << true;
+        QTest::newRow("may repeat") << false;
+    }
+    void aRequestThatChangesSomethingIsSentAtMostOnce()
+    {
+        QFETCH(bool, once);
+        const auto delivery = once ? ApiClient::Delivery::AtMostOnce : ApiClient::Delivery::MayRepeat;
+        HttpTestServer server;
+        server.setReply("/public/api/addChat", HttpTestServer::Reply::drop());
+        server.setReply("/public/api/getSections", HttpTestServer::Reply::json("[]"));
+        ApiClient client(server.url(kApiPath));
+        const FormFields fields{{"message", "سڵاو"}, {"side", "1"}, {"support_id", "7"}};
+        QVERIFY(transportError(client.post(QStringLiteral("addChat"), fields, delivery)).has_value());
+        if (once) {
+            QCOMPARE(server.requests().size(), 1);
+            QCOMPARE(server.requests().first().formFields(), fields);
+        } else {
+            QVERIFY2(server.requests().size() > 1, "the network layer no longer sends a dropped request again");
+        }
+        // The same client goes on: a once-only request that is answered arrives whole, once.
+        server.clearRequests();
+        server.setReply("/public/api/addChat", HttpTestServer::Reply::json(R"({"id":1})"));
+        const ApiResponse answered = run(client.post(QStringLiteral("addChat"), fields, delivery));
+        QCOMPARE(answered.status, 200);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().formFields(), fields);
+        QCOMPARE(server.requests().first().header("Content-Type"),
+                 QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+    }
+
     // A hostile or broken server: an answer past the cap, announced or streamed, and a transfer
     // that stalls, each end as a transport error instead of filling memory or waiting for ever.
     void oversizedAndStalledAnswersFail_data()

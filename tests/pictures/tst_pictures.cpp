@@ -119,6 +119,37 @@ private Q_SLOTS:
         QCOMPARE(settled(never.get()), RoundedImage::Error);
     }
 
+    // Addresses are used as the service wrote them, as QML hands them over (a text given to the
+    // picture's source): a space or a Kurdish letter in the path is encoded, not refused.
+    void addressesThatNeedEncodingAreShown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("requested");
+        QTest::newRow("space") << "/files/covers/cover art/b1.png" << QByteArray("/files/covers/cover%20art/b1.png");
+        QTest::newRow("Kurdish") << "/files/covers/وێنە.png"
+                                 << QByteArray("/files/covers/%D9%88%DB%8E%D9%86%DB%95.png");
+    }
+    void addressesThatNeedEncodingAreShown()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, requested);
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        HttpTestServer server;
+        server.setReply(requested, pictureReply());
+        QQmlComponent component(&ui.engine());
+        component.setData("import Tovrel\nRoundedImage { width: 20; height: 20; property string link; source: link }",
+                          QUrl(QStringLiteral("qrc:/Tovrel/tests/picture.qml")));
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("link"), QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(path)}}));
+        auto *item = qobject_cast<RoundedImage *>(made.get());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        QCOMPARE(settled(item), RoundedImage::Ready);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().path, requested);
+    }
+
     // Engines share one factory that the program owns; the managers it makes belong to the
     // engine's objects that ask for them.
     void oneFactoryForTheProgram()

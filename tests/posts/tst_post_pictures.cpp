@@ -1,3 +1,4 @@
+#include "core/services/image_cache.h"
 #include "core/services/picture_saver.h"
 #include "features/posts/post_card_model.h"
 #include "features/posts/post_providers.h"
@@ -7,6 +8,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -133,7 +136,7 @@ private Q_SLOTS:
                                         << int(Outcome::Saved) << QStringLiteral("وێنە.png") << QByteArray("png");
         QTest::newRow("404") << "/p/missing.jpg" << Reply::json(R"({"message":"not found"})", 404) << QStringList{}
                              << int(Outcome::BadStatus) << "" << QByteArray();
-        QTest::newRow("oversized") << "/p/huge.jpg" << file(QByteArray(PictureSaver::maxBytes + 1, 'x'), "image/jpeg")
+        QTest::newRow("oversized") << "/p/huge.jpg" << file(QByteArray(ImageCache::kMaxBytes + 1, 'x'), "image/jpeg")
                                    << QStringList{} << int(Outcome::TooLarge) << "" << QByteArray();
         QTest::newRow("name exists") << "/p/photo.jpg" << file(jpeg, "image/jpeg")
                                      << QStringList{"photo.jpg", "photo (2).jpg"} << int(Outcome::Saved)
@@ -200,6 +203,8 @@ private Q_SLOTS:
         QTest::newRow("qrc") << "qrc:/assets/images/logo.png";
         QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
         QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=";
+        // Plain http is for this machine only, as for every picture the program shows.
+        QTest::newRow("plain http elsewhere") << "http://library.example/a.png";
         QTest::newRow("empty") << "";
     }
     void onlyWebLinksAreFetched()
@@ -208,6 +213,24 @@ private Q_SLOTS:
         PictureSaver saver;
         QCOMPARE(run(saver.save(QUrl(link))).outcome, Outcome::RefusedLink);
         QVERIFY(!QDir(PictureSaver::folder()).exists());
+    }
+
+    // A save that stalls ends after the stall time-out, like any picture's fetch, and the next
+    // save goes ahead.
+    void aStalledSaveEndsAndTheNextOneWorks()
+    {
+        HttpTestServer server;
+        server.setReply("/p/slow.jpg", Reply::stall("\xFF\xD8", 4096));
+        server.setReply("/p/photo.png", file(picture("PNG"), "image/png"));
+        PictureSaver saver;
+        saver.setStallTimeoutMs(300);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(run(saver.save(server.url("/p/slow.jpg"))).outcome, Outcome::NoAnswer);
+        QVERIFY(waited.elapsed() < 10000);
+        const PictureSaver::Saved saved = run(saver.save(server.url("/p/photo.png")));
+        QCOMPARE(saved.outcome, Outcome::Saved);
+        QCOMPARE(QFileInfo(saved.path).fileName(), QStringLiteral("photo.png"));
     }
 
     void aFolderThatCannotBeMadeFailsTheSave()

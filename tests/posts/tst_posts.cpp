@@ -460,8 +460,8 @@ private Q_SLOTS:
         QVERIFY(!card.reacted());
         QCOMPARE(post->react, 11);
         QVERIFY(!preferencesProvider()->contains(QStringLiteral("reacts")));
-        // (The network layer sends a request whose connection dropped once more by itself.)
-        QCOMPARE(feed.requestsTo("addReact").size(), fault == "offline" ? 0 : fault == "drop" ? 2 : 1);
+        // A reaction reaches the service at most once, also when its connection drops.
+        QCOMPARE(feed.requestsTo("addReact").size(), fault == "offline" ? 0 : 1);
     }
 
     void aPostIsReactedToOnceWhicheverCardsAsk()

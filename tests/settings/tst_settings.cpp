@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "core/network/app_config.h"
+#include "core/network/web_address.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/hijri.h"
 #include "core/services/language.h"
@@ -261,24 +262,7 @@ private Q_SLOTS:
         QCOMPARE(browser.opened,
                  (QList<QUrl>{AppConfig::facebookUrl(), AppConfig::telegramUrl(), AppConfig::youtubeUrl()}));
         for (const QUrl &url : browser.opened)
-            QVERIFY(isWebAddress(url));
-    }
-
-    void onlyWebAddressesGoToTheBrowser_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("web");
-        QTest::newRow("https") << "https://t.me/tovrel_library" << true;
-        QTest::newRow("http") << "http://example.org/page" << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("script") << "javascript:alert(1)" << false;
-        QTest::newRow("no host") << "https:///path" << false;
-    }
-    void onlyWebAddressesGoToTheBrowser()
-    {
-        QFETCH(QString, url);
-        QTEST(isWebAddress(QUrl(url)), "web");
+            QVERIFY(WebAddress::isWeb(url));
     }
 
     // Choosing English on the page stores it and turns the whole window around at once; Arabic

@@ -1,6 +1,7 @@
 #include "support/qml_harness.h"
 
 #include "app/startup.h"
+#include "support/testenv.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -16,6 +17,7 @@ QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlApplicationEngine>())
         Startup::initialize();
         initialized = true;
     }
+    failOnQmlWarnings();
     Startup::configureEngine(*m_engine);
     m_engine->load(Startup::rootUrl());
     if (!m_engine->rootObjects().isEmpty())

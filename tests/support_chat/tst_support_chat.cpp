@@ -983,6 +983,54 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(server, "getNewChat").size(), looks);
     }
 
+    // What pages more in the window: the tickets' placeholder row while the next page loads,
+    // and the chat's "More" above the oldest message, which brings the older ones.
+    void thePagingControlsShowAndWork()
+    {
+        HttpTestServer server;
+        FakeDesk desk(server);
+        desk.addTickets(7, 25);
+        for (int i = 0; i < 14; ++i)
+            desk.addMessage(23, QStringLiteral("پەیامی %1").arg(i), i % 2 + 1);
+        desk.holding.insert("getSupports");
+        preferencesProvider()->setInt("user", 7);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        const auto shown = [&](const QString &name) {
+            auto *item = qobject_cast<QQuickItem *>(ui.find(name));
+            return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+        };
+
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///support")));
+        QTRY_VERIFY(shown(QStringLiteral("newTicketButton")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        server.release();
+        QTRY_VERIFY(ui.find(QStringLiteral("ticket25")));
+        QVERIFY(!shown(QStringLiteral("ticketMorePlaceholder")));
+        // At the end of the list the next page is asked for, and its row stands in for it.
+        auto *list = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("ticketList")));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_COMPARE(server.heldCount(), 1);
+        QTRY_VERIFY(shown(QStringLiteral("ticketMorePlaceholder")));
+        server.release();
+        QTRY_VERIFY(ui.find(QStringLiteral("ticket15")));
+        QTRY_VERIFY(!shown(QStringLiteral("ticketMorePlaceholder")));
+
+        QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("ticket23")), "clicked"));
+        QTRY_VERIFY(ui.find(QStringLiteral("chatScreen")));
+        QTRY_VERIFY(shown(QStringLiteral("moreButton")));
+        QVERIFY(requestsTo(server, "getOlderChat").isEmpty());
+        auto *more = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("moreButton")));
+        QVERIFY(QMetaObject::invokeMethod(more, "clicked"));
+        QTRY_COMPARE(requestsTo(server, "getOlderChat").size(), 1);
+        // The four older messages came; an answer with none after them takes "More" away.
+        QTRY_VERIFY(shown(QStringLiteral("moreButton")));
+        QVERIFY(QMetaObject::invokeMethod(more, "clicked"));
+        QTRY_COMPARE(requestsTo(server, "getOlderChat").size(), 2);
+        QTRY_VERIFY(!shown(QStringLiteral("moreButton")));
+    }
+
     // --- against the stand-in service ------------------------------------------------------
 
     void theStandInDeskAnswersAndWritesIntoTheChat()

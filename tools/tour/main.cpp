@@ -1,7 +1,10 @@
 // Renders the program's screens offscreen to PNG files:
 //   OUT/<screen>-<language>-<theme>.png
 // tovrel-tour [--out DIR] [--lang kurdish,english,arabic] [--theme light,dark] [--size WxH]
-//             [--screens a,b,…] [--list]
+//             [--screens a,b,…] [--list] [--check]
+// A screen fails when it is drawn with a QML warning or without one of the controls it must
+// show; the tour then exits with status 1. --check draws and checks every screen without
+// writing pictures.
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/startup.h"
@@ -29,6 +32,17 @@
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
+// QML warnings printed while the screens were drawn: each is a screen drawn without something.
+int g_qmlWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && Startup::qmlWarningPattern().match(text).hasMatch())
+        ++g_qmlWarnings;
+    g_previousHandler(type, context, text);
+}
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -62,6 +76,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Startup::prepare();
     QGuiApplication app(argc, argv);
+    g_previousHandler = qInstallMessageHandler(countQmlWarnings);
     Startup::initialize();
 
     QCommandLineParser parser;
@@ -78,7 +93,9 @@ int main(int argc, char *argv[])
     QCommandLineOption screensOption(QStringLiteral("screens"), QStringLiteral("Screens, comma-separated."),
                                      QStringLiteral("names"));
     QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the screens and stop."));
-    parser.addOptions({outOption, langOption, themeOption, sizeOption, screensOption, listOption});
+    QCommandLineOption checkOption(QStringLiteral("check"),
+                                   QStringLiteral("Check every screen's controls; write no pictures."));
+    parser.addOptions({outOption, langOption, themeOption, sizeOption, screensOption, listOption, checkOption});
     parser.process(app);
 
     const QList<TourScreen> all = tourScreens();
@@ -112,8 +129,10 @@ int main(int argc, char *argv[])
     // The tour keeps its settings and caches to itself.
     QTemporaryDir scratch;
     Paths::setRoot(scratch.path());
+    const bool checkOnly = parser.isSet(checkOption);
     const QString outDir = QDir(parser.value(outOption)).absolutePath();
-    QDir().mkpath(outDir);
+    if (!checkOnly)
+        QDir().mkpath(outDir);
 
     // A service given from outside (./run) serves the screens that need no faults of their own.
     const QByteArray givenBase = qgetenv("TOVREL_API_BASE");
@@ -124,6 +143,9 @@ int main(int argc, char *argv[])
     for (const QString &lang : parser.value(langOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         for (const QString &theme : parser.value(themeOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             for (const TourScreen &screen : chosen) {
+                const int warningsAtStart = g_qmlWarnings;
+                QElapsedTimer took;
+                took.start();
                 // Every screen starts from fresh shared objects; stored settings and caches stay.
                 ProviderRegistry::reset();
                 qunsetenv("TOVREL_CONNECTIVITY");
@@ -166,22 +188,41 @@ int main(int argc, char *argv[])
                 const auto ready = screen.ready ? screen.ready : picturesSettled;
                 QElapsedTimer waited;
                 waited.start();
-                while (!ready(window) && waited.elapsed() < 10000)
+                // A check needs the controls, not every picture: it goes on once they show.
+                const auto checked = [&] {
+                    return checkOnly && waited.elapsed() > 1500 && missingControls(window, screen.controls).isEmpty();
+                };
+                while (!ready(window) && !checked() && waited.elapsed() < 10000)
                     wait(50);
                 wait(100);
-                const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(outDir, screen.name, lang, theme);
-                if (!window->grabWindow().save(file)) {
+                const QString shot = QStringLiteral("%1-%2-%3").arg(screen.name, lang, theme);
+                if (const QStringList missing = missingControls(window, screen.controls); !missing.isEmpty()) {
+                    ++failures;
+                    QTextStream(stderr) << shot << ": missing " << missing.join(QStringLiteral(", ")) << '\n';
+                }
+                const QString file = QStringLiteral("%1/%2.png").arg(outDir, shot);
+                if (checkOnly) {
+                    QTextStream(stdout) << shot << "  " << took.elapsed() << " ms\n";
+                } else if (!window->grabWindow().save(file)) {
                     ++failures;
                     QTextStream(stderr) << "could not write " << file << '\n';
                 } else {
                     QTextStream(stdout) << file << '\n';
                 }
-                // The window goes while its engine still stands, so that nothing it holds is
-                // evaluated against a half-destroyed engine.
+                // The pages go first, while the window stands (their bindings are evaluated once
+                // more as they go), then the window, while its engine still stands, so that
+                // nothing it holds is evaluated against a half-destroyed engine.
+                prepare(engine, window, TourScreen{QStringLiteral("close"), {}, QStringLiteral("Tool.stack.clear()")});
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 delete window;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (g_qmlWarnings > warningsAtStart)
+                    QTextStream(stderr) << shot << ": " << g_qmlWarnings - warningsAtStart << " QML warning(s)\n";
             }
         }
     }
     ProviderRegistry::reset();
-    return failures == 0 ? 0 : 1;
+    if (g_qmlWarnings > 0)
+        QTextStream(stderr) << g_qmlWarnings << " QML warning(s) while drawing: the pictures miss what they name\n";
+    return failures == 0 && g_qmlWarnings == 0 ? 0 : 1;
 }

@@ -2,8 +2,10 @@
 
 #include "core/services/rounded_image.h"
 
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -14,7 +16,19 @@ std::multimap<int, std::function<QList<TourScreen>()>> &lists()
     static std::multimap<int, std::function<QList<TourScreen>()>> all;
     return all;
 }
+
+QHash<QString, QStringList> &controlLists()
+{
+    static QHash<QString, QStringList> all;
+    return all;
+}
 } // namespace
+
+TourControls::TourControls(std::initializer_list<std::pair<QString, QStringList>> controls)
+{
+    for (const auto &[screen, names] : controls)
+        controlLists()[screen] += names;
+}
 
 TourScreenList::TourScreenList(int order, std::function<QList<TourScreen>()> screens)
 {
@@ -45,5 +59,42 @@ QList<TourScreen> tourScreens()
     QList<TourScreen> all;
     for (const auto &[order, screens] : lists())
         all += screens();
+    for (TourScreen &screen : all)
+        screen.controls += controlLists().value(screen.name);
     return all;
+}
+
+namespace {
+bool shown(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    }
+    return item->width() > 0 && item->height() > 0;
+}
+
+void collectShown(QQuickItem *item, QSet<QString> &names)
+{
+    if (!item->objectName().isEmpty() && shown(item))
+        names.insert(item->objectName());
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectShown(child, names);
+}
+} // namespace
+
+QStringList missingControls(QQuickWindow *window, const QStringList &names)
+{
+    QQuickItem *root = window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    QSet<QString> present;
+    collectShown(root, present);
+    QStringList missing;
+    for (const QString &name : names) {
+        if (!present.contains(name))
+            missing << name;
+    }
+    return missing;
 }

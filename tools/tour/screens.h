@@ -27,6 +27,9 @@ struct TourScreen {
     // Truly offline: `before` runs against the service (to fill the caches), then the service
     // stops and the program runs with TOVREL_CONNECTIVITY=offline.
     bool offline = false;
+    // The objectNames of the controls the screen must show (visible, with a size); filled from
+    // the TourControls of the screen's feature.
+    QStringList controls = {};
 };
 
 // True when no picture on the screen is still loading.
@@ -40,3 +43,14 @@ QList<TourScreen> tourScreens();
 struct TourScreenList {
     TourScreenList(int order, std::function<QList<TourScreen>()> screens);
 };
+
+// The controls each screen must show, by screen name, registered beside the screens:
+//   const TourControls controls{{"books", {"filterButton", "booksSearchField"}}, …};
+// A screen drawn without one of them, or with a QML warning, fails the tour.
+struct TourControls {
+    TourControls(std::initializer_list<std::pair<QString, QStringList>> controls);
+};
+
+// The objectNames of `names` that no visible item with a size carries in the window (dialogs
+// and sheets included).
+QStringList missingControls(QQuickWindow *window, const QStringList &names);

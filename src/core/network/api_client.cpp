@@ -3,6 +3,7 @@
 #include "core/network/app_config.h"
 
 #include <QCoroNetworkReply>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcNet, "tovrel.net")
@@ -105,6 +107,38 @@ QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentT
 }
 
 namespace {
+// The body of a request sent at most once. Before Qt's network layer sends a request again on a
+// new connection it rewinds the body; this one refuses to be rewound once any of it was read,
+// and the request then ends with an error instead of reaching the service a second time.
+class OnceBody : public QIODevice
+{
+public:
+    OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool seek(qint64 pos) override { return (pos == this->pos() || !m_read) && QIODevice::seek(pos); }
+    bool reset() override { return !m_read && QIODevice::reset(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        m_read = true;
+        const qint64 count = qMin(maxSize, m_bytes.size() - pos());
+        if (count <= 0)
+            return count == 0 ? 0 : -1;
+        memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_read = false;
+};
+
 // Errors that mean no complete answer arrived, as opposed to Qt's reading of an HTTP status.
 bool isTransportError(QNetworkReply::NetworkError error)
 {
@@ -115,7 +149,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 } // namespace
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields> body)
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields> body, Delivery delivery)
 {
     if (m_refusal) {
         qCDebug(lcNet).noquote() << path << m_refusal.value();
@@ -135,7 +169,15 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
     }
     // Without fields the request carries "Content-Length: 0" and no Content-Type (Qt adds a
     // default type only to a non-empty body).
-    const QPointer<QNetworkReply> reply = m_manager->post(request, payload);
+    QPointer<QNetworkReply> reply;
+    if (delivery == Delivery::AtMostOnce) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        auto *once = new OnceBody(payload, nullptr);
+        reply = m_manager->post(request, once);
+        once->setParent(reply.data());
+    } else {
+        reply = m_manager->post(request, payload);
+    }
     const auto dispose = qScopeGuard([reply] {
         if (reply) {
             QObject::disconnect(reply.data(), &QNetworkReply::downloadProgress, nullptr, nullptr);

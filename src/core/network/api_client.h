@@ -36,7 +36,8 @@ public:
 
 // The client of the library's web service. Every operation is one POST to the base URL
 // followed by the endpoint name, with an "Accept: application/json" header and, when given,
-// form fields in UTF-8. No retry or redirect handling of its own. An answer larger than
+// form fields in UTF-8. No retry or redirect handling of its own; a request that changes
+// something is never sent twice (Delivery). An answer larger than
 // kMaxAnswerBytes is cut off and fails, and a transfer that receives nothing for the stall
 // time-out (60 s) ends as a transport error: a hostile or broken server can neither fill the
 // memory nor leave a page loading for ever.
@@ -49,7 +50,15 @@ public:
     explicit ApiClient(QUrl baseUrl, QObject *parent = nullptr);
     ~ApiClient() override;
 
-    QCoro::Task<ApiResponse> post(QString path, std::optional<FormFields> body = std::nullopt);
+    // How often a request may reach the service. Qt's network layer sends a request again by
+    // itself when its connection drops before the answer (a kept-alive connection the server
+    // closed, say); that is harmless for a question and wrong for a request that changes
+    // something (a message, a reaction, a count): those are sent AtMostOnce and end as a
+    // transport error instead of being sent again.
+    enum class Delivery { MayRepeat, AtMostOnce };
+
+    QCoro::Task<ApiResponse> post(QString path, std::optional<FormFields> body = std::nullopt,
+                                  Delivery delivery = Delivery::MayRepeat);
 
     QUrl baseUrl() const { return m_baseUrl; }
 

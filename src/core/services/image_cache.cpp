@@ -100,6 +100,9 @@ public:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              isCached(request.url()) ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+        // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
+        if (request.transferTimeout() <= 0)
+            request.setTransferTimeout(ImageCache::kStallTimeoutMs);
         return QNetworkAccessManager::createRequest(GetOperation, request, nullptr);
     }
 
@@ -167,7 +170,7 @@ void GuardedReply::onInnerProgress(qint64 received, qint64 total)
     inner->disconnect(this);
     inner->abort();
     inner->deleteLater();
-    fail(QNetworkReply::UnknownContentError, QStringLiteral("Picture too large"));
+    fail(ImageCache::kTooLargeError, QStringLiteral("Picture too large"));
 }
 
 void GuardedReply::onInnerFinished()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -11,14 +12,15 @@
 
 class QQmlNetworkAccessManagerFactory;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Every network picture of the program (covers, sliders, post pictures) goes through one disk
 // cache in the per-user cache folder. A picture that is in the cache is shown from it at once,
 // online or not, without asking the network; only a picture that is not there is fetched.
 //
 // Pictures obey the web service's address rule: https, or plain http to this machine only. A
-// redirect is followed to https, or from this machine to this machine, and at most 5 times.
+// redirect is followed to https, or from this machine to this machine, and at most 5 times. A
+// transfer that stalls for a minute fails. Every fetch of a picture goes through a manager made
+// here (the engine's, and the saver of post pictures), so one place decides what may be fetched.
 // Anything else (plain http to another host, local files, other schemes) is refused by the
 // manager itself, so every user of the engine's manager gets the same rule.
 namespace ImageCache {
@@ -33,6 +35,10 @@ constexpr int kMaxRedirects = 5;
 // A picture's answer is dropped (and fails) once it passes this size, announced or received,
 // so an endless body never piles up in memory.
 constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
+// The error a picture's answer ends with when it passes kMaxBytes.
+constexpr QNetworkReply::NetworkError kTooLargeError = QNetworkReply::UnknownContentError;
+// A transfer that receives nothing for this long fails (a request may ask for less).
+constexpr int kStallTimeoutMs = 60 * 1000;
 // A picture whose decoded size would pass this many pixels is not decoded.
 constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
 // Decodes `bytes` as a picture within kMaxPixels; a null image otherwise.

@@ -1,6 +1,8 @@
 #include "core/services/picture_saver.h"
 
+#include "core/network/web_address.h"
 #include "core/registry/provider_registry.h"
+#include "core/services/image_cache.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -23,13 +25,6 @@ Q_LOGGING_CATEGORY(lcPictureSaver, "tovrel.pictures")
 
 namespace {
 QString g_picturesRoot;
-
-bool isWebLink(const QUrl &link)
-{
-    const QString scheme = link.scheme().toLower();
-    return link.isValid() && !link.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 bool isForbidden(QChar c)
 {
@@ -93,9 +88,8 @@ QString extensionFor(const QByteArray &format)
 }
 } // namespace
 
-PictureSaver::PictureSaver(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+PictureSaver::PictureSaver(QObject *parent) : QObject(parent), m_manager(ImageCache::createManager(this))
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 PictureSaver::~PictureSaver() = default;
@@ -169,45 +163,37 @@ QString PictureSaver::distinctPath(const QString &dir, const QString &name)
 
 QCoro::Task<PictureSaver::Saved> PictureSaver::save(QUrl link)
 {
-    if (!isWebLink(link)) {
-        qCDebug(lcPictureSaver) << "not a web link:" << link;
+    if (!WebAddress::isWeb(link) || !ImageCache::isAllowed(link)) {
+        qCDebug(lcPictureSaver) << "not a link the program fetches:" << link;
         co_return Saved{Outcome::RefusedLink, {}};
     }
 
     QNetworkRequest request(link);
-    request.setMaximumRedirectsAllowed(5);
+    if (m_stallTimeoutMs > 0)
+        request.setTransferTimeout(m_stallTimeoutMs);
     const QPointer<QNetworkReply> reply = m_manager->get(request);
     const auto drop = qScopeGuard([reply] {
         if (reply)
             reply->deleteLater();
     });
-    bool tooLarge = false;
     QNetworkReply *raw = reply.data();
-    const auto checkSize = [raw, &tooLarge](qint64 received, qint64 announced) {
-        if (!tooLarge && (received > maxBytes || announced > maxBytes)) {
-            tooLarge = true;
-            raw->abort();
-        }
-    };
-    connect(raw, &QNetworkReply::downloadProgress, raw, checkSize);
-    connect(raw, &QNetworkReply::metaDataChanged, raw,
-            [raw, checkSize] { checkSize(0, raw->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
 
     const QPointer<PictureSaver> alive(this);
     co_await raw;
     if (!alive || !reply)
         co_return Saved{Outcome::NoAnswer, {}};
-    if (tooLarge)
+    if (reply->error() == ImageCache::kTooLargeError)
         co_return Saved{Outcome::TooLarge, {}};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) {
+    // No status, or a transfer that broke off after it (dropped, stalled).
+    if (status == 0 || (status == 200 && reply->error() != QNetworkReply::NoError)) {
         qCDebug(lcPictureSaver) << "no answer for" << link << reply->errorString();
         co_return Saved{Outcome::NoAnswer, {}};
     }
     if (status != 200 || reply->error() != QNetworkReply::NoError)
         co_return Saved{Outcome::BadStatus, {}};
     QByteArray bytes = reply->readAll();
-    if (bytes.size() > maxBytes)
+    if (bytes.size() > ImageCache::kMaxBytes)
         co_return Saved{Outcome::TooLarge, {}};
 
     QBuffer buffer(&bytes);
@@ -257,7 +243,7 @@ QCoro::Task<PictureSaver::Saved> PictureSaver::save(QUrl link)
 
 bool openWebAddress(const QUrl &address)
 {
-    if (!isWebLink(address))
+    if (!WebAddress::isWeb(address))
         return false;
     return QDesktopServices::openUrl(address);
 }

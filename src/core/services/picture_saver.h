@@ -8,10 +8,11 @@
 class QNetworkAccessManager;
 
 // Saves a picture from the web into the user's Pictures folder, in its "tovrel" folder (the
-// desktop asks no permission for it). Only http and https links are fetched; the answer must
-// have status 200, be at most 50 MB and be a picture. The file name comes from the link,
-// cleaned, and is made distinct (" (2)", " (3)", …) so that no picture already there is
-// overwritten; the file appears only whole (written aside, then renamed).
+// desktop asks no permission for it). It fetches through a picture manager of the image cache,
+// under the same rules as every picture the program shows (addresses, redirects, the stall
+// time-out, at most ImageCache::kMaxBytes); the answer must have status 200 and be a picture. The file name comes from
+// the link, cleaned, and is made distinct (" (2)", " (3)", …) so that no picture already there is overwritten; the file
+// appears only whole (written aside, then renamed).
 class PictureSaver : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,6 @@ public:
         bool ok() const { return outcome == Outcome::Saved; }
     };
 
-    static constexpr qint64 maxBytes = qint64(50) * 1024 * 1024;
     static constexpr int maxNameLength = 120;
     // The quality pictures are written with (JPEG; PNG takes it as its compression).
     static constexpr int quality = 60;
@@ -44,6 +44,8 @@ public:
     ~PictureSaver() override;
 
     QCoro::Task<Saved> save(QUrl link);
+    // Tests shorten the stall time-out.
+    void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
 
     // <Pictures>/tovrel. TOVREL_PICTURES_DIR in the environment, or setPicturesRoot(), puts
     // it below another folder (tests, the tour).
@@ -62,6 +64,7 @@ public:
 
 private:
     QNetworkAccessManager *m_manager;
+    int m_stallTimeoutMs = 0; // the image cache's own
 };
 
 // The registry entry: the process's one saver, so that a save goes on when the card that

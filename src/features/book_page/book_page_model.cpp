@@ -1,6 +1,8 @@
 #include "features/book_page/book_page_model.h"
 
 #include "core/network/app_config.h"
+#include "core/network/web_address.h"
+#include "core/services/display_date.h"
 #include "core/services/language.h"
 #include "core/services/platform_share.h"
 #include "features/downloads/download_providers.h"
@@ -62,11 +64,7 @@ QUrl BookPageModel::cover() const
 {
     if (!m_book)
         return {};
-    const QUrl url(m_book->imageUrl, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
+    return WebAddress::fromService(m_book->imageUrl);
 }
 
 QStringList BookPageModel::volumeLabels() const
@@ -114,17 +112,9 @@ QString BookPageModel::sizeIcon() const
     return m_book && m_book->links.size() > 1 ? QStringLiteral("books.png") : QStringLiteral("page.png");
 }
 
-QString BookPageModel::formatDate(const QDateTime &time)
-{
-    if (!time.isValid())
-        return {};
-    const QDate date = time.date();
-    return QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
-
 QString BookPageModel::dateText() const
 {
-    return m_book ? formatDate(m_book->createdAt) : QString();
+    return m_book ? DisplayDate::dayText(m_book->createdAt) : QString();
 }
 
 QString BookPageModel::languageText() const
@@ -132,21 +122,11 @@ QString BookPageModel::languageText() const
     return m_book ? languageProvider()->t(m_book->language) : QString();
 }
 
-QString BookPageModel::linkFor(const QString &site, const QString &deepLinkName)
-{
-    if (deepLinkName.isEmpty())
-        return {};
-    QString base = site;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/ktebakan/") + QString::fromLatin1(QUrl::toPercentEncoding(deepLinkName));
-}
-
 QString BookPageModel::webLink() const
 {
-    if (!m_book || !m_book->deepLinkName)
+    if (!m_book || !m_book->deepLinkName || m_book->deepLinkName->isEmpty())
         return {};
-    return linkFor(AppConfig::siteUrl().toString(QUrl::FullyEncoded), *m_book->deepLinkName);
+    return WebAddress::siteLink(AppConfig::siteUrl(), {QStringLiteral("ktebakan"), *m_book->deepLinkName});
 }
 
 void BookPageModel::select(int index)

@@ -114,11 +114,6 @@ public:
     QCoro::Task<> checkSelected();
     QCoro::Task<> readSelected();
 
-    // "2024/1/5".
-    static QString formatDate(const QDateTime &time);
-    // <site>/ktebakan/<name>, the name percent-encoded; empty for an empty name.
-    static QString linkFor(const QString &site, const QString &deepLinkName);
-
 Q_SIGNALS:
     void bookChanged();
     void countsChanged();

@@ -1,6 +1,7 @@
 #include "features/books/book_records.h"
 
 #include "core/json/json_read.h"
+#include "core/network/web_address.h"
 #include "features/sections/section_providers.h"
 
 #include <QHashFunctions>
@@ -246,11 +247,7 @@ QDateTime parseBookTime(QStringView text)
 
 QUrl bookCoverUrl(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
+    return WebAddress::fromService(text);
 }
 
 QString bookTimeText(const QDateTime &time)

@@ -135,11 +135,13 @@ void BooksPageModel::setWindowWidth(qreal width)
 QCoro::Task<> BooksPageModel::open()
 {
     const QPointer<BooksPageModel> alive(this);
+    const int sectionId = m_sectionId;
     try {
-        co_await m_notifier->fetchBooksForSection(m_sectionId);
+        co_await m_notifier->fetchBooksForSection(sectionId);
     } catch (const std::exception &error) {
-        // The page keeps its placeholder until it is closed; nothing is retried.
-        qCDebug(lcBooksPage) << "section" << m_sectionId << "did not open:" << error.what();
+        // The page keeps its placeholder until it is closed; nothing is retried. The page may be
+        // gone by now: only what this frame holds is read.
+        qCDebug(lcBooksPage) << "section" << sectionId << "did not open:" << error.what();
         co_return;
     }
     if (!alive)

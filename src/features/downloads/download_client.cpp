@@ -1,19 +1,30 @@
 #include "features/downloads/download_client.h"
 
+#include "core/network/web_address.h"
 #include "features/downloads/download_names.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
+#include <qcorofuture.h>
 #include <qcoronetworkreply.h>
 #include <qcorosignal.h>
 
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcDownload, "tovrel.download")
 
@@ -29,7 +40,36 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif
 }
+std::function<void(const QString &)> g_beforeSync;
+
+// Writes what the system still holds of the file at `path` to the disk, on a worker thread: a
+// rename that a power cut follows must not leave an empty file where a whole one was recorded.
+QFuture<bool> syncToDisk(const QString &path)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, hook = g_beforeSync] {
+        if (hook)
+            hook(path);
+        QFile file(path);
+        bool synced = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+#if defined(Q_OS_WIN)
+        synced = synced && _commit(file.handle()) == 0;
+#else
+        synced = synced && ::fsync(file.handle()) == 0;
+#endif
+        promise->addResult(synced);
+        promise->finish();
+    });
+    return future;
+}
 } // namespace
+
+void DownloadClient::setBeforeSyncForTests(std::function<void(const QString &)> hook)
+{
+    g_beforeSync = std::move(hook);
+}
 
 DownloadClient::DownloadClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
@@ -70,7 +110,7 @@ bool DownloadClient::publish(const QString &part, const QString &target)
 
 QCoro::Task<DownloadClient::Outcome> DownloadClient::fetch(QUrl url, QString target, bool publishWhenDone)
 {
-    if (m_reply || !DownloadNames::isWebUrl(url)) {
+    if (m_reply || !WebAddress::isWeb(url)) {
         qCWarning(lcDownload) << "refused to fetch" << url.toDisplayString();
         co_return Outcome::Failed;
     }
@@ -121,7 +161,7 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::fetch(QUrl url, QString tar
         }
     };
     connect(reply, &QNetworkReply::redirected, this, [reply, state, scheme](const QUrl &next) {
-        if (DownloadNames::isWebUrl(next) && next.scheme().toLower() == scheme) {
+        if (WebAddress::isWeb(next) && next.scheme().toLower() == scheme) {
             Q_EMIT reply->redirectAllowed();
             return;
         }
@@ -157,6 +197,15 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::fetch(QUrl url, QString tar
     const bool flushed = file->flush();
     file->close();
     Outcome outcome = whole && flushed ? Outcome::Done : (m_cancelled ? Outcome::Cancelled : Outcome::Failed);
+    if (outcome == Outcome::Done) {
+        const bool synced = co_await syncToDisk(part);
+        if (m_cancelled)
+            outcome = Outcome::Cancelled;
+        else if (!synced) {
+            qCWarning(lcDownload) << "could not write" << part << "to the disk";
+            outcome = Outcome::Failed;
+        }
+    }
     if (outcome == Outcome::Done && publishWhenDone && !publish(part, target))
         outcome = Outcome::Failed;
     if (outcome != Outcome::Done) {

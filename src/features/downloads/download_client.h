@@ -9,10 +9,14 @@
 
 #include <QNetworkReply>
 
+#include <functional>
+
 // Writes a web address's content to a file while it arrives (never the whole body in memory)
 // and reports (received, total) as it goes. The bytes go to "<target>.part"; only a transfer
 // that ended with status 200 and the whole announced body counts as done, and any other end
-// removes the .part file, so a file at a final path is always whole.
+// removes the .part file, so a file at a final path is always whole. A done .part file is
+// written through to the disk (on a worker thread) before fetch() completes, so that the rename
+// that follows never puts an empty file in place after a power cut.
 //
 // Only http and https addresses are fetched, and a redirect is followed only to another http
 // or https address of the same scheme. A transfer that receives nothing for the stall time-out
@@ -42,6 +46,10 @@ public:
     // Renames `part` over `target` in one step (an existing target is replaced); false when the
     // file system refused.
     static bool publish(const QString &part, const QString &target);
+
+    // Tests: called on the worker thread with the .part file's path just before it is written
+    // through to the disk; an empty function removes it.
+    static void setBeforeSyncForTests(std::function<void(const QString &)> hook);
 
     static constexpr int kStallTimeoutMs = 60 * 1000;
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }

@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/network_providers.h"
+#include "core/network/web_address.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "features/downloads/download_client.h"
@@ -199,9 +200,9 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
 
     if (volume < 0 || volume >= book->links.size())
         co_return fail("no such volume");
-    const QUrl coverUrl(book->imageUrl, QUrl::StrictMode);
-    const QUrl volumeUrl(book->links.at(volume).link, QUrl::StrictMode);
-    if (!DownloadNames::isWebUrl(coverUrl) || !DownloadNames::isWebUrl(volumeUrl))
+    const QUrl coverUrl = WebAddress::fromService(book->imageUrl);
+    const QUrl volumeUrl = WebAddress::fromService(book->links.at(volume).link);
+    if (coverUrl.isEmpty() || volumeUrl.isEmpty())
         co_return fail("an address that is not a web address");
 
     const QString root = Paths::dataDir();
@@ -332,7 +333,7 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
     const QString endpoint = QStringLiteral("adddownloadNumber");
     const FormFields fields{{QStringLiteral("id"), QString::number(bookId)}};
     try {
-        QCoro::Task<ApiResponse> counting = clientProvider()->post(endpoint, fields);
+        QCoro::Task<ApiResponse> counting = clientProvider()->post(endpoint, fields, ApiClient::Delivery::AtMostOnce);
         const ApiResponse answer = co_await std::move(counting);
         if (answer.status != 200)
             qCDebug(lcDownload) << "adddownloadNumber answered" << answer.status;

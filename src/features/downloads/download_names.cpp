@@ -5,19 +5,6 @@
 
 namespace DownloadNames {
 
-bool isWebUrl(const QUrl &url)
-{
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-bool isWebAddress(const QString &text)
-{
-    return isWebUrl(QUrl(text, QUrl::StrictMode));
-}
-
 QString coverExtension(const QString &imageUrl)
 {
     static const QSet<QString> plain{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),

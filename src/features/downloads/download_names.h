@@ -14,12 +14,6 @@ namespace DownloadNames {
 // The longest path a volume may get (a margin under Windows' 260 for the ".part" beside it).
 inline constexpr int kMaxPathLength = 240;
 
-// Whether `url` may be fetched: http or https with a host. Everything else (file:, qrc:,
-// data:, relative or empty addresses) is refused, so that no local file is read as a download.
-bool isWebUrl(const QUrl &url);
-// The same for an address as the service writes it.
-bool isWebAddress(const QString &text);
-
 // The extension of the address's last path segment when it is a plain picture extension
 // (jpg, jpeg, png, webp, gif, bmp; lower-cased), else "jpg".
 QString coverExtension(const QString &imageUrl);

@@ -1,6 +1,8 @@
 #include "features/my_books/my_book_page_model.h"
 
 #include "core/network/app_config.h"
+#include "core/network/web_address.h"
+#include "core/services/display_date.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "core/services/platform_share.h"
@@ -207,19 +209,14 @@ QString MyBookPageModel::volumeText(const MyBookEntity &book)
 
 QString MyBookPageModel::publishDate(const QDateTime &time)
 {
-    const QDate date = time.date();
-    return QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day());
+    return DisplayDate::dayText(time);
 }
 
 QString MyBookPageModel::shareText(const MyBookEntity &book, const QUrl &site)
 {
     QString text = book.name + QStringLiteral("\n\n");
-    if (book.deepLinkName && !book.deepLinkName->isEmpty()) {
-        QString address = site.toString();
-        while (address.endsWith(QLatin1Char('/')))
-            address.chop(1);
-        text += address + QStringLiteral("/ktebakan/") + *book.deepLinkName + QStringLiteral("\n\n");
-    }
+    if (book.deepLinkName && !book.deepLinkName->isEmpty())
+        text += WebAddress::siteLink(site, {QStringLiteral("ktebakan"), *book.deepLinkName}) + QStringLiteral("\n\n");
     return text + kLibraryName;
 }
 

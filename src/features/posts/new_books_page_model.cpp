@@ -1,5 +1,6 @@
 #include "features/posts/new_books_page_model.h"
 
+#include "core/services/display_date.h"
 #include "features/posts/post_notifier.h"
 #include "features/posts/post_providers.h"
 #include "features/sections/section_providers.h"
@@ -34,10 +35,7 @@ NewBookListModel::NewBookListModel(QObject *parent)
 
 QString NewBookListModel::dateText(const QDateTime &time)
 {
-    if (!time.isValid())
-        return {};
-    const QDate day = time.toLocalTime().date();
-    return QStringLiteral("%1/%2/%3").arg(day.year()).arg(day.month()).arg(day.day());
+    return DisplayDate::dayText(time);
 }
 
 NewBooksPageModel::NewBooksPageModel(QObject *parent) : NewBooksPageModel(newBooksNotifierProvider(), parent)

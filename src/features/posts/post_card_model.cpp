@@ -1,8 +1,10 @@
 #include "features/posts/post_card_model.h"
 
 #include "core/network/app_config.h"
+#include "core/network/web_address.h"
 #include "core/services/language.h"
 #include "core/services/picture_saver.h"
+#include "core/services/platform_share.h"
 #include "core/services/themes.h"
 #include "core/services/tool.h"
 #include "features/posts/post_notifier.h"
@@ -141,10 +143,7 @@ QString PostCardModel::postLink() const
 {
     if (!m_post)
         return {};
-    QString site = AppConfig::siteUrl().toString(QUrl::FullyEncoded);
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    return site + QStringLiteral("/posts/") + QString::number(m_post->id);
+    return WebAddress::siteLink(AppConfig::siteUrl(), {QStringLiteral("posts"), QString::number(m_post->id)});
 }
 
 void PostCardModel::setTextWidth(qreal width)
@@ -222,7 +221,7 @@ void PostCardModel::linkActivated(const QString &link)
         toggleCollapsed();
         return;
     }
-    if (!openWebAddress(QUrl(link, QUrl::TolerantMode)))
+    if (!openWebAddress(WebAddress::fromService(link)))
         qCDebug(lcPostSources) << "not opened:" << link;
 }
 
@@ -242,8 +241,12 @@ void PostCardModel::copyLink()
 
 void PostCardModel::share()
 {
-    // The desktop has no share sheet for a text: the address goes to the clipboard.
-    copyLink();
+    const QString link = postLink();
+    if (link.isEmpty())
+        return;
+    if (PlatformShare::shareText(link, languageProvider()->t(QStringLiteral("پۆست")), QGuiApplication::focusWindow()) ==
+        PlatformShare::Outcome::Clipboard)
+        Q_EMIT message(languageProvider()->t(QStringLiteral("لینکەکە کۆپی کرا")));
 }
 
 void PostCardModel::downloadImage()
@@ -261,7 +264,7 @@ QCoro::Task<> PostCardModel::runDownload(QString link)
     m_downloading = true;
     Q_EMIT message(languageProvider()->t(QStringLiteral("چاوەڕوانبە")));
     const QPointer<PostCardModel> alive(this);
-    const QUrl address(link, QUrl::StrictMode);
+    const QUrl address = WebAddress::fromService(link);
     const PictureSaver::Saved saved = co_await pictureSaverProvider()->save(address);
     if (!alive)
         co_return;

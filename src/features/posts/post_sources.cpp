@@ -54,7 +54,7 @@ QCoro::Task<bool> PostRemoteDataSourceImpl::addReact(int id)
 {
     const QString endpoint = QStringLiteral("addReact");
     const FormFields fields = idField(id);
-    const ApiResponse response = co_await m_client->post(endpoint, fields);
+    const ApiResponse response = co_await m_client->post(endpoint, fields, ApiClient::Delivery::AtMostOnce);
     co_return response.status == 200;
 }
 
@@ -62,7 +62,7 @@ QCoro::Task<bool> PostRemoteDataSourceImpl::removeReact(int id)
 {
     const QString endpoint = QStringLiteral("removeReact");
     const FormFields fields = idField(id);
-    const ApiResponse response = co_await m_client->post(endpoint, fields);
+    const ApiResponse response = co_await m_client->post(endpoint, fields, ApiClient::Delivery::AtMostOnce);
     co_return response.status == 200;
 }
 
@@ -72,7 +72,7 @@ QCoro::Task<bool> PostRemoteDataSourceImpl::addView(QList<int> ids)
     for (qsizetype i = 0; i < ids.size(); ++i)
         fields.append({QStringLiteral("ids[%1]").arg(i), QString::number(ids.at(i))});
     const QString endpoint = QStringLiteral("addViews");
-    const ApiResponse response = co_await m_client->post(endpoint, fields);
+    const ApiResponse response = co_await m_client->post(endpoint, fields, ApiClient::Delivery::AtMostOnce);
     co_return response.status == 200;
 }
 

@@ -1,6 +1,7 @@
 #include "features/reader/reader_page_model.h"
 
 #include "app/providers.h"
+#include "core/services/display_date.h"
 #include "core/services/language.h"
 #include "core/services/platform_share.h"
 #include "core/services/preferences_store.h"
@@ -30,10 +31,7 @@ QList<ReaderPageModel::BookmarkList::Role> bookmarkRoles()
         {"bookmarkPage", [](B b) { return QVariant(b.page); }},
         {"pageNumber", [](B b) { return QVariant(b.page + 1); }},
         {"note", [](B b) { return QVariant(b.note); }},
-        {"createdText",
-         [](B b) {
-             return QVariant(b.createdAt.isValid() ? b.createdAt.toLocalTime().toString(u"yyyy/M/d") : QString());
-         }},
+        {"createdText", [](B b) { return QVariant(DisplayDate::dayText(b.createdAt)); }},
     };
 }
 } // namespace

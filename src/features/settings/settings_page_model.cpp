@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "app/providers.h"
+#include "core/network/web_address.h"
 #include "core/services/hijri.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
@@ -129,7 +130,7 @@ bool SettingsPageModel::openLink(int index) const
     if (index < 0 || index >= links.size())
         return false;
     const QUrl &url = links[index].url;
-    if (!isWebAddress(url)) {
+    if (!WebAddress::isWeb(url)) {
         qCWarning(lcSettings) << "the deployment's address for" << links[index].icon << "is not a web address";
         return false;
     }

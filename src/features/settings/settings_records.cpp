@@ -13,13 +13,6 @@ QList<SocialLinkEntity> socialLinks()
     };
 }
 
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
-
 const QList<SettingsChoice> &themeModeChoices()
 {
     static const QList<SettingsChoice> choices = {

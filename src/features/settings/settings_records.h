@@ -18,7 +18,6 @@ struct SocialLinkEntity {
 QList<SocialLinkEntity> socialLinks();
 
 // Only web addresses are handed to the browser.
-bool isWebAddress(const QUrl &url);
 
 // One entry of a drop-down field: its label (Kurdish wording) and the code it stands for.
 struct SettingsChoice {

@@ -51,7 +51,8 @@ QCoro::Task<SupportModel> SupportRemoteDataSourceImpl::createSupport(SupportMode
     if (ticket.user != 0)
         fields.append({QStringLiteral("user"), QString::number(ticket.user)});
     try {
-        const ApiResponse response = co_await m_client->post(QStringLiteral("createSupport"), fields);
+        const ApiResponse response =
+            co_await m_client->post(QStringLiteral("createSupport"), fields, ApiClient::Delivery::AtMostOnce);
         if (response.status != 200)
             fail();
         co_return SupportModel::fromCreatedJson(JsonRead::parseObject(response.body.toUtf8(), "createSupport"));
@@ -94,7 +95,8 @@ QCoro::Task<ChatModel> SupportRemoteDataSourceImpl::addChat(ChatModel message)
     const FormFields fields{{QStringLiteral("message"), message.message},
                             {QStringLiteral("side"), QString::number(message.side)},
                             {QStringLiteral("support_id"), QString::number(message.supportId)}};
-    const ApiResponse response = co_await m_client->post(QStringLiteral("addChat"), fields);
+    const ApiResponse response =
+        co_await m_client->post(QStringLiteral("addChat"), fields, ApiClient::Delivery::AtMostOnce);
     if (response.status != 200)
         fail();
     co_return ChatModel::fromAddedJson(JsonRead::parseObject(response.body.toUtf8(), "addChat"));

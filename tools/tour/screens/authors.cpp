@@ -63,4 +63,11 @@ QList<TourScreen> authorsScreens()
 }
 
 const TourScreenList registered(60, authorsScreens);
+const TourControls controls{
+    {"author", {"authorOwnTab", "authorTranslatedTab", "authorBooksGrid", "bookCard"}},
+    {"author-narrow", {"authorOwnTab", "authorTranslatedTab", "authorBooksGrid", "bookCard"}},
+    {"author-translated", {"authorOwnTab", "authorTranslatedTab", "authorBooksGrid", "bookCard"}},
+    {"author-loading", {"authorPlaceholder"}},
+    {"author-empty", {"authorOwnTab", "authorTranslatedTab", "authorNoBooks"}},
+};
 } // namespace

@@ -162,4 +162,14 @@ QList<TourScreen> bookPageScreens()
 }
 
 const TourScreenList registered(50, bookPageScreens);
+const QStringList kActions{"bookPageCover",  "bookPageTitle", "readOrDownload",
+                           "copyLinkButton", "qrButton",      "shareButton"};
+const TourControls controls{
+    {"book", kActions},
+    {"book-narrow", kActions},
+    {"book-volumes", kActions + QStringList{"bookPageVolumes", "volumeChip"}},
+    {"book-qr", {"bookQrCode"}},
+    {"download-progress", {"downloadStatus", "downloadPercent", "downloadCancel"}},
+    {"download-done", {"downloadDone", "downloadOk"}},
+};
 } // namespace

@@ -103,4 +103,13 @@ QList<TourScreen> booksScreens()
 }
 
 const TourScreenList registered(30, booksScreens);
+const TourControls controls{
+    {"books", {"filterButton", "booksSearchField", "pinnedStrip", "pinnedBookCard", "booksGrid", "bookCard"}},
+    {"books-narrow", {"filterButton", "booksSearchField", "booksGrid", "bookCard"}},
+    {"books-filter", {"bookFilter", "filterBook", "filterNamilka", "filterDownloads", "filterApply"}},
+    {"books-loading", {"booksPlaceholder"}},
+    {"books-empty", {"filterButton", "booksSearchField", "noBooks"}},
+    {"search", {"searchField", "searchButton", "searchResults", "bookCard"}},
+    {"search-empty", {"searchField", "searchButton", "searchNoBooks"}},
+};
 } // namespace

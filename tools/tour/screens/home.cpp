@@ -52,4 +52,11 @@ QList<TourScreen> homeScreens()
 }
 
 const TourScreenList registered(20, homeScreens);
+const TourControls controls{
+    {"home", {"homeSlider", "homeSearch", "sectionCard", "themeButton", "tabBar"}},
+    {"home-narrow", {"homeSlider", "homeSearch", "sectionCard", "themeButton", "tabBar"}},
+    {"home-offline", {"homeSearch", "sectionCard", "themeButton"}},
+    {"home-loading", {"homePlaceholder", "themeButton"}},
+    {"home-error", {"homeNoData", "themeButton"}},
+};
 } // namespace

@@ -163,4 +163,17 @@ QList<TourScreen> postsScreens()
 }
 
 const TourScreenList registered(70, postsScreens);
+const QStringList kCard{"postCard", "postViews", "postReactCount", "postHeart", "postLinkButton", "postShare"};
+const TourControls controls{
+    {"posts", kCard + QStringList{"postsTab0", "postsTab1"}},
+    {"posts-narrow", kCard + QStringList{"postsTab0", "postsTab1"}},
+    {"posts-menu", {"postDownloadImage", "postCopyText"}},
+    {"posts-gallery", {"galleryPager", "galleryCounter"}},
+    {"posts-new-books", {"postsTab0", "postsTab1", "newBookCard", "newBookDate"}},
+    {"post-single", kCard},
+    {"post-single-text", kCard},
+    {"post-single-narrow", kCard},
+    {"posts-loading", {"postsPlaceholder"}},
+    {"posts-offline", kCard},
+};
 } // namespace

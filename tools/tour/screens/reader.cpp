@@ -185,4 +185,14 @@ QList<TourScreen> readerScreens()
 }
 
 const TourScreenList registered(100, readerScreens);
+const QStringList kBar{"readerPages",          "readerPageField",      "readerGoButton",
+                       "readerSearchButton",   "readerBookmarkButton", "readerBookmarksButton",
+                       "readerTwoPagesButton", "readerNightButton",    "readerSystemButton"};
+const TourControls controls{
+    {"reader", kBar},
+    {"reader-dark", kBar},
+    {"reader-bookmarks", {"readerBookmarkList"}},
+    {"reader-search", {"readerSearchBar", "readerSearchField", "readerHitText"}},
+    {"reader-narrow", {"readerPages", "readerPageField"}},
+};
 } // namespace

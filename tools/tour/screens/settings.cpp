@@ -60,4 +60,12 @@ QList<TourScreen> settingsScreens()
 }
 
 const TourScreenList registered(90, settingsScreens);
+const QStringList kPanels{"hijriPanel",  "choicesPanel", "secondPdfSwitch", "pdfDarkSwitch", "socialLink0",
+                          "socialLink1", "socialLink2",  "supportButton",   "aboutButton"};
+const TourControls controls{
+    {"settings", kPanels},
+    {"settings-narrow", kPanels},
+    {"settings-about", {"aboutContent", "aboutIntro"}},
+    {"settings-about-narrow", {"aboutContent", "aboutIntro"}},
+};
 } // namespace

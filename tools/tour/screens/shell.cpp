@@ -21,7 +21,7 @@ const QString kShimmerPage = QStringLiteral(R"(
                 Shimmer { wrap: true; count: 6; cardWidth: 160; cardHeight: 90; margin: ({left: 5, right: 5, top: 5, bottom: 5}) }
                 Shimmer { column: true; count: 3; cardHeight: 60; margin: ({top: 2, bottom: 2}) }
             }
-        }`, root, "shimmerPage")
+        }`, Tool.stack, "shimmerPage")
     Tool.navigate(page)
 )");
 } // namespace
@@ -57,4 +57,9 @@ QList<TourScreen> shellScreens()
 }
 
 const TourScreenList registered(10, shellScreens);
+const TourControls controls{
+    {"root", {"bottomNavigation", "tabBar"}},     {"dialog-warning", {"okButton", "cancelButton"}},
+    {"tab-mybooks", {"myBookPage", "tabBar"}},    {"tab-posts", {"postsPage", "tabBar"}},
+    {"tab-settings", {"settingsPage", "tabBar"}},
+};
 } // namespace

@@ -129,4 +129,11 @@ QList<TourScreen> supportScreens()
 }
 
 const TourScreenList registered(80, supportScreens);
+const TourControls controls{
+    {"support", {"newTicketButton", "ticketList", "ticket22"}},
+    {"support-form", {"ticketForm", "ticketName", "ticketMessage"}},
+    {"support-empty", {"newTicketButton"}},
+    {"chat", {"chatList", "moreButton", "chatInput", "sendButton"}},
+    {"chat-sending", {"chatList", "chatInput", "sendingIndicator"}},
+};
 } // namespace
