@@ -399,6 +399,25 @@ private Q_SLOTS:
         QCOMPARE(!ImageCache::decode(answer->readAll()).isNull(), whole);
     }
 
+    // A picture that comes a byte at a time, never silent long enough for the stall time-out,
+    // fails at its deadline.
+    void aDrippingPictureEndsAtItsDeadline()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply("/a.png", HttpTestServer::Reply::drip(pictureReply(), 100));
+        ImageCache::setDeadlineMs(1000);
+        const auto restore = qScopeGuard([] { ImageCache::setDeadlineMs(ImageCache::kDeadlineMs); });
+        std::unique_ptr<QNetworkAccessManager> manager(ImageCache::createManager(nullptr));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not come whole in time")));
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QNetworkReply> answer(manager->get(QNetworkRequest(server.url(QStringLiteral("/a.png")))));
+        QVERIFY(QTest::qWaitFor([&] { return answer->isFinished(); }, 10000));
+        QVERIFY(answer->error() != QNetworkReply::NoError);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
     // A picture whose header promises more pixels than the cap is not decoded at all.
     void hugePicturesAreNotDecoded_data()
     {
