@@ -38,14 +38,16 @@ int main(int argc, char *argv[])
         return 0;
     // A later launch's link comes here; it is delivered once the window's loop runs.
     QPointer<QQuickWindow> mainWindow;
-    QObject::connect(&instance, &SingleInstance::activated, &app, [&mainWindow](const QUrl &handed) {
-        if (mainWindow) {
-            mainWindow->showNormal();
-            mainWindow->raise();
-            mainWindow->requestActivate();
+    QObject::connect(&instance, &SingleInstance::linksWaiting, &app, [&mainWindow, &instance] {
+        for (const QUrl &handed : instance.takeWaitingLinks()) {
+            if (mainWindow) {
+                mainWindow->showNormal();
+                mainWindow->raise();
+                mainWindow->requestActivate();
+            }
+            if (!handed.isEmpty())
+                linkRouterProvider()->receive(handed);
         }
-        if (!handed.isEmpty())
-            linkRouterProvider()->receive(handed);
     });
     // The hand-over socket is served on a thread of its own, so that a second launch has its
     // answer at once even while the window is busy (starting up, laying out a long page); the

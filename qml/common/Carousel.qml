@@ -53,6 +53,11 @@ Item {
         flickDeceleration: 2000
         maximumFlickVelocity: 4000
         interactive: carousel.count > 1
+        // How far from the middle page a page's content is made: the pages that show, and one
+        // more on each side, so that a turn never uncovers an empty place. Pages further away
+        // keep only their place on the path until they first come that near; then their content
+        // (a picture and its request) is made, and kept.
+        readonly property int reach: Math.ceil(1 / carousel.fraction / 2) + 1
         // Pages move with the reading direction of a left-to-right strip in every language.
         LayoutMirroring.enabled: false
         path: Path {
@@ -69,9 +74,18 @@ Item {
             required property var modelData
             width: carousel.pageWidth
             height: view.height
+            // Whether the page is, or has been, within reach of the middle one (either way round).
+            readonly property bool near: {
+                const d = Math.abs(page.index - view.currentIndex)
+                return Math.min(d, view.count - d) <= view.reach
+            }
+            property bool reached: false
+            onNearChanged: if (near) reached = true
+            Component.onCompleted: reached = near
             // The page's own item: it declares `index` and `modelData` to be told which page it is.
             ComponentLoader {
                 anchors.fill: parent
+                active: page.reached
                 sourceComponent: carousel.delegate
                 onLoaded: {
                     item.index = Qt.binding(() => page.index % Math.max(1, carousel.count))

@@ -73,8 +73,18 @@ Flickable {
     Component {
         id: catalogue
         Column {
+            id: catalogueColumn
             objectName: "homeCatalogue"
             spacing: 0
+            // How many pieces of cards are made so far: one more each turn of the event loop.
+            property int revealed: 1
+
+            Timer {
+                interval: 1
+                repeat: true
+                running: catalogueColumn.revealed < vm.pieceCount
+                onTriggered: catalogueColumn.revealed += 1
+            }
 
             Carousel {
                 id: slider
@@ -167,18 +177,24 @@ Flickable {
                         }
                     }
 
-                    Flow {
-                        width: parent.width
-                        Repeater {
-                            model: group.modelData.sections
-                            delegate: SectionCardWidget {
-                                required property var modelData
-                                required property int index
-                                sectionId: modelData.id
-                                name: modelData.name
-                                booksCount: modelData.booksCount
-                                indexInGroup: index
-                                cardWidth: vm.cardsFlow ? Math.min(vm.cardWidth, page.width - 60) : 0
+                    Repeater {
+                        model: group.modelData.pieces
+                        delegate: Flow {
+                            id: piece
+                            required property var modelData
+                            readonly property bool shown: modelData.order < catalogueColumn.revealed
+                            width: group.width
+                            Repeater {
+                                model: piece.shown ? piece.modelData.sections : []
+                                delegate: SectionCardWidget {
+                                    required property var modelData
+                                    required property int index
+                                    sectionId: modelData.id
+                                    name: modelData.name
+                                    booksCount: modelData.booksCount
+                                    indexInGroup: piece.modelData.first + index
+                                    cardWidth: vm.cardsFlow ? Math.min(vm.cardWidth, page.width - 60) : 0
+                                }
                             }
                         }
                     }

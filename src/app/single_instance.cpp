@@ -3,13 +3,16 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -78,6 +81,23 @@ bool peerIsUs(qintptr descriptor)
 }
 #endif
 } // namespace
+
+// What one connection has sent in the current second.
+struct SingleInstance::Budget {
+    QElapsedTimer second;
+    qint64 bytes = 0;
+
+    // Counts `count` more bytes; false once the second's allowance is spent.
+    bool spend(qint64 count)
+    {
+        if (!second.isValid() || second.elapsed() >= 1000) {
+            second.start();
+            bytes = 0;
+        }
+        bytes += count;
+        return bytes <= kMaxBytesPerSecond;
+    }
+};
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
     : QObject(parent), m_name(serverName.isEmpty() ? defaultName() : std::move(serverName))
@@ -202,6 +222,8 @@ void SingleInstance::serve(QLocalSocket *socket)
     }
     m_clients.insert(socket);
     connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.remove(socket); });
+    socket->setReadBufferSize(kReadAheadBytes);
+    auto budget = std::make_shared<Budget>();
     auto *idle = new QTimer(socket);
     idle->setSingleShot(true);
     idle->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
@@ -211,13 +233,13 @@ void SingleInstance::serve(QLocalSocket *socket)
         socket->abort();
         socket->deleteLater();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle, budget] {
         idle->start();
-        readLinks(socket);
+        readLinks(socket, *budget);
     });
     idle->start();
     if (socket->bytesAvailable() > 0)
-        readLinks(socket);
+        readLinks(socket, *budget);
 }
 
 SingleInstance::Received SingleInstance::takeLinks(QIODevice &device)
@@ -232,22 +254,47 @@ SingleInstance::Received SingleInstance::takeLinks(QIODevice &device)
     return received;
 }
 
-void SingleInstance::readLinks(QLocalSocket *socket)
+void SingleInstance::readLinks(QLocalSocket *socket, Budget &budget)
 {
-    const auto [links, tooLong] = takeLinks(*socket);
-    if (tooLong) {
-        qCDebug(lcInstance) << "closed a connection that sent too long a link";
+    const auto close = [socket](const char *why) {
+        qCDebug(lcInstance) << "closed a connection that" << why;
         socket->abort();
         socket->deleteLater();
-        return;
-    }
+    };
+    const qint64 before = socket->bytesAvailable();
+    const auto [links, tooLong] = takeLinks(*socket);
+    if (tooLong)
+        return close("sent too long a link");
+    if (!budget.spend(before - socket->bytesAvailable()))
+        return close("sent faster than a launch does");
+    if (socket->bytesToWrite() > kMaxUnreadAnswerBytes)
+        return close("leaves its answers unread");
     // Each link is taken before it is confirmed: once the other launch reads "ok", it may go.
-    const QPointer<QLocalSocket> alive(socket);
     for (const QUrl &link : links) {
-        Q_EMIT activated(link);
-        if (alive)
-            alive->write("ok\n");
+        if (!enqueue(link))
+            return close("sends links faster than the window takes them");
+        socket->write("ok\n");
     }
-    if (alive)
-        alive->flush();
+    socket->flush();
+}
+
+bool SingleInstance::enqueue(const QUrl &link)
+{
+    bool first = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_waiting.size() >= kMaxWaitingLinks)
+            return false;
+        first = m_waiting.isEmpty();
+        m_waiting.append(link);
+    }
+    if (first)
+        Q_EMIT linksWaiting();
+    return true;
+}
+
+QList<QUrl> SingleInstance::takeWaitingLinks()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_waiting, {});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -17,6 +18,12 @@ class QLocalSocket;
 // over, the socket file and the program behind it must belong to the same user; on Windows
 // the pipe is per user and open to that user only. Each link is one line (its encoded form);
 // the running program answers "ok" to each. A hand-over counts only once that answer came.
+//
+// The socket may be served on a thread of its own; the links then wait for the window's thread,
+// which takes them with takeWaitingLinks(). A sender cannot make the program hold more than it
+// can use: at most kMaxWaitingLinks links wait, a connection may send at most kMaxBytesPerSecond
+// and leave at most kMaxUnreadAnswerBytes of answers unread, and Qt reads no further ahead of
+// us than kReadAheadBytes. A connection that goes past any of these is closed.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -25,6 +32,10 @@ public:
     static constexpr int kIdleMs = 5000;           // a connection that sends nothing is closed
     static constexpr int kMaxConnections = 16;     // served at once; more are closed at once
     static constexpr qint64 kMaxLinkBytes = 65536; // one link; a longer line closes the connection
+    static constexpr int kMaxWaitingLinks = 16;
+    static constexpr qint64 kMaxBytesPerSecond = 2 * kMaxLinkBytes;
+    static constexpr qint64 kMaxUnreadAnswerBytes = 4096;
+    static constexpr qint64 kReadAheadBytes = 2 * kMaxLinkBytes;
 
     // `serverName` is the socket's full name; empty takes the per-user default (the
     // environment variable TOVREL_INSTANCE_NAME changes its last part, for tests).
@@ -53,15 +64,24 @@ public:
     // line stays in `device` for later.
     static Received takeLinks(QIODevice &device);
 
+    // The links handed over since the last call, oldest first (an empty link: a launch that had
+    // none, which asks only to be shown). Safe from any thread.
+    QList<QUrl> takeWaitingLinks();
+
 Q_SIGNALS:
-    // Another launch asked to be shown, with its link when it had one.
-    void activated(const QUrl &link);
+    // Links wait to be taken: emitted as the first one comes to an empty queue.
+    void linksWaiting();
 
 private:
+    struct Budget;
     void serve(QLocalSocket *socket);
-    void readLinks(QLocalSocket *socket);
+    void readLinks(QLocalSocket *socket, Budget &budget);
+    // Puts a link in the queue; false when the queue is full.
+    bool enqueue(const QUrl &link);
 
     QString m_name;
     QLocalServer *m_server = nullptr;
     QSet<QLocalSocket *> m_clients;
+    QMutex m_mutex;
+    QList<QUrl> m_waiting; // guarded by m_mutex
 };

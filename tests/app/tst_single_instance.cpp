@@ -1,4 +1,5 @@
 #include "app/single_instance.h"
+#include "support/window_probe.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -8,9 +9,14 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
 #include <memory>
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -61,9 +67,9 @@ public:
         QMetaObject::invokeMethod(
             m_instance,
             [this] {
-                QObject::connect(m_instance, &SingleInstance::activated, m_instance, [this](const QUrl &link) {
+                QObject::connect(m_instance, &SingleInstance::linksWaiting, m_instance, [this] {
                     QMutexLocker lock(&m_mutex);
-                    m_links << link;
+                    m_links << m_instance->takeWaitingLinks();
                 });
                 m_listening = m_instance->listen();
             },
@@ -95,6 +101,16 @@ private:
     bool m_listening = false;
     QMutex m_mutex;
     QList<QUrl> m_links;
+};
+
+// Takes an instance's links as they come, as the window does.
+struct Taker {
+    explicit Taker(SingleInstance &instance)
+    {
+        QObject::connect(&instance, &SingleInstance::linksWaiting, &instance,
+                         [this, &instance] { links << instance.takeWaitingLinks(); });
+    }
+    QList<QUrl> links;
 };
 
 QUrl longLink(int bytes)
@@ -194,26 +210,26 @@ private Q_SLOTS:
         const QString name = m_dir.filePath(QStringLiteral("framed"));
         SingleInstance running(name);
         QVERIFY(running.listen());
-        QSignalSpy activated(&running, &SingleInstance::activated);
+        Taker taken(running);
         const QList<QUrl> links{QUrl(QStringLiteral("tovrel:///posts/117")), longLink(10 * 1024),
                                 QUrl(QStringLiteral("https://library.example/ktebakan/a?x=1&y=2"))};
         QLocalSocket client;
         client.connectToServer(name);
         QVERIFY(client.waitForConnected(1000));
         client.write(links[0].toEncoded() + '\n' + links[1].toEncoded() + '\n' + links[2].toEncoded() + '\n');
-        QTRY_COMPARE(activated.count(), 3);
+        QTRY_COMPARE(taken.links.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(activated.at(i).at(0).toUrl(), links[i]);
+            QCOMPARE(taken.links.at(i), links[i]);
         QByteArray answers;
         QTRY_COMPARE((answers += client.readAll()), QByteArray("ok\nok\nok\n"));
 
         const QByteArray encoded = links[1].toEncoded();
         client.write(encoded.left(5000));
         QTest::qWait(100);
-        QCOMPARE(activated.count(), 3);
+        QCOMPARE(taken.links.size(), 3);
         client.write(encoded.mid(5000) + '\n');
-        QTRY_COMPARE(activated.count(), 4);
-        QCOMPARE(activated.at(3).at(0).toUrl(), links[1]);
+        QTRY_COMPARE(taken.links.size(), 4);
+        QCOMPARE(taken.links.at(3), links[1]);
     }
 
     // At most 16 launches are served at once, and one that sends nothing is let go after 5 s.
@@ -222,7 +238,7 @@ private Q_SLOTS:
         const QString name = m_dir.filePath(QStringLiteral("busy"));
         SingleInstance running(name);
         QVERIFY(running.listen());
-        QSignalSpy activated(&running, &SingleInstance::activated);
+        Taker taken(running);
         QElapsedTimer clock; // started before any of them connects
         clock.start();
         std::vector<std::unique_ptr<QLocalSocket>> clients;
@@ -238,7 +254,7 @@ private Q_SLOTS:
             QCOMPARE(clients[i]->state(), QLocalSocket::ConnectedState);
         // One speaks: it is served and stays open while the others fall silent and are closed.
         clients[0]->write("tovrel:///mybooks\n");
-        QTRY_COMPARE(activated.count(), 1);
+        QTRY_COMPARE(taken.links.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(clients[1]->state() == QLocalSocket::UnconnectedState, SingleInstance::kIdleMs + 2000);
         QVERIFY(clock.elapsed() >= SingleInstance::kIdleMs);
         for (int i = 1; i < SingleInstance::kMaxConnections; ++i)
@@ -248,7 +264,95 @@ private Q_SLOTS:
         next.connectToServer(name);
         QVERIFY(next.waitForConnected(1000));
         next.write("tovrel:///settings\n");
-        QTRY_COMPARE(activated.count(), 2);
+        QTRY_COMPARE(taken.links.size(), 2);
+    }
+
+    // A program of the same user that floods the socket with links: the links wait in a short
+    // queue, each connection that sends more than a launch does is closed, and memory stays
+    // flat however much is sent. A launch that comes afterwards is handed over as usual.
+    void aFloodOfLinksIsCutOff()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures mean nothing under AddressSanitizer");
+#endif
+        const QString name = m_dir.filePath(QStringLiteral("flood"));
+        // Served on a thread of its own, as the program does; this thread is the window.
+        QThread serving;
+        auto *instance = new SingleInstance(name);
+        instance->moveToThread(&serving);
+        serving.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            instance, [&] { listening = instance->listen(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+        QObject window;
+        int taken = 0;
+        QList<QUrl> lastTaken;
+        connect(instance, &SingleInstance::linksWaiting, &window, [&] {
+            lastTaken = instance->takeWaitingLinks();
+            taken += int(lastTaken.size());
+            QThread::usleep(200 * lastTaken.size()); // a busy window routes each link
+        });
+
+        constexpr qint64 kFloodBytes = qint64(20) * 1024 * 1024;
+        std::atomic<qint64> sent{0};
+        std::atomic<int> closed{0};
+        std::atomic<bool> done{false};
+        WindowProbe probe;
+        std::thread flooder([&] {
+            QByteArray chunk;
+            while (chunk.size() < 64 * 1024)
+                chunk += "tovrel:///ktebakan/flood\n";
+            QElapsedTimer clock;
+            clock.start();
+            while (sent < kFloodBytes && clock.elapsed() < 10000) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address = {};
+                address.sun_family = AF_UNIX;
+                qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
+                timeval wait{0, 200000};
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                    while (sent < kFloodBytes && clock.elapsed() < 10000) {
+                        const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                        if (n > 0) {
+                            sent += n;
+                        } else if (errno != EAGAIN && errno != EINTR) {
+                            ++closed;
+                            break;
+                        }
+                    }
+                }
+                ::close(fd);
+            }
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        flooder.join();
+        QVERIFY(ended);
+        qInfo().noquote() << QStringLiteral("flood: %1 MB sent, %2 connections closed, %3 links taken; "
+                                            "peak %4 MB (grew by %5 MB), longest stall %6 ms")
+                                 .arg(sent / (1024 * 1024))
+                                 .arg(closed.load())
+                                 .arg(taken)
+                                 .arg(probe.peakMb())
+                                 .arg(probe.growthMb())
+                                 .arg(probe.longestStallMs());
+        QVERIFY(closed > 0);
+        QVERIFY2(probe.growthMb() < 30, qPrintable(QString::number(probe.growthMb())));
+        QVERIFY2(probe.longestStallMs() < 1000, qPrintable(QString::number(probe.longestStallMs())));
+
+        // The flood is over: the next launch is handed over as ever.
+        QTest::qWait(SingleInstance::kIdleMs + 500);
+        const QUrl link(QStringLiteral("tovrel:///ktebakan/12"));
+        SingleInstance second(name);
+        QVERIFY(second.handOver(link));
+        QTRY_COMPARE(lastTaken, QList<QUrl>{link});
+
+        QMetaObject::invokeMethod(
+            instance, [instance] { delete instance; }, Qt::BlockingQueuedConnection);
+        serving.quit();
+        serving.wait();
     }
 
     // The socket sits in a folder only its owner can enter, and is itself the owner's only.

@@ -347,6 +347,8 @@ private Q_SLOTS:
         QTest::newRow("error page") << "error-page";
         QTest::newRow("dropped") << "drop";
         QTest::newRow("stalled") << "stall";
+        // A byte each 100 ms: never silent for the stall time-out, far below the least rate.
+        QTest::newRow("dripping") << "drip";
         QTest::newRow("whole") << "whole";
     }
     void theClientKeepsOnlyWholeFilesFromTheWeb()
@@ -366,6 +368,9 @@ private Q_SLOTS:
             reply = HttpTestServer::Reply::drop();
         } else if (what == QLatin1String("stall")) {
             reply = HttpTestServer::Reply::stall(body.left(1000), body.size());
+        } else if (what == QLatin1String("drip")) {
+            reply.body = body;
+            reply = HttpTestServer::Reply::drip(reply, 100);
         } else {
             reply.body = body;
         }
@@ -389,6 +394,7 @@ private Q_SLOTS:
         const auto unhook = qScopeGuard([] { DownloadClient::setBeforeSyncForTests({}); });
         DownloadClient client;
         client.setStallTimeoutMs(500);
+        client.setRateGraceMs(1500);
         const DownloadClient::Outcome outcome = run(client.fetch(server.url(QStringLiteral("/f")), target));
         if (what == QLatin1String("whole")) {
             QCOMPARE(sync->path, DownloadClient::partPath(target));

@@ -7,6 +7,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/network_providers.h"
+#include "core/services/image_cache.h"
 #include "core/services/preferences_store.h"
 #include "features/authors/author_notifier.h"
 #include "features/authors/author_providers.h"
@@ -20,17 +21,30 @@
 #include "features/support/support_providers.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
+#include "support/qml_harness.h"
 #include "support/stand_in_service.h"
 #include "support/testenv.h"
+#include "support/window_probe.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QQuickItem>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Reply = HttpTestServer::Reply;
 
@@ -44,6 +58,10 @@ constexpr int kStallMs = 2000;
 // The drip's pace: a hundred drops, far closer together than the stall time-out.
 constexpr int kDripMs = 20;
 constexpr int kDrops = 100;
+// One byte a second keeps a transfer clear of the stall time-out; the deadline of the whole
+// answer has to end it.
+constexpr int kDripSlowMs = 1000;
+constexpr int kDeadlineMs = 5000;
 
 // Sends `request` as it came to the stand-in service on `port` and hands back its answer; the
 // service is another process, so waiting here blocks nobody it needs.
@@ -233,6 +251,10 @@ void addHostileRows()
     QTest::newRow("slow drip") << Fault([](const Reply &real) {
         return Reply::drip(real, kDripMs, int(real.body.size() / kDrops) + 1);
     }) << QStringLiteral("data");
+    // A byte at a time, each closer than the stall time-out, never reaching the end: only the
+    // deadline of the whole answer ends it.
+    QTest::newRow("one byte a second past the deadline")
+        << Fault([](const Reply &real) { return Reply::drip(real, kDripSlowMs, 1); }) << QStringLiteral("nothing");
     QTest::newRow("silence after the headers")
         << Fault([](const Reply &real) { return Reply::stall(real.body.left(10), real.body.size()); })
         << QStringLiteral("nothing");
@@ -252,6 +274,103 @@ void addHostileRows()
     QTest::newRow("status 500") << Fault([](const Reply &) { return Reply::json("Server Error", 500); })
                                 << QStringLiteral("nothing");
 }
+
+// A catalogue answer with `sections` sections spread over `languages` languages and `sliders`
+// slider pictures at `pictures` followed by a number.
+QByteArray catalogue(int sections, int languages, int sliders, const QByteArray &pictures)
+{
+    QByteArray out = R"({"sections":[)";
+    for (int id = 1; id <= sections; ++id) {
+        out += (id > 1 ? "," : "") + QStringLiteral(R"({"id":%1,"name":"بەشی %1","language":"زمانی %2",)"
+                                                    R"("locked":0,"orderSection":%1,"books_count":%3})")
+                                         .arg(id)
+                                         .arg(id % languages)
+                                         .arg(id % 50)
+                                         .toUtf8();
+    }
+    out += R"(],"sliders":[)";
+    for (int n = 0; n < sliders; ++n)
+        out += (n > 0 ? ",\"" : "\"") + pictures + QByteArray::number(n) + ".png\"";
+    return out + "]}";
+}
+
+QByteArray smallPng()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0x2e, 0x7d, 0x32));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A server on 127.0.0.1 that answers every request with the headers of a picture and then a
+// body that never ends, written as fast as the reader takes it, on a thread of its own. It stops
+// writing when the reader closes the connection, or after kMaxEndlessBytes.
+class EndlessServer
+{
+public:
+    static constexpr qint64 kMaxEndlessBytes = qint64(4) * 1024 * 1024 * 1024;
+
+    EndlessServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            qFatal("EndlessServer: cannot listen on 127.0.0.1");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            QByteArray head;
+            char byte;
+            while (!head.endsWith("\r\n\r\n") && ::recv(connection, &byte, 1, 0) == 1)
+                head += byte;
+            const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n";
+            ::send(connection, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+            const QByteArray chunk(64 * 1024, 'x');
+            while (!m_stop && m_sent < kMaxEndlessBytes) {
+                pollfd out{connection, POLLOUT, 0};
+                if (::poll(&out, 1, 50) <= 0)
+                    continue;
+                const ssize_t n = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                m_sent += n;
+            }
+            ::close(connection);
+        }
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
 } // namespace
 
 class TestHostile : public QObject
@@ -306,6 +425,7 @@ private Q_SLOTS:
         qputenv("TOVREL_API_BASE", server.url("/public/api/").toEncoded());
         QVERIFY(preferencesProvider()->setInt("user", kDemoUser));
         clientProvider()->setStallTimeoutMs(kStallMs);
+        clientProvider()->setDeadlineMs(kDeadlineMs);
 
         for (const Load &load : loads(m_sectionWithBooks, &m_booksDone)) {
             const QString what = row + ": " + QString::fromLatin1(load.name);
@@ -323,7 +443,116 @@ private Q_SLOTS:
             QVERIFY2(load.showsData(), qPrintable(what + ": the good answer is not shown"));
         }
     }
+
+    // Answers that are too much to hold or to draw, or that never end: the load ends, the
+    // window thread keeps answering its ping within a second, and memory stays within a bound.
+    void heavyAnswersStayBounded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("languages");
+        QTest::addColumn<int>("sliders");
+        QTest::addColumn<qint64>("memoryMb");
+        QTest::newRow("100,000 sliders") << QStringLiteral("home") << 3 << 1 << 100000 << qint64(100);
+        QTest::newRow("20,000 sections in 2,000 languages")
+            << QStringLiteral("home") << 20000 << 2000 << 0 << qint64(250);
+        // As many sections as the program keeps, in few languages: the home page lays them all out.
+        QTest::newRow("20,000 sections in 3 languages") << QStringLiteral("home") << 20000 << 3 << 0 << qint64(250);
+        QTest::newRow("one byte a second") << QStringLiteral("drip") << 3 << 1 << 2 << qint64(50);
+        QTest::newRow("endless picture read slowly") << QStringLiteral("picture") << 0 << 0 << 0 << qint64(100);
+    }
+
+    void heavyAnswersStayBounded()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures mean nothing under AddressSanitizer");
+#endif
+        QFETCH(QString, kind);
+        QFETCH(int, sections);
+        QFETCH(int, languages);
+        QFETCH(int, sliders);
+        QFETCH(qint64, memoryMb);
+        TestEnv env;
+        HttpTestServer server;
+        const QByteArray png = smallPng();
+        int pictureRequests = 0;
+        HttpTestServer::Reply answer =
+            HttpTestServer::Reply::json(catalogue(sections, languages, sliders, server.url("/slides/").toEncoded()));
+        answer.hold = kind == QLatin1String("home");
+        if (kind == QLatin1String("drip"))
+            answer = Reply::drip(answer, kDripSlowMs, 1);
+        server.setHandler([&](const HttpTestServer::Request &request) {
+            if (!request.path.startsWith("/slides/"))
+                return answer;
+            ++pictureRequests;
+            Reply picture;
+            picture.headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
+            picture.body = png;
+            return picture;
+        });
+        qputenv("TOVREL_API_BASE", server.url("/public/api/").toEncoded());
+        clientProvider()->setStallTimeoutMs(kStallMs);
+
+        std::optional<WindowProbe> probe;
+        bool ended = false;
+        if (kind == QLatin1String("home")) {
+            // Shown as the program shows it, so that every frame is drawn for real.
+            QmlHarness ui;
+            QVERIFY(ui.loaded());
+            ui.window()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
+            QTRY_COMPARE(server.heldCount(), 1);
+            QTest::qWait(200);
+            probe.emplace();
+            server.release();
+            QTRY_VERIFY_WITH_TIMEOUT(ui.find(QStringLiteral("homeCatalogue")), 30000);
+            // The slider turns and its pictures come in meanwhile.
+            QTest::qWait(3000);
+            ended = true;
+            qInfo() << "picture requests:" << pictureRequests;
+            QVERIFY2(pictureRequests <= 10, qPrintable(QString::number(pictureRequests)));
+        } else if (kind == QLatin1String("drip")) {
+            // Every byte comes before the stall time-out: only the whole answer's deadline ends it.
+            clientProvider()->setDeadlineMs(kDeadlineMs);
+            probe.emplace();
+            sectionNotifierProvider()->ensureLoaded();
+            QTRY_VERIFY_WITH_TIMEOUT(sectionNotifierProvider()->status() != SectionNotifier::Status::Loading,
+                                     kDeadlineMs + 5000);
+            QCOMPARE(sectionNotifierProvider()->status(), SectionNotifier::Status::Error);
+            ended = true;
+        } else {
+            EndlessServer endless;
+            QNetworkAccessManager *manager = ImageCache::createManager(this);
+            QObject receiver;
+            bool failed = false;
+            // A reader slowed down on purpose: the window thread is busy most of the time.
+            QTimer slow;
+            slow.setInterval(100);
+            connect(&slow, &QTimer::timeout, this, [] { QThread::msleep(80); });
+            probe.emplace();
+            slow.start();
+            PictureLoader::of(manager)->fetch(endless.url(QStringLiteral("/endless.png")), &receiver,
+                                              [&](const QImage &image) {
+                                                  ended = true;
+                                                  failed = image.isNull();
+                                              });
+            QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+            slow.stop();
+            QVERIFY(failed);
+            qInfo() << "the endless picture sent" << endless.sent() / (1024 * 1024) << "MB";
+            delete manager;
+        }
+        QVERIFY(ended);
+        qInfo().noquote() << QStringLiteral("%1: peak %2 MB (grew by %3 MB), longest stall %4 ms")
+                                 .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                 .arg(probe->peakMb())
+                                 .arg(probe->growthMb())
+                                 .arg(probe->longestStallMs());
+        QVERIFY2(probe->longestStallMs() < 1000, qPrintable(QString::number(probe->longestStallMs())));
+        QVERIFY2(probe->growthMb() < memoryMb, qPrintable(QString::number(probe->growthMb())));
+        qunsetenv("TOVREL_API_BASE");
+    }
 };
 
-QTEST_GUILESS_MAIN(TestHostile)
+QTEST_MAIN(TestHostile)
 #include "tst_hostile.moc"

@@ -179,6 +179,10 @@ private Q_SLOTS:
         QTest::newRow("length past the cap announced")
             << HttpTestServer::Reply::stall("[", ApiClient::kMaxAnswerBytes * 4) << "answer too large";
         QTest::newRow("stalled mid-body") << HttpTestServer::Reply::stall("[1,", 100) << "";
+        // A byte each 100 ms keeps clear of the stall time-out; the deadline ends it.
+        QTest::newRow("dripping past the deadline")
+            << HttpTestServer::Reply::drip(HttpTestServer::Reply::json(QByteArray(1000, ' ') + "[]"), 100)
+            << "no whole answer in time";
     }
 
     void oversizedAndStalledAnswersFail()
@@ -189,6 +193,7 @@ private Q_SLOTS:
         server.setReply("/public/api/getSections", reply);
         ApiClient client(server.url(kApiPath));
         client.setStallTimeoutMs(300);
+        client.setDeadlineMs(1500);
         QElapsedTimer timer;
         timer.start();
         const auto error = transportError(client.post(QStringLiteral("getSections")));

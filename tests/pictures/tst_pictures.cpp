@@ -430,6 +430,25 @@ private Q_SLOTS:
         QCOMPARE(!ImageCache::decode(answer->readAll()).isNull(), whole);
     }
 
+    // A picture that comes a byte at a time, never silent long enough for the stall time-out,
+    // fails at its deadline.
+    void aDrippingPictureEndsAtItsDeadline()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply("/a.png", HttpTestServer::Reply::drip(pictureReply(), 100));
+        ImageCache::setDeadlineMs(1000);
+        const auto restore = qScopeGuard([] { ImageCache::setDeadlineMs(ImageCache::kDeadlineMs); });
+        std::unique_ptr<QNetworkAccessManager> manager(ImageCache::createManager(nullptr));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not come whole in time")));
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QNetworkReply> answer(manager->get(QNetworkRequest(server.url(QStringLiteral("/a.png")))));
+        QVERIFY(QTest::qWaitFor([&] { return answer->isFinished(); }, 10000));
+        QVERIFY(answer->error() != QNetworkReply::NoError);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
     // A picture whose header promises more pixels than the cap is not decoded at all.
     void hugePicturesAreNotDecoded_data()
     {
@@ -528,7 +547,11 @@ private Q_SLOTS:
         for (int turn = 1; links > 1 && turn <= 2; ++turn)
             QTRY_VERIFY_WITH_TIMEOUT(turnTo(turn % links), 10000);
         QTest::qWait(1000); // the last turn comes to rest
-        QCOMPARE(pictures().size(), made.size());
+        // Pages are made as they come near the middle one, and then kept.
+        const int pages = carousel->findChild<QQuickItem *>()->property("count").toInt();
+        const int reach = carousel->findChild<QQuickItem *>()->property("reach").toInt();
+        QVERIFY2(made.size() <= std::min(pages, 2 * reach + 1), qPrintable(QString::number(made.size())));
+        QVERIFY(pictures().size() >= made.size());
         for (const auto &item : made)
             QVERIFY2(item, "a slider page was made anew");
 
@@ -537,7 +560,7 @@ private Q_SLOTS:
             if (request.path.startsWith("/slider/"))
                 ++asked[request.path];
         }
-        QCOMPARE(asked.size(), links);
+        QVERIFY(asked.size() <= links);
         for (auto it = asked.cbegin(); it != asked.cend(); ++it)
             QVERIFY2(
                 it.value() == 1,

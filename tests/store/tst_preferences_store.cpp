@@ -228,6 +228,18 @@ private Q_SLOTS:
             QVERIFY(store.setInt(QStringLiteral("user"), 1));
         }
         QCOMPARE(modeOf(Paths::preferencesFile()), mode_t(0600));
+        QCOMPARE(modeOf(Paths::cacheDir()), mode_t(0700));
+
+        // What the owner made read-only stays read-only; only the others lose their rights.
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0444) == 0);
+        {
+            PreferencesStore readOnly(open);
+        }
+        QCOMPARE(modeOf(open), mode_t(0400));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+        QCOMPARE(Paths::dataDir(), data);
+        QCOMPARE(modeOf(data), mode_t(0500));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0700) == 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/network/api_client.h"
 
 #include "core/network/app_config.h"
+#include "core/network/transfer_deadline.h"
 
 #include <QCoroNetworkReply>
 #include <QIODevice>
@@ -192,9 +193,12 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
                     reply->abort();
                 }
             });
+    const QPointer<TransferDeadline> deadline = TransferDeadline::fixed(reply.data(), m_deadlineMs);
     co_await reply.data();
     if (!reply)
         throw ApiTransportError(QStringLiteral("request aborted"));
+    if (deadline && deadline->expired())
+        throw ApiTransportError(QStringLiteral("no whole answer in time"));
     if (tooLarge) {
         qCDebug(lcNet).noquote() << path << "answer larger than" << kMaxAnswerBytes << "bytes: dropped";
         throw ApiTransportError(QStringLiteral("answer too large"));

@@ -39,8 +39,8 @@ public:
 // form fields in UTF-8. No retry or redirect handling of its own; a request that changes
 // something is never sent twice (Delivery). An answer larger than
 // kMaxAnswerBytes is cut off and fails, and a transfer that receives nothing for the stall
-// time-out (60 s) ends as a transport error: a hostile or broken server can neither fill the
-// memory nor leave a page loading for ever.
+// time-out (60 s), or has not come whole by the deadline (2 min), ends as a transport error: a
+// hostile or broken server can neither fill the memory nor leave a page loading for ever.
 class ApiClient : public QObject
 {
     Q_OBJECT
@@ -68,8 +68,10 @@ public:
 
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
     static constexpr int kStallTimeoutMs = 60 * 1000;
-    // Tests shorten the stall time-out.
+    static constexpr int kDeadlineMs = 2 * 60 * 1000;
+    // Tests shorten the stall time-out and the deadline.
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
 
     // "application/x-www-form-urlencoded" text of `fields`: names and values percent-encoded
     // as UTF-8 (a space as %20), everything but letters, digits and "-._~" escaped.
@@ -83,4 +85,5 @@ private:
     std::optional<QString> m_refusal;
     QNetworkAccessManager *m_manager;
     int m_stallTimeoutMs = kStallTimeoutMs;
+    int m_deadlineMs = kDeadlineMs;
 };

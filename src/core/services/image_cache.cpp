@@ -1,6 +1,7 @@
 #include "core/services/image_cache.h"
 
 #include "core/network/app_config.h"
+#include "core/network/transfer_deadline.h"
 #include "core/services/paths.h"
 
 #include <QAbstractNetworkCache>
@@ -15,9 +16,12 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QTimer>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcPictures, "tovrel.pictures")
 
 namespace {
+int g_deadlineMs = ImageCache::kDeadlineMs;
 
 // The answer to a request the manager refuses to send: it fails on the next turn of the event
 // loop, like a reply from the network would.
@@ -73,7 +77,11 @@ protected:
 private:
     void send(const QUrl &url);
     void onInnerProgress(qint64 received, qint64 total);
+    void onInnerReadyRead();
     void onInnerFinished();
+    void tooLarge();
+    // Ends the hop on its way and fails.
+    void drop(QNetworkReply::NetworkError code, const QString &why);
     void fail(QNetworkReply::NetworkError code, const QString &why);
     void complete();
 
@@ -81,7 +89,8 @@ private:
     QPointer<QNetworkReply> m_inner;
     QUrl m_current;
     int m_hops = 0;
-    QByteArray m_body;
+    QByteArray m_incoming; // the body as it comes
+    QByteArray m_body;     // the whole body, once finished
     qint64 m_read = 0;
 };
 
@@ -138,6 +147,7 @@ GuardedReply::GuardedReply(PictureManager *manager, const QNetworkRequest &reque
     setRequest(request);
     setOperation(QNetworkAccessManager::GetOperation);
     setOpenMode(QIODevice::ReadOnly);
+    TransferDeadline::fixed(this, g_deadlineMs);
     send(request.url());
 }
 
@@ -148,6 +158,8 @@ void GuardedReply::send(const QUrl &url)
     QNetworkRequest hop(request());
     hop.setUrl(url);
     m_inner = m_manager->sendOne(hop);
+    m_inner->setReadBufferSize(ImageCache::kReadAheadBytes);
+    connect(m_inner, &QNetworkReply::readyRead, this, &GuardedReply::onInnerReadyRead);
     connect(m_inner, &QNetworkReply::downloadProgress, this, &GuardedReply::onInnerProgress);
     // The announced length is known with the headers, before any of the body.
     connect(m_inner, &QNetworkReply::metaDataChanged, this, [this] {
@@ -159,18 +171,42 @@ void GuardedReply::send(const QUrl &url)
 
 void GuardedReply::onInnerProgress(qint64 received, qint64 total)
 {
-    if (received <= ImageCache::kMaxBytes && total <= ImageCache::kMaxBytes) {
+    // The bytes themselves are counted as they are read; here only the announced length.
+    if (total <= ImageCache::kMaxBytes) {
         Q_EMIT downloadProgress(received, total);
         return;
     }
+    tooLarge();
+}
+
+void GuardedReply::onInnerReadyRead()
+{
+    if (!m_inner)
+        return;
+    // Taking the bytes frees the read-ahead room, so the network thread goes on reading.
+    m_incoming += m_inner->readAll();
+    if (m_incoming.size() > ImageCache::kMaxBytes)
+        tooLarge();
+}
+
+void GuardedReply::tooLarge()
+{
     qCWarning(lcPictures).noquote() << "picture larger than" << ImageCache::kMaxBytes
                                     << "bytes dropped:" << m_current.toDisplayString();
-    QNetworkReply *inner = m_inner;
-    m_inner = nullptr;
-    inner->disconnect(this);
-    inner->abort();
-    inner->deleteLater();
-    fail(ImageCache::kTooLargeError, QStringLiteral("Picture too large"));
+    m_incoming.clear();
+    m_body.clear();
+    drop(ImageCache::kTooLargeError, QStringLiteral("Picture too large"));
+}
+
+void GuardedReply::drop(QNetworkReply::NetworkError code, const QString &why)
+{
+    if (QNetworkReply *inner = m_inner) {
+        m_inner = nullptr;
+        inner->disconnect(this);
+        inner->abort();
+        inner->deleteLater();
+    }
+    fail(code, why);
 }
 
 void GuardedReply::onInnerFinished()
@@ -181,6 +217,8 @@ void GuardedReply::onInnerFinished()
     inner->deleteLater();
     const QUrl target = inner->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (inner->error() == QNetworkReply::NoError && !target.isEmpty()) {
+        // A redirect's own text is no part of the picture.
+        m_incoming.clear();
         const QUrl to = m_current.resolved(target);
         if (++m_hops > ImageCache::kMaxRedirects) {
             fail(QNetworkReply::TooManyRedirectsError, QStringLiteral("Too many redirects"));
@@ -202,7 +240,11 @@ void GuardedReply::onInnerFinished()
         setAttribute(attribute, inner->attribute(attribute));
     for (const auto &[name, value] : inner->rawHeaderPairs())
         setRawHeader(name, value);
-    m_body = inner->readAll();
+    m_body = std::exchange(m_incoming, {}) + inner->readAll();
+    if (m_body.size() > ImageCache::kMaxBytes) {
+        tooLarge();
+        return;
+    }
     if (inner->error() != QNetworkReply::NoError) {
         fail(inner->error(), inner->errorString());
         return;
@@ -231,13 +273,8 @@ void GuardedReply::abort()
 {
     if (isFinished())
         return;
-    if (m_inner) {
-        m_inner->disconnect(this);
-        m_inner->abort();
-        m_inner->deleteLater();
-    }
-    m_body.clear();
-    fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    m_incoming.clear();
+    drop(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 
 class Factory : public QQmlNetworkAccessManagerFactory
@@ -246,6 +283,11 @@ public:
     QNetworkAccessManager *create(QObject *parent) override { return ImageCache::createManager(parent); }
 };
 } // namespace
+
+void ImageCache::setDeadlineMs(int ms)
+{
+    g_deadlineMs = ms;
+}
 
 bool ImageCache::isAllowed(const QUrl &url)
 {
@@ -279,7 +321,7 @@ QNetworkAccessManager *ImageCache::createManager(QObject *parent)
 {
     auto *manager = new PictureManager(parent);
     auto *cache = new QNetworkDiskCache(manager);
-    cache->setCacheDirectory(Paths::cacheDir() + QStringLiteral("/images"));
+    cache->setCacheDirectory(Paths::privateFolder(Paths::cacheDir() + QStringLiteral("/images")));
     cache->setMaximumCacheSize(qint64(200) * 1024 * 1024);
     manager->setCache(cache);
     return manager;

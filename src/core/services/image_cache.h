@@ -33,12 +33,19 @@ bool isAllowed(const QUrl &url);
 bool isAllowedRedirect(const QUrl &from, const QUrl &to);
 constexpr int kMaxRedirects = 5;
 // A picture's answer is dropped (and fails) once it passes this size, announced or received,
-// so an endless body never piles up in memory.
+// so an endless body never piles up in memory. The bytes are counted as they are read, and the
+// network thread reads no further ahead than kReadAheadBytes, however slow the window thread.
 constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
 // The error a picture's answer ends with when it passes kMaxBytes.
 constexpr QNetworkReply::NetworkError kTooLargeError = QNetworkReply::UnknownContentError;
 // A transfer that receives nothing for this long fails (a request may ask for less).
 constexpr int kStallTimeoutMs = 60 * 1000;
+constexpr qint64 kReadAheadBytes = qint64(256) * 1024;
+// A picture that has not come whole this long after it was asked for fails, however its bytes
+// come (redirects included).
+constexpr int kDeadlineMs = 2 * 60 * 1000;
+// Tests shorten the deadline of the pictures asked for from then on.
+void setDeadlineMs(int ms);
 // A picture whose decoded size would pass this many pixels is not decoded.
 constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
 // Decodes `bytes` as a picture within kMaxPixels; a null image otherwise.

@@ -16,26 +16,6 @@ QString &rootOverride()
     return root;
 }
 
-QString ensured(const QString &path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
-// The data folder holds the reader's settings and library: its owner alone may look inside,
-// also when an older version left it open to others.
-QString ensuredPrivate(const QString &path)
-{
-    ensured(path);
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    constexpr QFile::Permissions others =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFile::Permissions now = QFile::permissions(path);
-    if ((now & others) || (now & ownerOnly) != ownerOnly)
-        QFile::setPermissions(path, ownerOnly);
-    return path;
-}
-
 bool isRegularFile(const QString &canonicalPath)
 {
 #ifdef Q_OS_UNIX
@@ -47,6 +27,25 @@ bool isRegularFile(const QString &canonicalPath)
 }
 } // namespace
 
+// The data and cache folders hold the reader's settings, library and pictures: its owner alone
+// may look inside, also when an older version left them open to others. A new folder is made
+// with the owner's rights only; of a folder that is there, only the rights of others are taken
+// away (one the owner made read-only stays so).
+QString Paths::privateFolder(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    constexpr QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions now = QFile::permissions(path);
+    if (now & others)
+        QFile::setPermissions(path, now & owner);
+    return path;
+}
+
 void Paths::setRoot(const QString &root)
 {
     rootOverride() = root;
@@ -55,19 +54,19 @@ void Paths::setRoot(const QString &root)
 QString Paths::dataDir()
 {
     if (!rootOverride().isEmpty())
-        return ensuredPrivate(rootOverride() + QStringLiteral("/data"));
+        return privateFolder(rootOverride() + QStringLiteral("/data"));
     if (const QByteArray env = qgetenv("TOVREL_DATA_DIR"); !env.isEmpty())
-        return ensuredPrivate(QString::fromLocal8Bit(env));
-    return ensuredPrivate(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        return privateFolder(QString::fromLocal8Bit(env));
+    return privateFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString Paths::cacheDir()
 {
     if (!rootOverride().isEmpty())
-        return ensured(rootOverride() + QStringLiteral("/cache"));
+        return privateFolder(rootOverride() + QStringLiteral("/cache"));
     if (const QByteArray env = qgetenv("TOVREL_DATA_DIR"); !env.isEmpty())
-        return ensured(QString::fromLocal8Bit(env) + QStringLiteral("/cache"));
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        return privateFolder(QString::fromLocal8Bit(env) + QStringLiteral("/cache"));
+    return privateFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }
 
 QString Paths::preferencesFile()

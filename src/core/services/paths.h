@@ -9,8 +9,11 @@ class Paths
 public:
     // The per-user application data folder (created on demand, readable by its owner only).
     static QString dataDir();
-    // The per-user cache folder (created on demand).
+    // The per-user cache folder (created on demand, readable by its owner only).
     static QString cacheDir();
+    // `path`, made when missing with its owner's rights only; a folder that is there loses the
+    // rights of others (its owner's stay as they are).
+    static QString privateFolder(const QString &path);
     // The preferences store's database file.
     static QString preferencesFile();
 

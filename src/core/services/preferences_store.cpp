@@ -36,20 +36,22 @@ PreferencesStore::OpenResult classify(const QSqlError &error)
     }
 }
 
-// The store holds the reader's settings and identity: its owner alone may read it.
+// The store holds the reader's settings and identity: its owner alone may read it. Of a file
+// that is there, only the rights of others are taken away: one the owner made read-only stays so.
 void makePrivate(const QString &path)
 {
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile file(path);
     if (!file.exists()) {
         // An empty file is an empty store; SQLite gives its journal the same mode.
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
         return;
     }
+    constexpr QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     constexpr QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if (file.permissions() & others)
-        file.setPermissions(ownerOnly);
+    const QFile::Permissions now = file.permissions();
+    if (now & others)
+        file.setPermissions(now & owner);
 }
 } // namespace
 

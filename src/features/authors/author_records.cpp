@@ -1,6 +1,7 @@
 #include "features/authors/author_records.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 
 #include <QJsonArray>
 
@@ -41,7 +42,8 @@ AuthorBooksAnswer AuthorBooksAnswer::fromJson(const QJsonObject &json)
     AuthorBooksAnswer answer;
     answer.currentPage = JsonRead::intAt(json, kCurrentPage, record);
     answer.total = JsonRead::intAt(json, kTotal, record);
-    answer.books = booksFromJson(JsonRead::arrayAt(json, kData, record));
+    answer.books =
+        booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(json, kData, record), ListLimits::kBooks, record));
     return answer;
 }
 
@@ -51,7 +53,8 @@ QList<AuthorEntity> authorsFromJson(const QJsonObject &json)
     JsonRead::intAt(json, kTotal, record);
     JsonRead::intAt(json, kCurrentPage, record);
     QList<AuthorEntity> authors;
-    for (const QJsonValue &author : JsonRead::arrayAt(json, kData, record))
+    for (const QJsonValue &author :
+         ListLimits::firstOf(JsonRead::arrayAt(json, kData, record), ListLimits::kAuthors, record))
         authors.append(AuthorModelToEntity::toEntity(AuthorModel::fromJson(JsonRead::toObject(author, "an author"))));
     return authors;
 }

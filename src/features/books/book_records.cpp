@@ -1,6 +1,7 @@
 #include "features/books/book_records.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/web_address.h"
 #include "features/sections/section_providers.h"
 
@@ -46,7 +47,8 @@ QJsonValue authorToJson(const std::optional<SubAuthorModel> &author)
 
 QList<LinkModel> linksJson(const QJsonObject &json)
 {
-    const QJsonArray list = JsonRead::arrayAt(json, kLinks, "book");
+    const QJsonArray list =
+        ListLimits::firstOf(JsonRead::arrayAt(json, kLinks, "book"), ListLimits::kVolumes, "a book's links");
     QList<LinkModel> links;
     links.reserve(list.size());
     for (const QJsonValue &element : list)

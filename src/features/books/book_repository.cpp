@@ -1,6 +1,7 @@
 #include "features/books/book_repository.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/network_info.h"
 #include "features/books/book_sources.h"
 
@@ -32,10 +33,12 @@ BooksAnswer BookRepositoryImpl::readAnswer(const QJsonObject &answer, bool withP
     BooksAnswer read;
     QJsonObject page = answer;
     if (withPinned) {
-        read.pinned = booksFromJson(JsonRead::arrayAt(answer, kPinned, "getBooks"));
+        read.pinned = booksFromJson(
+            ListLimits::firstOf(JsonRead::arrayAt(answer, kPinned, "getBooks"), ListLimits::kBooks, "pinned books"));
         page = JsonRead::objectAt(answer, kBooks, "getBooks");
     }
-    read.books = booksFromJson(JsonRead::arrayAt(page, kData, "getBooks"));
+    read.books =
+        booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(page, kData, "getBooks"), ListLimits::kBooks, "getBooks"));
     read.currentPage = JsonRead::optionalIntAt(page, kCurrentPage, "getBooks").value_or(1);
     read.total = JsonRead::optionalIntAt(page, kTotal, "getBooks").value_or(0);
     return read;

@@ -1,6 +1,7 @@
 #include "features/books/book_sources.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/services/local_cache.h"
 #include "core/services/preferences_store.h"
 
@@ -58,7 +59,8 @@ QCoro::Task<QList<BookModel>> BookRemoteDataSourceImpl::getBooks(BookParams para
     if (response.status != 200)
         throw std::runtime_error("Failed to load books");
     const QJsonObject answer = JsonRead::parseObject(response.body.toUtf8(), "getBooks");
-    co_return BookModel::listFromJson(JsonRead::arrayAt(answer, QLatin1StringView("data"), "getBooks"));
+    co_return BookModel::listFromJson(ListLimits::firstOf(
+        JsonRead::arrayAt(answer, QLatin1StringView("data"), "getBooks"), ListLimits::kBooks, "getBooks"));
 }
 
 QCoro::Task<QJsonObject> BookRemoteDataSourceImpl::getBooksWithPinned(BookParams params)

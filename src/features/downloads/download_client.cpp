@@ -1,5 +1,6 @@
 #include "features/downloads/download_client.h"
 
+#include "core/network/transfer_deadline.h"
 #include "core/network/web_address.h"
 #include "features/downloads/download_names.h"
 
@@ -128,6 +129,7 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::fetch(QUrl url, QString tar
     request.setTransferTimeout(m_stallTimeoutMs);
     QNetworkReply *reply = m_manager->get(request);
     reply->setReadBufferSize(kReadBufferBytes);
+    TransferDeadline::minimumRate(reply, m_rateGraceMs, kMinBytesPerSecond);
     m_reply = reply;
     m_cancelled = false;
     const QString scheme = url.scheme().toLower();

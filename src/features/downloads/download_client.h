@@ -20,7 +20,9 @@
 //
 // Only http and https addresses are fetched, and a redirect is followed only to another http
 // or https address of the same scheme. A transfer that receives nothing for the stall time-out
-// fails. One transfer at a time per client.
+// fails, and so does one that, after its first kRateGraceMs, has come at less than
+// kMinBytesPerSecond on average since it started (a server that drips keeps clear of the stall
+// time-out for ever). One transfer at a time per client.
 class DownloadClient : public QObject
 {
     Q_OBJECT
@@ -52,7 +54,11 @@ public:
     static void setBeforeSyncForTests(std::function<void(const QString &)> hook);
 
     static constexpr int kStallTimeoutMs = 60 * 1000;
+    static constexpr int kRateGraceMs = 2 * 60 * 1000;
+    static constexpr qint64 kMinBytesPerSecond = 1024;
+    // Tests shorten the time-outs.
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
+    void setRateGraceMs(int ms) { m_rateGraceMs = ms; }
 
 Q_SIGNALS:
     // `total` is the announced size, or -1 when none was announced.
@@ -64,4 +70,5 @@ private:
     bool m_cancelled = false;
     bool m_disposed = false;
     int m_stallTimeoutMs = kStallTimeoutMs;
+    int m_rateGraceMs = kRateGraceMs;
 };

@@ -35,6 +35,7 @@ HomeViewModel::View HomeViewModel::view() const
 QVariantList HomeViewModel::groups() const
 {
     QVariantList groups;
+    int order = 0;
     for (const auto &[language, sections] : groupSectionsByLanguage(m_sections->sections())) {
         QVariantList cards;
         for (const SectionEntity &s : sections) {
@@ -42,9 +43,25 @@ QVariantList HomeViewModel::groups() const
                                      {QStringLiteral("name"), s.name},
                                      {QStringLiteral("booksCount"), s.booksCount}});
         }
-        groups.append(QVariantMap{{QStringLiteral("language"), language}, {QStringLiteral("sections"), cards}});
+        QVariantList pieces;
+        for (qsizetype first = 0; first < cards.size(); first += kCardsPerPiece) {
+            pieces.append(QVariantMap{{QStringLiteral("order"), order++},
+                                      {QStringLiteral("first"), int(first)},
+                                      {QStringLiteral("sections"), cards.mid(first, kCardsPerPiece)}});
+        }
+        groups.append(QVariantMap{{QStringLiteral("language"), language},
+                                  {QStringLiteral("sections"), cards},
+                                  {QStringLiteral("pieces"), pieces}});
     }
     return groups;
+}
+
+int HomeViewModel::pieceCount() const
+{
+    int count = 0;
+    for (const auto &group : groupSectionsByLanguage(m_sections->sections()))
+        count += int((group.second.size() + kCardsPerPiece - 1) / kCardsPerPiece);
+    return count;
 }
 
 QStringList HomeViewModel::sliderLinks() const

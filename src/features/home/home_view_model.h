@@ -17,6 +17,7 @@ class HomeViewModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(View view READ view NOTIFY changed)
     Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    Q_PROPERTY(int pieceCount READ pieceCount NOTIFY changed)
     Q_PROPERTY(QStringList sliderLinks READ sliderLinks NOTIFY changed)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal sliderFraction READ sliderFraction NOTIFY windowWidthChanged)
@@ -37,7 +38,14 @@ public:
     explicit HomeViewModel(SectionNotifier *sections, QObject *parent = nullptr);
 
     View view() const;
+    // The groups: {language, sections: [{id, name, booksCount}], pieces}. The page makes the
+    // cards a piece at a time (a frame each), so that a long catalogue never holds up the window:
+    // pieces are [{order, first, sections}], `order` counting the pieces of all groups from 0 and
+    // `first` the index of the piece's first section in its group.
     QVariantList groups() const;
+    int pieceCount() const;
+    // At most two cards share a line: a piece of an even number of cards ends with its line.
+    static constexpr int kCardsPerPiece = 40;
     QStringList sliderLinks() const;
 
     qreal windowWidth() const { return m_width; }

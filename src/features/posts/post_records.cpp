@@ -1,6 +1,7 @@
 #include "features/posts/post_records.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 
 namespace {
 constexpr QLatin1StringView kId("id");
@@ -32,7 +33,8 @@ PostModel PostModel::fromJson(const QJsonObject &json)
         .views = JsonRead::intAt(json, kViews, record),
         .share = JsonRead::intAt(json, kShare, record),
         .react = JsonRead::intAt(json, kReact, record),
-        .images = fromJsonImage(JsonRead::arrayAt(json, kImages, record)),
+        .images = fromJsonImage(ListLimits::firstOf(JsonRead::arrayAt(json, kImages, record), ListLimits::kPostPictures,
+                                                    "a post's pictures")),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "features/posts/post_repository.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/network_info.h"
 #include "features/posts/post_sources.h"
 
@@ -31,7 +32,7 @@ PostFeedPage PostRepositoryImpl::readFirstPage(const QJsonObject &answer)
     PostFeedPage page;
     page.total = JsonRead::intAt(answer, kTotal, record);
     page.currentPage = JsonRead::intAt(answer, kCurrentPage, record);
-    const QJsonArray data = JsonRead::arrayAt(answer, kData, record);
+    const QJsonArray data = ListLimits::firstOf(JsonRead::arrayAt(answer, kData, record), ListLimits::kPosts, record);
     page.posts.reserve(data.size());
     for (const QJsonValue &post : data)
         page.posts.append(PostModelToEntity::toEntity(PostModel::fromJson(JsonRead::toObject(post, "post"))));

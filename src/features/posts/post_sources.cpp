@@ -1,6 +1,7 @@
 #include "features/posts/post_sources.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/api_client.h"
 #include "core/services/local_cache.h"
 #include "core/services/preferences_store.h"
@@ -45,7 +46,8 @@ QCoro::Task<QList<PostModel>> PostRemoteDataSourceImpl::getAnotherPost(int page)
         throw std::runtime_error("Failed to get posts");
     const QJsonObject answer = JsonRead::parseObject(response.body.toUtf8(), "getPosts");
     QList<PostModel> posts;
-    for (const QJsonValue &post : JsonRead::arrayAt(answer, kData, "getPosts"))
+    for (const QJsonValue &post :
+         ListLimits::firstOf(JsonRead::arrayAt(answer, kData, "getPosts"), ListLimits::kPosts, "getPosts"))
         posts.append(PostModel::fromJson(JsonRead::toObject(post, "post")));
     co_return posts;
 }
@@ -83,7 +85,8 @@ QCoro::Task<QList<BookModel>> PostRemoteDataSourceImpl::getNewBooks()
     const ApiResponse response = co_await m_client->post(endpoint, fields);
     if (response.status != 200)
         throw std::runtime_error("Failed to get new books");
-    co_return BookModel::listFromJson(JsonRead::parseArray(response.body.toUtf8(), "new books"));
+    co_return BookModel::listFromJson(ListLimits::firstOf(JsonRead::parseArray(response.body.toUtf8(), "new books"),
+                                                          ListLimits::kBooks, "new books"));
 }
 
 PostLocalDataSourceImpl::PostLocalDataSourceImpl(PreferencesStore *store, QObject *parent)

@@ -1,10 +1,15 @@
 #include "features/sections/section_repository.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/network_info.h"
 #include "features/sections/section_sources.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <QSet>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSections)
 
 namespace {
 constexpr QLatin1StringView kSections{"sections"};
@@ -28,16 +33,32 @@ SectionRepositoryImpl::SectionRepositoryImpl(SectionRemoteDataSource *remote, Se
 SectionCatalogue SectionRepositoryImpl::readAnswer(const QJsonObject &answer)
 {
     SectionCatalogue catalogue;
-    for (const QJsonValue &link : listAt(answer, kSliders)) {
+    for (const QJsonValue &link : ListLimits::firstOf(listAt(answer, kSliders), ListLimits::kSliders, "sliders")) {
         if (!link.isString())
             throw std::runtime_error("a slider link is not a text");
         catalogue.sliders.append(SliderEntity{link.toString()});
     }
-    const QJsonArray sections = listAt(answer, kSections);
+    const QJsonArray sections = ListLimits::firstOf(listAt(answer, kSections), ListLimits::kSections, "sections");
     catalogue.sections.reserve(sections.size());
-    for (const QJsonValue &section : sections)
-        catalogue.sections.append(
-            SectionModelToEnityt::toEntity(SectionModel::fromJson(JsonRead::toObject(section, "a section"))));
+    // The home page groups the sections by language: sections of a language past the first
+    // kLanguages are dropped.
+    QSet<QString> languages;
+    qsizetype dropped = 0;
+    for (const QJsonValue &json : sections) {
+        SectionEntity section =
+            SectionModelToEnityt::toEntity(SectionModel::fromJson(JsonRead::toObject(json, "a section")));
+        if (!languages.contains(section.language)) {
+            if (languages.size() >= ListLimits::kLanguages) {
+                ++dropped;
+                continue;
+            }
+            languages.insert(section.language);
+        }
+        catalogue.sections.append(std::move(section));
+    }
+    if (dropped > 0)
+        qCWarning(lcSections) << "sections: more than" << ListLimits::kLanguages << "languages;" << dropped
+                              << "sections of the later ones dropped";
     return catalogue;
 }
 

@@ -1,6 +1,7 @@
 #include "features/support/support_repository.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/network_info.h"
 #include "features/support/support_sources.h"
 
@@ -70,7 +71,8 @@ SupportPageEntity SupportRepositoryImpl::readPage(const QJsonObject &answer)
     SupportPageEntity page;
     page.total = JsonRead::intAt(answer, kTotal, "getSupports");
     page.currentPage = JsonRead::intAt(answer, kCurrentPage, "getSupports");
-    const QJsonArray data = JsonRead::arrayAt(answer, kData, "getSupports");
+    const QJsonArray data =
+        ListLimits::firstOf(JsonRead::arrayAt(answer, kData, "getSupports"), ListLimits::kTickets, "getSupports");
     page.data.reserve(data.size());
     for (const QJsonValue &ticket : data)
         page.data.append(

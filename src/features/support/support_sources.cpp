@@ -1,6 +1,7 @@
 #include "features/support/support_sources.h"
 
 #include "core/json/json_read.h"
+#include "core/json/list_limits.h"
 #include "core/network/api_client.h"
 #include "core/services/local_cache.h"
 #include "core/services/preferences_store.h"
@@ -34,7 +35,8 @@ QCoro::Task<QList<ChatModel>> chatList(ApiClient *client, QString path, FormFiel
     const ApiResponse response = co_await client->post(path, std::move(fields));
     if (response.status != 200)
         fail();
-    co_return chatsOf(JsonRead::parseArray(response.body.toUtf8(), "chat"));
+    co_return chatsOf(
+        ListLimits::firstOf(JsonRead::parseArray(response.body.toUtf8(), "chat"), ListLimits::kMessages, "chat"));
 }
 } // namespace
 
