@@ -101,6 +101,10 @@ private Q_SLOTS:
                                         << QStringLiteral("--version") << QString();
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
                                    << QStringLiteral("tovrel " TOVREL_VERSION "\n") << QString();
+        QTest::newRow("Qt's own options pass through")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse"),
+                           QStringLiteral("--version")}
+            << 0 << QStringLiteral("tovrel " TOVREL_VERSION "\n") << QString();
         QTest::newRow("unknown option")
             << QStringList{QStringLiteral("--frobnicate")} << 2 << QString()
             << QStringLiteral("tovrel: Unknown option 'frobnicate'.\nTry 'tovrel --help' for more information.\n");
