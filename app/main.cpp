@@ -1,7 +1,8 @@
+#include "app/command_line.h"
 #include "app/deep_links.h"
+#include "app/desktop_platform.h"
 #include "app/my_app.h"
 #include "app/providers.h"
-#include "app/scheme_registration.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "core/network/app_config.h"
@@ -10,6 +11,7 @@
 #include "core/services/preferences_store.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -18,20 +20,34 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TovrelPlugin)
+Q_LOGGING_CATEGORY(lcLaunch, "tovrel.startup")
 
 int main(int argc, char *argv[])
 {
     Startup::prepare();
-    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVREL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOVREL_APP_ID));
 
-    // The first argument that is one of our links, if any.
-    QUrl link;
-    for (const QString &argument : app.arguments().mid(1)) {
-        if (LinkRouter::isLink(argument)) {
-            link = QUrl(argument);
-            break;
-        }
+    // The command line is read before the application object exists: help, the version and
+    // usage errors are answered without a display.
+    const CommandLine command = CommandLine::parse(DesktopPlatform::arguments(argc, argv));
+    switch (command.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        DesktopPlatform::print(command.text);
+        return 0;
+    case CommandLine::Action::UsageError:
+        DesktopPlatform::print(command.text, true);
+        return CommandLine::kUsageErrorStatus;
+    case CommandLine::Action::Run:
+        break;
     }
+    for (const QString &argument : command.ignored)
+        DesktopPlatform::print(QStringLiteral("tovrel: not a link, left alone: %1\n").arg(argument), true);
+    const QUrl link = command.link;
+
+    QGuiApplication app(argc, argv);
+    DesktopPlatform::quitOnTerminationSignals();
 
     SingleInstance instance;
     if (instance.handOver(link))
@@ -67,7 +83,7 @@ int main(int argc, char *argv[])
     });
 
     Startup::initialize();
-    SchemeRegistration::ensureRegistered();
+    DesktopPlatform::registerLinkScheme();
     // A base URL that is not safe to use is refused: no request goes to it, and the reader is told.
     if (const auto problem = AppConfig::problem(AppConfig::apiBase())) {
         qCritical().noquote() << "tovrel:" << *problem;
@@ -89,7 +105,11 @@ int main(int argc, char *argv[])
         // The stored settings are read once the first frame is up; until then the defaults apply.
         if (window) {
             QObject::connect(
-                window, &QQuickWindow::frameSwapped, myAppProvider(), [] { myAppProvider()->init(); },
+                window, &QQuickWindow::frameSwapped, myAppProvider(),
+                [] {
+                    qCDebug(lcLaunch) << "first frame shown";
+                    myAppProvider()->init();
+                },
                 Qt::SingleShotConnection);
         }
         if (!link.isEmpty())
