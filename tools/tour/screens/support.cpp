@@ -113,6 +113,20 @@ QList<TourScreen> supportScreens()
          [](QQuickWindow *w) { return listShown(w, QStringLiteral("chatList"), 15); },
          {QStringLiteral("--page-size"), QStringLiteral("20"), QStringLiteral("--support-delay-ms"),
           QStringLiteral("3600000")}},
+        {QStringLiteral("chat-older"),
+         QStringLiteral("the same chat scrolled up to its oldest message and More"),
+         kFind + kOpenChat + QStringLiteral(R"(
+            const top = Qt.createQmlObject("import QtQuick; Timer { interval: 700; running: true }", root)
+            top.triggered.connect(function () {
+                const list = find(Tool.stack.currentItem, "chatList")
+                list.contentY = list.originY
+            })
+         )"),
+         1500,
+         fifteenMessages,
+         [](QQuickWindow *w) { return listShown(w, QStringLiteral("chatList"), 10); },
+         {QStringLiteral("--page-size"), QStringLiteral("10"), QStringLiteral("--support-delay-ms"),
+          QStringLiteral("3600000")}},
         {QStringLiteral("chat-sending"),
          QStringLiteral("a chat while the reader's message is on its way"),
          kFind + kOpenChat + QStringLiteral(R"(
@@ -134,6 +148,7 @@ const TourControls controls{
     {"support-form", {"ticketForm", "ticketName", "ticketMessage"}},
     {"support-empty", {"newTicketButton"}},
     {"chat", {"chatList", "moreButton", "chatInput", "sendButton"}},
+    {"chat-older", {"chatList", "moreButton", "chatInput", "sendButton"}},
     {"chat-sending", {"chatList", "chatInput", "sendingIndicator"}},
 };
 } // namespace
