@@ -36,7 +36,17 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        onContentYChanged: vm.scrolled(contentY, contentHeight, height)
+        // The nudge after a page is not the reader scrolling.
+        onContentYChanged: if (!nudgeAnimation.running) vm.scrolled(contentY, contentHeight, height)
+        // A list too short to scroll: a turn of the wheel towards its end is the reader asking
+        // for more (the only way left after a page that brought nothing).
+        WheelHandler {
+            enabled: body.implicitHeight + 40 <= list.height
+            onWheel: (event) => {
+                if (event.angleDelta.y < 0)
+                    vm.askedForMore()
+            }
+        }
         // Once laid out: results too few to fill the page ask for more by themselves.
         onHeightChanged: layoutCheck.restart()
         // Once per turn of the event loop, however many sizes changed.

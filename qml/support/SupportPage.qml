@@ -155,7 +155,8 @@ Rectangle {
 
             // On every scroll, what is left to scroll decides in the page's model whether to
             // fetch more.
-            onContentYChanged: vm.scrolled(originY + contentHeight - height - contentY)
+            // The nudge after a page is not the reader scrolling.
+            onContentYChanged: if (!scrollOn.running) vm.scrolled(originY + contentHeight - height - contentY)
 
             NumberAnimation {
                 id: scrollOn

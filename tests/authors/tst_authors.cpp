@@ -438,7 +438,8 @@ private Q_SLOTS:
     }
 
     // A list too short to be scrolled asks for the next page by itself, but does not go on
-    // asking after a page failed; a scroll asks again.
+    // asking after a page failed, however often its height changes or it is "scrolled" where it
+    // stands; the reader asking (a wheel turn on the short list) asks again, once.
     void aShortListAsksForMoreUntilAPageFails()
     {
         HttpTestServer server;
@@ -459,10 +460,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!area->loading());
         QCOMPARE(library.requests().size(), 3);
         area->laidOut(450, 600);
+        area->scrolled(0, 450, 600);
+        area->laidOut(400, 600);
         QTest::qWait(30);
         QCOMPARE(library.requests().size(), 3);
         failing = false;
-        area->scrolled(0, 450, 600);
+        area->askedForMore();
         QTRY_VERIFY(!area->loading());
         QCOMPARE(area->books()->count(), 30);
         QCOMPARE(library.requests().last(), (Form{{"id", "7"}, {"page", "3"}}));

@@ -15,9 +15,12 @@
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 using Reply = HttpTestServer::Reply;
@@ -836,6 +839,86 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 1);
         QVERIFY(server.requests().first().body.isEmpty());
         QCOMPARE(bookNotifierProvider()->searchBooks().total, 10);
+    }
+
+    // The next page of a section breaks in each way while the first page does not fill the
+    // window, driven through the real page: it is asked for at most once per reader action, a
+    // broken answer appends nothing, and the reader turning the wheel towards the end asks once
+    // more; a good answer then appends. A page closed before its slow answer takes nothing.
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status 500") << "status 500";
+        QTest::newRow("empty page, the total says more") << "empty";
+        QTest::newRow("malformed") << "garbage";
+        QTest::newRow("slow, arriving after the page closed") << "slow";
+    }
+    void aBrokenNextPageIsAskedForOncePerReaderAction()
+    {
+        QFETCH(QString, fault);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSectionRecord(3, "فیقه", kKurdish);
+        library.addSection(3, 40, 1);
+        bool broken = true;
+        library.fault = [&](const Fields &fields, int) -> std::optional<Reply> {
+            if (!broken || fields.value("page") != QLatin1String("2"))
+                return std::nullopt;
+            if (fault == "empty")
+                return Reply::json(R"({"current_page":2,"data":[],"total":40})");
+            if (fault == "slow") {
+                Reply held = Reply::json(QJsonDocument(library.page(fields)).toJson(QJsonDocument::Compact));
+                held.hold = true;
+                return held;
+            }
+            return faultReply(fault);
+        };
+        useService(server);
+        const auto pageTwo = [&] {
+            const QList<Fields> asked = library.requests();
+            return std::count_if(asked.cbegin(), asked.cend(), [](const Fields &f) { return f.value("page") == "2"; });
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 2400);
+        ui.run("Tool.pages.openBooks(3, 'فیقه')");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        QTRY_COMPARE(pageTwo(), 1);
+        if (fault == "slow") {
+            QTRY_COMPARE(server.heldCount(), 1);
+            ui.run("Tool.stack.pop(null, StackView.Immediate)");
+            QTRY_VERIFY(ui.run("return Tool.stack.depth").toInt() == 1);
+            server.release();
+            QTest::qWait(300);
+            QCOMPARE(pageTwo(), 1);
+            return;
+        }
+        auto *vm = ui.run("return Tool.stack.currentItem.model").value<BooksPageModel *>();
+        QVERIFY(vm);
+        // The list's height moves as the loading row comes and goes; nothing asks again.
+        QTest::qWait(600);
+        QCOMPARE(pageTwo(), 1);
+        QCOMPARE(vm->books()->count(), 10);
+
+        QQuickItem *list = findVisible(ui, "booksList");
+        QVERIFY(list);
+        const auto wheelDown = [&] {
+            const QPointF at = list->mapToScene(QPointF(list->width() / 2, 60));
+            QWheelEvent wheel(at, ui.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(ui.window(), &wheel);
+        };
+        wheelDown();
+        QTRY_COMPARE(pageTwo(), 2);
+        QTest::qWait(600);
+        QCOMPARE(pageTwo(), 2);
+        QCOMPARE(vm->books()->count(), 10);
+
+        broken = false;
+        wheelDown();
+        // Page two comes, and the list, still too short, goes on filling the window.
+        QTRY_VERIFY(vm->books()->count() >= 20);
+        QCOMPARE(pageTwo(), 3);
     }
 
     // The home tab opens the books page and the search page; a card opens its book, also when

@@ -35,6 +35,53 @@ class TestEntityList : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The paging of a list: one page at a time; a page that brings nothing stops the list until
+    // the reader asks again; a new list starts afresh and a page of the old one no longer counts.
+    void pagingAsksOnceAndStopsAfterNothing()
+    {
+        QObject owner;
+        auto *list = makeList(&owner);
+        new QAbstractItemModelTester(list, QAbstractItemModelTester::FailureReportingMode::QtTest, &owner);
+        int total = 25;
+        PagedList paging([&] { return list->count() < total; });
+        QList<quint64> asked;
+        list->setPaging(&paging, [&] { asked << paging.start(); });
+
+        QVERIFY(list->canFetchMore());
+        list->fetchMore();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first() != 0);
+        // A page on its way is shared: nobody starts another.
+        QVERIFY(!list->canFetchMore());
+        QCOMPARE(paging.start(), quint64(0));
+        list->append(items(1, 10));
+        QVERIFY(paging.finish(asked.first(), true));
+        QVERIFY(list->canFetchMore());
+
+        // A page that brought nothing (failed, empty, unreadable) stops the list: the view
+        // nearing its end, or the list's height changing, asks nothing more.
+        const quint64 second = paging.start();
+        QVERIFY(paging.finish(second, false));
+        QVERIFY(paging.stopped());
+        QVERIFY(!list->canFetchMore());
+        paging.scrolledTo(-20); // going back, or content shrinking under the view
+        QVERIFY(!list->canFetchMore());
+        // The reader moving towards the end asks again, once.
+        paging.scrolledTo(40);
+        QVERIFY(list->canFetchMore());
+        const quint64 third = paging.start();
+        QVERIFY(third != 0);
+
+        // A new list (a filter, a search) while that page is on its way: its end counts no more.
+        paging.restart();
+        QVERIFY(!paging.finish(third, true));
+        QVERIFY(list->canFetchMore());
+        list->replace(items(100, 25));
+        QVERIFY(!list->canFetchMore()); // the total is reached
+        list->setPaging(nullptr, {});
+        QVERIFY(!list->canFetchMore());
+    }
+
     void pagesAreInsertedNotReset()
     {
         QObject owner;

@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <optional>
 
 using Reply = HttpTestServer::Reply;
@@ -109,7 +111,12 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(inTab(ui, "postsTab0"), "clicked");
         QTRY_VERIFY(shown(ui, "postsFeedBox"));
         QTRY_VERIFY(!ui.find(QStringLiteral("newBooksPage")));
-        QCOMPARE(feed.requestsTo("getPosts").size(), 1);
+        // (The feed's view may ask for its next page as it nears its end; the first page is not
+        // asked for again.)
+        const QList<Request> asked = feed.requestsTo("getPosts");
+        QCOMPARE(std::count_if(asked.cbegin(), asked.cend(),
+                               [](const Request &r) { return FeedFixture::field(r, "page").isEmpty(); }),
+                 1);
     }
 
     void anUnreadableFeedShowsNoPosts()

@@ -529,15 +529,22 @@ private Q_SLOTS:
         QCOMPARE(page.tickets()->count(), 20);
         QCOMPARE(notifier->currentPage(), 2);
 
-        // A failing page leaves the list and the counter; the next scroll asks for it again.
+        // A failing page leaves the list and the counter, and the list asks nothing more where it
+        // stands; the reader scrolling towards the end again asks for it again.
         desk.failing.insert("getSupports", 500);
         page.scrolled(0);
-        QTRY_COMPARE(loaded.count(), 2);
+        QTRY_VERIFY(!page.loadingMore());
+        QCOMPARE(requestsTo(server, "getSupports").size(), 3);
         QCOMPARE(page.tickets()->count(), 20);
         QCOMPARE(notifier->currentPage(), 2);
-        desk.failing.clear();
         page.scrolled(0);
-        QTRY_COMPARE(loaded.count(), 3);
+        page.fetchMore();
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(server, "getSupports").size(), 3);
+        desk.failing.clear();
+        page.scrolled(300);
+        page.scrolled(0);
+        QTRY_COMPARE(loaded.count(), 2);
         QCOMPARE(field(requestsTo(server, "getSupports").constLast(), "page"), QStringLiteral("3"));
         QCOMPARE(page.tickets()->count(), 23);
         QVERIFY(strictlyDescending(ticketIdsOf(page.tickets())));
@@ -1006,8 +1013,8 @@ private Q_SLOTS:
         QTRY_COMPARE(server.heldCount(), 1);
         server.release();
         QTRY_VERIFY(ui.find(QStringLiteral("ticket25")));
-        QVERIFY(!shown(QStringLiteral("ticketMorePlaceholder")));
-        // At the end of the list the next page is asked for, and its row stands in for it.
+        // Near the end of the list the next page is asked for (by the view itself when the list
+        // fits), and its row stands in for it.
         auto *list = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("ticketList")));
         QVERIFY(list);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");

@@ -19,3 +19,20 @@ QVariantMap EntityListModel::get(int row) const
         values.insert(QString::fromUtf8(it.value()), data(index, it.key()));
     return values;
 }
+
+void EntityListModel::setPaging(const PagedList *paging, std::function<void()> askNext)
+{
+    m_paging = paging;
+    m_askNext = std::move(askNext);
+}
+
+bool EntityListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_paging && m_askNext && m_paging->canAsk();
+}
+
+void EntityListModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        m_askNext();
+}

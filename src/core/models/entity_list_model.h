@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/paged_list.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -12,7 +14,9 @@
 // The base of every list the pages show (books, authors, posts, tickets, chat, my books):
 // roles for the delegates, `loading` and `count` for the page. A page of items is appended
 // with beginInsertRows (never a reset, so the scroll position survives); a counter changed in
-// place is announced with dataChanged on its row.
+// place is announced with dataChanged on its row. A paged list answers canFetchMore/fetchMore
+// from its PagedList, so that the views ask for the next page as they near their end (Qt's own
+// incremental loading), one page at a time and not again after a page that brought nothing.
 class EntityListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,12 +34,20 @@ public:
     // Every role of `row` by its name (for QML code outside a delegate); empty when out of range.
     Q_INVOKABLE QVariantMap get(int row) const;
 
+    // The list pages through `paging`; `askNext` asks for the next page (it starts the page on
+    // `paging` itself). Neither is owned; both must outlive the list or be replaced.
+    void setPaging(const PagedList *paging, std::function<void()> askNext);
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
 Q_SIGNALS:
     void loadingChanged();
     void countChanged();
 
 private:
     bool m_loading = false;
+    const PagedList *m_paging = nullptr;
+    std::function<void()> m_askNext;
 };
 
 // A list of `Item`s (usually std::shared_ptr<SomeEntity>, shared with whoever loaded them)

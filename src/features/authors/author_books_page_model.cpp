@@ -56,6 +56,13 @@ void AuthorBooksModel::setSelectedTab(int tab)
 AuthorBookPageModel::AuthorBookPageModel(QObject *parent)
     : QObject(parent), m_notifier(authorNotifierProvider()), m_books(new BookListModel(this))
 {
+    m_paging.setHasMore([this] {
+        if (!m_opened || !m_notifier || m_loading)
+            return false;
+        const AuthorBookParams *list = m_notifier->list(m_author.id, m_translated);
+        return list && list->books.size() < list->total;
+    });
+    m_books->setPaging(&m_paging, [this] { loadNextPage(); });
     // Another page of the same author may load this list too.
     connect(m_notifier, &AuthorNotifier::listChanged, this, [this](qint64 authorId, bool translated) {
         if (m_opened && authorId == m_author.id && translated == m_translated)
@@ -125,27 +132,32 @@ bool AuthorBookPageModel::nearEnd(qreal contentY, qreal contentHeight, qreal vie
     return end - contentY <= kNudgeDistance;
 }
 
-bool AuthorBookPageModel::canLoadMore() const
-{
-    if (!m_opened || !m_notifier || m_loading)
-        return false;
-    const AuthorBookParams *list = m_notifier->list(m_author.id, m_translated);
-    const qsizetype loaded = list ? list->books.size() : 0;
-    return loaded < (list ? list->total : 0);
-}
-
 void AuthorBookPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    if (nearEnd(contentY, contentHeight, viewHeight) && canLoadMore()) {
-        m_lastFailed = false;
-        load(false);
-    }
+    m_paging.scrolledTo(contentY);
+    if (nearEnd(contentY, contentHeight, viewHeight))
+        loadNextPage();
 }
 
 void AuthorBookPageModel::laidOut(qreal contentHeight, qreal viewHeight)
 {
-    if (viewHeight > 0 && contentHeight <= viewHeight && !m_lastFailed && canLoadMore())
-        load(false);
+    if (viewHeight > 0 && contentHeight <= viewHeight)
+        loadNextPage();
+}
+
+void AuthorBookPageModel::askedForMore()
+{
+    m_paging.readerAsked();
+    loadNextPage();
+}
+
+void AuthorBookPageModel::loadNextPage()
+{
+    const quint64 ticket = m_paging.start();
+    if (!ticket)
+        return;
+    m_pageTicket = ticket;
+    load(false);
 }
 
 QCoro::Task<> AuthorBookPageModel::load(bool isInit)
@@ -156,6 +168,7 @@ QCoro::Task<> AuthorBookPageModel::load(bool isInit)
     m_books->setLoading(true);
     Q_EMIT changed();
     const QPointer<AuthorBookPageModel> alive(this);
+    const quint64 ticket = isInit ? 0 : m_pageTicket;
     bool applied = false;
     if (m_translated)
         applied = co_await m_notifier->getTranslatedBooks(m_author, isInit);
@@ -166,7 +179,8 @@ QCoro::Task<> AuthorBookPageModel::load(bool isInit)
         co_return;
     if (!applied && !isInit)
         qCDebug(lcAuthorPage) << "no further page for author" << m_author.id;
-    m_lastFailed = !isInit && !applied;
+    if (!isInit)
+        m_paging.finish(ticket, applied);
     m_loading = false;
     m_books->setLoading(false);
     m_loadedOnce = true;

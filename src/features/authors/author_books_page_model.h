@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/paged_list.h"
+
 #include "features/authors/author_records.h"
 
 #include <QCoroTask>
@@ -76,6 +78,8 @@ public:
     Q_ENUM(Body)
 
     explicit AuthorBookPageModel(QObject *parent = nullptr);
+    // The list goes after the paging state it reads: it stops reading it first.
+    ~AuthorBookPageModel() override { m_books->setPaging(nullptr, {}); }
 
     int authorId() const { return int(m_author.id); }
     void setAuthorId(int id);
@@ -97,8 +101,11 @@ public:
     // The scroll position changed: within 50 of the end, the next page is asked for.
     Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
     // The list's height changed: while it is too short to be scrolled, the next page is asked
-    // for, since no scroll will ask for it. Not after a page that failed: a scroll retries it.
+    // for, since no scroll will ask for it. Not after a page that brought nothing: a scroll
+    // towards the end, or askedForMore, asks again.
     Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
+    // The reader asked for more at the end of the list (a key, a wheel turn).
+    Q_INVOKABLE void askedForMore();
 
     void classBegin() override {}
     void componentComplete() override { open(); }
@@ -113,8 +120,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load(bool isInit);
-    // Whether a further page may be asked for now.
-    bool canLoadMore() const;
+    void loadNextPage();
     void syncBooks();
 
     static constexpr qreal kNudgeDistance = 50;
@@ -126,5 +132,6 @@ private:
     bool m_opened = false;
     bool m_loading = true;
     bool m_loadedOnce = false;
-    bool m_lastFailed = false;
+    PagedList m_paging;
+    quint64 m_pageTicket = 0;
 };

@@ -92,6 +92,11 @@ BooksPageModel::BooksPageModel(QObject *parent)
     : QObject(parent), m_notifier(bookNotifierProvider()), m_books(new BookListModel(this)),
       m_pinned(new BookListModel(this))
 {
+    m_paging.setHasMore([this] {
+        const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
+        return !m_opening && !m_filterRunning && entry && entry->books.size() < entry->total;
+    });
+    m_books->setPaging(&m_paging, [this] { loadNextPage(false); });
     connect(m_notifier, &BookNotifier::sectionChanged, this, [this](int sectionId) {
         if (sectionId == m_sectionId)
             syncLists();
@@ -153,11 +158,9 @@ QCoro::Task<> BooksPageModel::open()
 
 void BooksPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
-    if (!BookPageRules::nearEnd(contentY, contentHeight, viewHeight) || !entry || entry->books.size() >= entry->total ||
-        loading())
-        return;
-    loadNextPage(true);
+    m_paging.scrolledTo(contentY);
+    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
+        loadNextPage(true);
 }
 
 void BooksPageModel::laidOut(qreal contentHeight, qreal viewHeight)
@@ -168,14 +171,21 @@ void BooksPageModel::laidOut(qreal contentHeight, qreal viewHeight)
 
 void BooksPageModel::fetchMore()
 {
-    const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
-    if (!entry || entry->books.size() >= entry->total || loading())
-        return;
     loadNextPage(false);
+}
+
+void BooksPageModel::askedForMore()
+{
+    m_paging.readerAsked();
+    loadNextPage(true);
 }
 
 QCoro::Task<> BooksPageModel::loadNextPage(bool nudgeAfter)
 {
+    const quint64 ticket = m_paging.start();
+    if (!ticket)
+        co_return;
+    const qsizetype before = m_books->items().size();
     m_pageRunning = true;
     Q_EMIT flagsChanged();
     BookParams params;
@@ -184,10 +194,12 @@ QCoro::Task<> BooksPageModel::loadNextPage(bool nudgeAfter)
     co_await m_notifier->getBooks(params);
     if (!alive)
         co_return;
-    m_pageRunning = false;
     syncLists();
+    const bool grew = m_books->items().size() > before;
+    if (m_paging.finish(ticket, grew))
+        m_pageRunning = false;
     Q_EMIT flagsChanged();
-    if (nudgeAfter && !m_filterRunning)
+    if (nudgeAfter && grew && !m_filterRunning)
         Q_EMIT nudge();
 }
 
@@ -208,6 +220,8 @@ QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
 {
     filter.sectionId = m_sectionId;
     const quint64 token = ++m_filterToken;
+    m_paging.restart();
+    m_pageRunning = false;
     m_filterRunning = true;
     Q_EMIT flagsChanged();
     const QPointer<BooksPageModel> alive(this);
@@ -238,6 +252,11 @@ void BooksPageModel::syncLists()
 BookSearchModel::BookSearchModel(QObject *parent)
     : QObject(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
 {
+    m_paging.setHasMore([this] {
+        const SectionBooks &results = m_notifier->searchBooks();
+        return !m_searchRunning && results.books.size() < results.total;
+    });
+    m_results->setPaging(&m_paging, [this] { loadNextPage(false); });
     connect(m_notifier, &BookNotifier::searchChanged, this, &BookSearchModel::syncResults);
     connect(languageProvider(), &LanguageController::changed, this, &BookSearchModel::changed);
     connect(sectionNotifierProvider(), &SectionNotifier::changed, this,
@@ -287,9 +306,17 @@ void BookSearchModel::search(const QString &text)
     runSearch(text);
 }
 
+void BookSearchModel::askedForMore()
+{
+    m_paging.readerAsked();
+    loadNextPage(true);
+}
+
 QCoro::Task<> BookSearchModel::runSearch(QString text)
 {
     const quint64 token = ++m_searchToken;
+    m_paging.restart();
+    m_pageRunning = false;
     m_searched = true;
     m_searchRunning = true;
     Q_EMIT changed();
@@ -304,15 +331,10 @@ QCoro::Task<> BookSearchModel::runSearch(QString text)
     syncResults();
 }
 
-bool BookSearchModel::canLoadMore() const
-{
-    const SectionBooks &results = m_notifier->searchBooks();
-    return results.books.size() < results.total && !loading();
-}
-
 void BookSearchModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight) && canLoadMore())
+    m_paging.scrolledTo(contentY);
+    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
         loadNextPage(true);
 }
 
@@ -324,12 +346,15 @@ void BookSearchModel::laidOut(qreal contentHeight, qreal viewHeight)
 
 void BookSearchModel::fetchMore()
 {
-    if (canLoadMore())
-        loadNextPage(false);
+    loadNextPage(false);
 }
 
 QCoro::Task<> BookSearchModel::loadNextPage(bool nudgeAfter)
 {
+    const quint64 ticket = m_paging.start();
+    if (!ticket)
+        co_return;
+    const qsizetype before = m_results->items().size();
     m_pageRunning = true;
     Q_EMIT changed();
     const quint64 token = m_searchToken;
@@ -337,9 +362,14 @@ QCoro::Task<> BookSearchModel::loadNextPage(bool nudgeAfter)
     co_await m_notifier->searchNextPage();
     if (!alive)
         co_return;
-    m_pageRunning = false;
+    if (token != m_searchToken)
+        co_return;
     syncResults();
-    if (nudgeAfter && token == m_searchToken)
+    const bool grew = m_results->items().size() > before;
+    if (m_paging.finish(ticket, grew))
+        m_pageRunning = false;
+    Q_EMIT changed();
+    if (nudgeAfter && grew)
         Q_EMIT nudge();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
+#include "core/models/paged_list.h"
 #include "core/usecases/result.h"
 #include "features/books/book_records.h"
 
@@ -92,6 +93,8 @@ class BooksPageModel : public QObject
     Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     explicit BooksPageModel(QObject *parent = nullptr);
+    // The lists go after the paging state they read: they stop reading it first.
+    ~BooksPageModel() override { m_books->setPaging(nullptr, {}); }
 
     int sectionId() const { return m_sectionId; }
     // The first value opens the section; later values are ignored.
@@ -117,8 +120,12 @@ public:
     // The list's height changed: while it is too short to be scrolled, the next page is asked
     // for (there will be no scroll to ask for it).
     Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
-    // The next page, unless every book is loaded or something is loading.
+    // The next page, unless every book is loaded, something is loading, or the last page brought
+    // nothing and the reader has not asked again.
     Q_INVOKABLE void fetchMore();
+    // The reader asked for more at the end of the list (a key, a wheel turn on a list too short
+    // to scroll): the next page, also after one that brought nothing.
+    Q_INVOKABLE void askedForMore();
     // Commits the sheet's draft as the section's filters and loads the filtered list.
     Q_INVOKABLE void applyFilter(BookFilterModel *filter);
     void applyFilter(const BookParams &filter);
@@ -144,6 +151,7 @@ private:
     BookNotifier *m_notifier;
     BookListModel *m_books;
     BookListModel *m_pinned;
+    PagedList m_paging;
     int m_sectionId = 0;
     bool m_opening = true;
     bool m_pageRunning = false;
@@ -177,6 +185,7 @@ public:
     Q_ENUM(Body)
 
     explicit BookSearchModel(QObject *parent = nullptr);
+    ~BookSearchModel() override { m_results->setPaging(nullptr, {}); }
 
     int sectionId() const { return m_sectionId; }
     void setSectionId(int sectionId);
@@ -198,6 +207,7 @@ public:
     Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
     // The next page of the results, with the text that found them.
     Q_INVOKABLE void fetchMore();
+    Q_INVOKABLE void askedForMore();
 
 Q_SIGNALS:
     void sectionChanged();
@@ -208,13 +218,13 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runSearch(QString text);
     QCoro::Task<> loadNextPage(bool nudgeAfter);
-    bool canLoadMore() const;
     void syncResults();
 
     static constexpr qreal kNudgeDistance = BookPageRules::nudgeDistance;
     static constexpr int kNudgeMs = BookPageRules::nudgeMs;
     BookNotifier *m_notifier;
     BookListModel *m_results;
+    PagedList m_paging;
     int m_sectionId = 0;
     bool m_searched = false;
     bool m_searchRunning = false;

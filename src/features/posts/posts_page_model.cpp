@@ -20,6 +20,17 @@ PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPa
     connect(m_selectedPage, &ValueProvider::valueChanged, this, &PostsPageModel::selectedPageChanged);
     // The feed loads the first time the posts tab shows it, and then stays for the process.
     m_notifier->ensureLoaded();
+    m_paging.setHasMore([this] {
+        return m_notifier && m_notifier->status() == PostNotifier::Status::Data &&
+               m_notifier->posts()->count() < m_notifier->total() && !m_notifier->posts()->loading();
+    });
+    m_notifier->posts()->setPaging(&m_paging, [this] { fetchMore(); });
+}
+
+PostsPageModel::~PostsPageModel()
+{
+    if (m_notifier)
+        m_notifier->posts()->setPaging(nullptr, {});
 }
 
 PostsPageModel::View PostsPageModel::view() const
@@ -77,28 +88,41 @@ qreal PostsPageModel::feedWidthFor(qreal width)
 
 void PostsPageModel::scrolled(qreal distanceToEnd)
 {
+    // Less left below the view than before: the reader moved towards the end.
+    m_paging.scrolledTo(-distanceToEnd);
     if (distanceToEnd <= pagingDistance)
         fetchMore();
 }
 
 void PostsPageModel::fetchMore()
 {
-    if (!m_notifier || m_notifier->status() != PostNotifier::Status::Data)
-        return;
-    if (m_notifier->posts()->count() >= m_notifier->total() || m_notifier->posts()->loading())
-        return;
+    loadMore();
+}
+
+void PostsPageModel::askedForMore()
+{
+    m_paging.readerAsked();
     loadMore();
 }
 
 QCoro::Task<> PostsPageModel::loadMore()
 {
+    const quint64 ticket = m_paging.start();
+    if (!ticket)
+        co_return;
+    const int before = m_notifier->posts()->count();
     const QPointer<PostsPageModel> alive(this);
+    const QPointer<PostNotifier> notifier = m_notifier;
     try {
         co_await m_notifier->getAnotherPost();
     } catch (const std::exception &error) {
         qCDebug(lcPostSources) << "a further page failed:" << error.what();
     }
     // The page may have closed while the page loaded.
-    if (alive)
+    if (!alive || !notifier)
+        co_return;
+    const bool grew = notifier->posts()->count() > before;
+    m_paging.finish(ticket, grew);
+    if (grew)
         Q_EMIT nudge();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/paged_list.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,7 @@ public:
     explicit PostsPageModel(QObject *parent = nullptr);
     // For tests: a page over the given state holder and sub-page switch.
     PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPage, QObject *parent = nullptr);
+    ~PostsPageModel() override;
 
     View view() const;
     EntityListModel *posts() const;
@@ -51,6 +54,8 @@ public:
     // Loads the next page unless every post is loaded or a page is on its way; nudge() follows
     // when it ends.
     Q_INVOKABLE void fetchMore();
+    // The reader asked for more at the end of the feed (a key, a wheel turn).
+    Q_INVOKABLE void askedForMore();
 
 Q_SIGNALS:
     void viewChanged();
@@ -64,6 +69,7 @@ private:
     QCoro::Task<> loadMore();
 
     QPointer<PostNotifier> m_notifier;
+    PagedList m_paging;
     QPointer<ValueProvider> m_selectedPage;
     qreal m_width = 0;
 };

@@ -17,9 +17,18 @@ SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent) :
     connect(notifier, &SupportNotifier::changed, this, &SupportPageModel::viewChanged);
     connect(notifier, &SupportNotifier::loadingMoreChanged, this, &SupportPageModel::loadingMoreChanged);
     notifier->ensureBuilt();
+    m_paging.setHasMore([this] {
+        return !m_closed && m_notifier && m_notifier->status() == SupportNotifier::Status::Data &&
+               !m_notifier->loadingMore() && m_notifier->tickets()->count() < m_notifier->total();
+    });
+    notifier->tickets()->setPaging(&m_paging, [this] { fetchMore(); });
 }
 
-SupportPageModel::~SupportPageModel() = default;
+SupportPageModel::~SupportPageModel()
+{
+    if (m_notifier)
+        m_notifier->tickets()->setPaging(nullptr, {});
+}
 
 SupportPageModel::View SupportPageModel::view() const
 {
@@ -64,24 +73,37 @@ void SupportPageModel::setMessage(const QString &message)
 
 void SupportPageModel::scrolled(qreal distanceToEnd)
 {
+    // Less left below the view than before: the reader moved towards the end.
+    m_paging.scrolledTo(-distanceToEnd);
     if (distanceToEnd <= fetchDistance)
         fetchMore();
 }
 
 void SupportPageModel::fetchMore()
 {
-    if (m_closed || !m_notifier || m_notifier->status() != SupportNotifier::Status::Data || m_notifier->loadingMore())
-        return;
-    if (m_notifier->tickets()->count() >= m_notifier->total())
-        return;
+    loadMore();
+}
+
+void SupportPageModel::askedForMore()
+{
+    m_paging.readerAsked();
     loadMore();
 }
 
 QCoro::Task<> SupportPageModel::loadMore()
 {
+    const quint64 ticket = m_paging.start();
+    if (!ticket)
+        co_return;
+    const int before = m_notifier->tickets()->count();
     const QPointer<SupportPageModel> alive(this);
+    const QPointer<SupportNotifier> notifier = m_notifier;
     co_await m_notifier->getAnotherSupports();
-    if (alive && !m_closed)
+    if (!alive || !notifier || m_closed)
+        co_return;
+    const bool grew = notifier->tickets()->count() > before;
+    m_paging.finish(ticket, grew);
+    if (grew)
         Q_EMIT pageLoaded();
 }
 

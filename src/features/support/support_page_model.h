@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/paged_list.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,6 +56,8 @@ public:
     Q_INVOKABLE void scrolled(qreal distanceToEnd);
     // The next page, unless every ticket is held, a page is on its way, or the page has closed.
     Q_INVOKABLE void fetchMore();
+    // The reader asked for more at the end of the list (a key, a wheel turn).
+    Q_INVOKABLE void askedForMore();
     // A fresh form: empty fields, no messages.
     Q_INVOKABLE void openNewTicket();
     // Checks the form and, when both fields hold text, sends the ticket (one at a time).
@@ -77,6 +81,7 @@ private:
     void setSending(bool sending);
 
     QPointer<SupportNotifier> m_notifier;
+    PagedList m_paging;
     bool m_closed = false;
     bool m_fetching = false;
     bool m_sending = false;

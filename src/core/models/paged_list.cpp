@@ -1,0 +1,33 @@
+#include "core/models/paged_list.h"
+
+quint64 PagedList::start()
+{
+    if (!canAsk())
+        return 0;
+    m_inFlight = true;
+    return ++m_ticket;
+}
+
+bool PagedList::finish(quint64 ticket, bool grew)
+{
+    if (ticket == 0 || ticket != m_ticket || !m_inFlight)
+        return false;
+    m_inFlight = false;
+    m_stopped = !grew;
+    return true;
+}
+
+void PagedList::scrolledTo(qreal position)
+{
+    if (position > m_position + 0.5)
+        readerAsked();
+    m_position = position;
+}
+
+void PagedList::restart()
+{
+    ++m_ticket;
+    m_inFlight = false;
+    m_stopped = false;
+    m_position = 0;
+}
