@@ -847,15 +847,20 @@ private Q_SLOTS:
     // more; a good answer then appends. A page closed before its slow answer takes nothing.
     void aBrokenNextPageIsAskedForOncePerReaderAction_data()
     {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("status 500") << "status 500";
-        QTest::newRow("empty page, the total says more") << "empty";
-        QTest::newRow("malformed") << "garbage";
-        QTest::newRow("slow, arriving after the page closed") << "slow";
+        for (const char *page : {"books", "search"}) {
+            QTest::addRow("%s: status 500", page) << page << "status 500";
+            QTest::addRow("%s: empty page, the total says more", page) << page << "empty";
+            QTest::addRow("%s: malformed", page) << page << "garbage";
+            QTest::addRow("%s: slow, arriving after the page closed", page) << page << "slow";
+        }
     }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
     {
+        QFETCH(QString, page);
         QFETCH(QString, fault);
+        const bool search = page == QLatin1String("search");
         HttpTestServer server;
         FakeLibrary library(server);
         library.addSectionRecord(3, "فیقه", kKurdish);
@@ -881,8 +886,16 @@ private Q_SLOTS:
         QmlHarness ui;
         QVERIFY(ui.loaded());
         ui.window()->resize(1280, 2400);
-        ui.run("Tool.pages.openBooks(3, 'فیقه')");
-        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        if (search) {
+            ui.run("Tool.pages.openBookSearch(3)");
+            QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(),
+                         QStringLiteral("bookSearchPage"));
+            QTRY_VERIFY(!ui.run("return Tool.stack.busy").toBool());
+            ui.run("Tool.stack.currentItem.searchFor('')");
+        } else {
+            ui.run("Tool.pages.openBooks(3, 'فیقه')");
+            QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        }
         QTRY_COMPARE(pageTwo(), 1);
         if (fault == "slow") {
             QTRY_COMPARE(server.heldCount(), 1);
@@ -893,14 +906,17 @@ private Q_SLOTS:
             QCOMPARE(pageTwo(), 1);
             return;
         }
-        auto *vm = ui.run("return Tool.stack.currentItem.model").value<BooksPageModel *>();
+        QObject *vm = ui.run("return Tool.stack.currentItem.model").value<QObject *>();
         QVERIFY(vm);
+        const auto shownBooks = [&] {
+            return vm->property(search ? "results" : "books").value<EntityListModel *>()->count();
+        };
         // The list's height moves as the loading row comes and goes; nothing asks again.
         QTest::qWait(600);
         QCOMPARE(pageTwo(), 1);
-        QCOMPARE(vm->books()->count(), 10);
+        QCOMPARE(shownBooks(), 10);
 
-        QQuickItem *list = findVisible(ui, "booksList");
+        QQuickItem *list = findVisible(ui, search ? "searchList" : "booksList");
         QVERIFY(list);
         const auto wheelDown = [&] {
             const QPointF at = list->mapToScene(QPointF(list->width() / 2, 60));
@@ -912,12 +928,12 @@ private Q_SLOTS:
         QTRY_COMPARE(pageTwo(), 2);
         QTest::qWait(600);
         QCOMPARE(pageTwo(), 2);
-        QCOMPARE(vm->books()->count(), 10);
+        QCOMPARE(shownBooks(), 10);
 
         broken = false;
         wheelDown();
         // Page two comes, and the list, still too short, goes on filling the window.
-        QTRY_VERIFY(vm->books()->count() >= 20);
+        QTRY_VERIFY(shownBooks() >= 20);
         QCOMPARE(pageTwo(), 3);
     }
 
