@@ -23,60 +23,12 @@ Item {
         onNudge: list.nudge()
     }
 
-    Flickable {
+    PagedFlickable {
         id: list
         objectName: "authorBooksList"
         anchors.fill: parent
         contentHeight: body.implicitHeight + 20
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-
-        // The nudge after a page is not the reader scrolling.
-        onContentYChanged: if (!nudgeAnimation.running) vm.scrolled(contentY, contentHeight, height)
-        // A list too short to scroll: a turn of the wheel towards its end is the reader asking
-        // for more (the only way left after a page that brought nothing).
-        WheelHandler {
-            enabled: list.contentHeight <= list.height
-            onWheel: (event) => {
-                if (event.angleDelta.y < 0)
-                    vm.askedForMore()
-            }
-        }
-        // Content that shrank (the placeholders after the cards gave way to fewer cards) keeps
-        // the position and a running nudge within its new bounds.
-        onContentHeightChanged: {
-            const end = Math.max(0, contentHeight - height)
-            if (nudgeAnimation.running && nudgeAnimation.to > end) {
-                nudgeAnimation.stop()
-                if (end > contentY) {
-                    nudgeAnimation.to = end
-                    nudgeAnimation.restart()
-                }
-            }
-            if (!moving && !nudgeAnimation.running && contentY > end)
-                contentY = end
-            layoutCheck.restart()
-        }
-        // Once laid out: a list too short to be scrolled asks for more by itself.
-        onHeightChanged: layoutCheck.restart()
-        Timer {
-            id: layoutCheck
-            interval: 0
-            onTriggered: vm.laidOut(list.contentHeight, list.height)
-        }
-
-        function nudge() {
-            nudgeAnimation.to = Math.max(0, Math.min(contentY + vm.nudgeDistance, contentHeight - height))
-            nudgeAnimation.restart()
-        }
-        NumberAnimation {
-            id: nudgeAnimation
-            target: list
-            property: "contentY"
-            duration: vm.nudgeMs
-            easing.type: Easing.OutCubic
-        }
+        pager: vm
 
         Column {
             id: body

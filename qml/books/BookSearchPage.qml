@@ -26,47 +26,14 @@ Rectangle {
         onNudge: list.nudge()
     }
 
-    Flickable {
+    PagedFlickable {
         id: list
         objectName: "searchList"
         anchors.fill: parent
         // Always scrollable, even when short.
         contentHeight: Math.max(body.implicitHeight + 40, height + 1)
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-
-        // The nudge after a page is not the reader scrolling.
-        onContentYChanged: if (!nudgeAnimation.running) vm.scrolled(contentY, contentHeight, height)
-        // A list too short to scroll: a turn of the wheel towards its end is the reader asking
-        // for more (the only way left after a page that brought nothing).
-        WheelHandler {
-            enabled: body.implicitHeight + 40 <= list.height
-            onWheel: (event) => {
-                if (event.angleDelta.y < 0)
-                    vm.askedForMore()
-            }
-        }
-        // Once laid out: results too few to fill the page ask for more by themselves.
-        onHeightChanged: layoutCheck.restart()
-        // Once per turn of the event loop, however many sizes changed.
-        Timer {
-            id: layoutCheck
-            interval: 0
-            onTriggered: vm.laidOut(body.implicitHeight + 40, list.height)
-        }
-
-        function nudge() {
-            nudgeAnimation.to = Math.max(0, Math.min(contentY + vm.nudgeDistance, contentHeight - height))
-            nudgeAnimation.restart()
-        }
-        NumberAnimation {
-            id: nudgeAnimation
-            target: list
-            property: "contentY"
-            duration: vm.nudgeMs
-            easing.type: Easing.OutCubic
-        }
+        usedHeight: body.implicitHeight + 40
+        pager: vm
 
         Column {
             id: body
@@ -74,7 +41,6 @@ Rectangle {
             y: 20
             width: page.width - 40
             spacing: 15
-            onImplicitHeightChanged: layoutCheck.restart()
 
             BackWidget {
                 title: "گەڕان"

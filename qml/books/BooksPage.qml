@@ -133,7 +133,7 @@ Rectangle {
             }
         }
 
-        Flickable {
+        PagedFlickable {
             id: list
             objectName: "booksList"
             anchors.top: toolbar.bottom
@@ -141,42 +141,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: page.width
             contentHeight: lists.implicitHeight + 30
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-
-            // The nudge after a page is not the reader scrolling.
-            onContentYChanged: if (!nudgeAnimation.running) vm.scrolled(contentY, contentHeight, height)
-            // A list too short to scroll: a turn of the wheel towards its end is the reader asking
-            // for more (the only way left after a page that brought nothing).
-            WheelHandler {
-                enabled: list.contentHeight <= list.height
-                onWheel: (event) => {
-                    if (event.angleDelta.y < 0)
-                        vm.askedForMore()
-                }
-            }
-            // Once laid out: a list too short to be scrolled asks for more by itself.
-            onContentHeightChanged: layoutCheck.restart()
-            onHeightChanged: layoutCheck.restart()
-            // Once per turn of the event loop, however many sizes changed.
-            Timer {
-                id: layoutCheck
-                interval: 0
-                onTriggered: vm.laidOut(list.contentHeight, list.height)
-            }
-
-            function nudge() {
-                nudgeAnimation.to = Math.max(0, Math.min(contentY + vm.nudgeDistance, contentHeight - height))
-                nudgeAnimation.restart()
-            }
-            NumberAnimation {
-                id: nudgeAnimation
-                target: list
-                property: "contentY"
-                duration: vm.nudgeMs
-                easing.type: Easing.OutCubic
-            }
+            pager: vm
 
             Column {
                 id: lists
