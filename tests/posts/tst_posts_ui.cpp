@@ -94,7 +94,8 @@ private Q_SLOTS:
         pageIndexProvider()->setValue(2);
         QTRY_VERIFY(shown(ui, "postsFeed"));
         QObject *list = ui.find(QStringLiteral("postsFeed"));
-        QTRY_COMPARE(list->property("count").toInt(), 10);
+        // The first page, and perhaps the next one that the view asks for as it nears its end.
+        QTRY_VERIFY(list->property("count").toInt() >= 10);
         QVERIFY(ui.find(QStringLiteral("postCard")));
 
         QVERIFY(inTab(ui, "postsTab1"));
