@@ -3,7 +3,7 @@
 //    QJsonDocument::fromJson of the same bytes alone: both medians and their ratio.
 // 2. The time from a tap on a section of the home tab to its first page of books drawn (and to
 //    its covers in), against the stand-in library service on loopback, each run a fresh program.
-//   bench-books [--runs N] [--parse-runs N]
+//   bench-books [--runs N] [--parse-runs N] [--reading-only]
 #include "bench_runner.h"
 #include "core/json/json_read.h"
 #include "core/services/rounded_image.h"
@@ -104,7 +104,7 @@ int readingBenchmark(int runs)
     out << "1,000 books, " << bytes.size() / 1024 << " KB, " << runs << " runs\n"
         << "  QJsonDocument::fromJson alone:        median " << QString::number(a, 'f', 2) << " ms\n"
         << "  read into BookEntity records:         median " << QString::number(b, 'f', 2) << " ms\n"
-        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.5)\n";
+        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.3)\n";
     return 0;
 }
 
@@ -243,5 +243,7 @@ int main(int argc, char *argv[])
     const int parseRuns = std::max(1, parseAt > 0 ? arguments.value(parseAt + 1).toInt() : 31);
     if (const int status = readingBenchmark(parseRuns))
         return status;
+    if (arguments.contains(QStringLiteral("--reading-only")))
+        return 0;
     return tapBenchmark(Bench::runsAsked(arguments));
 }
