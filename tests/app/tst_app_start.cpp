@@ -7,6 +7,9 @@
 #include "core/services/preferences_store.h"
 #include "support/testenv.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QtTest>
 
 // Start-up: what `init` makes of the stored settings, and the theme rules.
@@ -20,6 +23,23 @@ private Q_SLOTS:
         Startup::prepare();
         QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
         QCOMPARE(QLocale().toString(1234567), QStringLiteral("1,234,567"));
+    }
+
+    // The shipped fonts, read in place from the program's resources, are the "kurdish" family:
+    // Arabic-script faces first, each with its regular and bold weights.
+    void theShippedFontsAreTheKurdishFamily()
+    {
+        Startup::initialize();
+        const QStringList families = QFont::substitutes(QStringLiteral("kurdish"));
+        QVERIFY(families.size() >= 2);
+        QVERIFY(families.first().contains(QLatin1String("arabic"), Qt::CaseInsensitive));
+        for (const QString &family : families) {
+            QVERIFY2(QFontDatabase::styles(family).size() >= 2, qPrintable(family));
+            QVERIFY(QFontDatabase::writingSystems(family).size() > 0);
+        }
+        QFont font(QStringLiteral("kurdish"));
+        QCOMPARE(QFontInfo(font).family().toLower(), families.first().toLower());
+        QVERIFY(QFontMetrics(font).inFont(QChar(0x06B5))); // ڵ
     }
 
     // The first-frame gate: open, work runs at once; held, it waits and then runs in the order
