@@ -1,7 +1,5 @@
 #include "core/network/web_address.h"
 
-#include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QTest>
 
 class TestWebAddress : public QObject
@@ -90,20 +88,6 @@ private Q_SLOTS:
         // The readable form names the same address.
         if (address != QLatin1String("%%"))
             QCOMPARE(QUrl(WebAddress::readable(address)).toString(QUrl::FullyEncoded), address);
-    }
-
-    // A plain http request carries an empty TLS configuration, so that sending it needs no TLS
-    // back end; https gets the default one, also on a hop that was plain http before.
-    void tlsByScheme()
-    {
-        QNetworkRequest plain(QUrl(QStringLiteral("http://127.0.0.1:8080/public/api/getSections")));
-        WebAddress::setTlsFor(plain);
-        QCOMPARE(plain.sslConfiguration(), QSslConfiguration());
-
-        QNetworkRequest hop(plain);
-        hop.setUrl(QUrl(QStringLiteral("https://library.example/covers/1.png")));
-        WebAddress::setTlsFor(hop);
-        QCOMPARE(hop.sslConfiguration(), QSslConfiguration::defaultConfiguration());
     }
 };
 

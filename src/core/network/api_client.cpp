@@ -2,7 +2,6 @@
 
 #include "core/network/app_config.h"
 #include "core/network/transfer_deadline.h"
-#include "core/network/web_address.h"
 
 #include <QCoroNetworkReply>
 #include <QIODevice>
@@ -163,7 +162,6 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
     request.setTransferTimeout(m_stallTimeoutMs);
-    WebAddress::setTlsFor(request);
 
     QByteArray payload;
     if (body) {

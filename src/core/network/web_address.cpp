@@ -1,8 +1,5 @@
 #include "core/network/web_address.h"
 
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-
 QUrl WebAddress::fromService(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::TolerantMode);
@@ -33,13 +30,4 @@ QString WebAddress::siteLink(const QUrl &site, const QStringList &segments)
     for (const QString &segment : segments)
         address += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
     return readable(address);
-}
-
-void WebAddress::setTlsFor(QNetworkRequest &request)
-{
-    const QString scheme = request.url().scheme();
-    if (scheme == QLatin1String("http"))
-        request.setSslConfiguration(QSslConfiguration());
-    else if (scheme == QLatin1String("https"))
-        request.setSslConfiguration(QSslConfiguration::defaultConfiguration());
 }

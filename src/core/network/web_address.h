@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class QNetworkRequest;
-
 // Web addresses as the service writes them and as a reader reads them. Whether the program may
 // fetch an address (https, or plain http to this machine) is AppConfig::isSafeAddress; this is
 // what an address is at all.
@@ -25,9 +23,4 @@ QString readable(const QString &address);
 // encoded whole (a "/" in it stays part of it), in its readable form: what the reader copies,
 // shares or scans.
 QString siteLink(const QUrl &site, const QStringList &segments);
-// Gives `request` the TLS configuration its address needs: none for plain http, the default one
-// for https. Left alone, Qt copies the default configuration into every request it sends, http
-// or https, and making that default loads the TLS back end and reads the system's certificates.
-// Called again for each hop of a redirect (a copy of the request keeps the last one's).
-void setTlsFor(QNetworkRequest &request);
 } // namespace WebAddress

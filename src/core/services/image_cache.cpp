@@ -2,7 +2,6 @@
 
 #include "core/network/app_config.h"
 #include "core/network/transfer_deadline.h"
-#include "core/network/web_address.h"
 #include "core/services/paths.h"
 
 #include <QAbstractNetworkCache>
@@ -113,7 +112,6 @@ public:
         // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
         if (request.transferTimeout() <= 0)
             request.setTransferTimeout(ImageCache::kStallTimeoutMs);
-        WebAddress::setTlsFor(request);
         return QNetworkAccessManager::createRequest(GetOperation, request, nullptr);
     }
 
@@ -129,7 +127,6 @@ protected:
         // Anything but fetching a picture goes out as asked, without following redirects.
         QNetworkRequest request(original);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        WebAddress::setTlsFor(request);
         return QNetworkAccessManager::createRequest(op, request, data);
     }
 
