@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "core/network/app_config.h"
 #include "core/registry/provider_registry.h"
+#include "core/services/first_frame.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
 
@@ -97,20 +98,26 @@ int main(int argc, char *argv[])
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
             Qt::QueuedConnection);
+        FirstFrame::instance()->hold();
         engine.load(Startup::rootUrl());
         if (engine.rootObjects().isEmpty())
             return 1;
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
         // The stored settings are read once the first frame is up; until then the defaults apply.
+        // What the pages held back until then (their first requests) starts too. Both run after
+        // the frame's own turn of the loop, not inside the render loop's signal.
         if (window) {
             QObject::connect(
                 window, &QQuickWindow::frameSwapped, myAppProvider(),
                 [] {
                     qCDebug(lcLaunch) << "first frame shown";
+                    FirstFrame::instance()->shown();
                     myAppProvider()->init();
                 },
-                Qt::SingleShotConnection);
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        } else {
+            FirstFrame::instance()->shown();
         }
         if (!link.isEmpty())
             linkRouterProvider()->receive(link);

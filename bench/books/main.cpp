@@ -1,9 +1,10 @@
 // Two measures of the books feature:
-// 1. Reading an answer of 1,000 books (links, authors, Kurdish text) into book records, against
-//    QJsonDocument::fromJson of the same bytes alone: both medians and their ratio.
+// 1. Reading 1,000 books (links, authors, Kurdish text), two answers of 500 (the most an answer
+//    is read with), into book records, against QJsonDocument::fromJson of the same bytes alone:
+//    both medians and their ratio.
 // 2. The time from a tap on a section of the home tab to its first page of books drawn (and to
 //    its covers in), against the stand-in library service on loopback, each run a fresh program.
-//   bench-books [--runs N] [--parse-runs N]
+//   bench-books [--runs N] [--parse-runs N] [--reading-only]
 #include "bench_runner.h"
 #include "core/json/json_read.h"
 #include "core/services/rounded_image.h"
@@ -32,14 +33,14 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A page answer of `count` books as the service writes them.
-QByteArray thousandBooks(int count)
+// A page answer of the books `first` to `first + count - 1` as the service writes them.
+QByteArray pageOfBooks(int first, int count)
 {
     const QStringList subjects{QStringLiteral("یەکتاپەرستی"), QStringLiteral("ناو و سیفاتەکانی خوا"),
                                QStringLiteral("ژیانی پێغەمبەر ﷺ"), QStringLiteral("نوێژی بە کۆمەڵ"),
                                QStringLiteral("مێژووی ئیسلام لە کوردستان")};
     QJsonArray data;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         const QString subject = subjects[i % subjects.size()];
         QJsonArray links;
         for (int v = 0; v < 1 + i % 3; ++v)
@@ -74,37 +75,41 @@ QByteArray thousandBooks(int count)
             {"links", links},
         });
     }
-    return QJsonDocument(QJsonObject{{"current_page", 1}, {"data", data}, {"total", count}})
+    return QJsonDocument(QJsonObject{{"current_page", 1 + first / count}, {"data", data}, {"total", 1000}})
         .toJson(QJsonDocument::Compact);
 }
 
 int readingBenchmark(int runs)
 {
     QTextStream out(stdout);
-    const QByteArray bytes = thousandBooks(1000);
+    const QList<QByteArray> answers{pageOfBooks(1, 500), pageOfBooks(501, 500)};
     QList<double> parseOnly, reading;
     qsizetype sink = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        for (const QByteArray &bytes : answers) {
+            const QJsonDocument document = QJsonDocument::fromJson(bytes);
+            sink += document.object().size();
+        }
         parseOnly << double(timer.nsecsElapsed()) / 1e6;
-        sink += document.object().size();
 
         timer.restart();
-        const BooksAnswer answer = BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "bench"), false);
+        for (const QByteArray &bytes : answers) {
+            const BooksAnswer answer = BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "bench"), false);
+            sink += answer.books.size();
+        }
         reading << double(timer.nsecsElapsed()) / 1e6;
-        sink += answer.books.size();
     }
-    if (sink != runs * (3 + 1000)) {
-        out << "the answer was not read whole\n";
+    if (sink != runs * (3 + 500) * 2) {
+        out << "the answers were not read whole\n";
         return 1;
     }
     const double a = median(parseOnly), b = median(reading);
-    out << "1,000 books, " << bytes.size() / 1024 << " KB, " << runs << " runs\n"
+    out << "1,000 books, " << (answers[0].size() + answers[1].size()) / 1024 << " KB, " << runs << " runs\n"
         << "  QJsonDocument::fromJson alone:        median " << QString::number(a, 'f', 2) << " ms\n"
         << "  read into BookEntity records:         median " << QString::number(b, 'f', 2) << " ms\n"
-        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.5)\n";
+        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.3)\n";
     return 0;
 }
 
@@ -243,5 +248,7 @@ int main(int argc, char *argv[])
     const int parseRuns = std::max(1, parseAt > 0 ? arguments.value(parseAt + 1).toInt() : 31);
     if (const int status = readingBenchmark(parseRuns))
         return status;
+    if (arguments.contains(QStringLiteral("--reading-only")))
+        return 0;
     return tapBenchmark(Bench::runsAsked(arguments));
 }

@@ -4,6 +4,7 @@
 #include "app/providers.h"
 #include "app/startup.h"
 #include "core/registry/provider_registry.h"
+#include "core/services/first_frame.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
@@ -46,46 +47,61 @@ void Bench::reportReadyAndQuit(int lingerMs)
     });
 }
 
+std::optional<Bench::Run> Bench::runOnce(const QString &program, const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    double readyMs = -1;
+    QByteArray output;
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+        child.waitForReadyRead(100);
+        output += child.readAll();
+        if (readyMs < 0 && output.contains("ready\n"))
+            readyMs = double(timer.nsecsElapsed()) / 1e6;
+        if (timer.elapsed() > 60000) {
+            child.kill();
+            break;
+        }
+        if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0)
+            break;
+    }
+    child.waitForFinished();
+    const qsizetype hwmAt = output.indexOf("hwm ");
+    if (readyMs < 0 || hwmAt < 0)
+        return std::nullopt;
+    return Run{readyMs, output.mid(hwmAt + 4).trimmed().split('\n').value(0).toLong()};
+}
+
+double Bench::median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 int Bench::runParent(const QString &title, int runs, const QStringList &childArguments)
 {
     QTextStream out(stdout);
     QList<double> times;
     long peak = 0;
     for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), childArguments);
-        double readyMs = -1;
-        QByteArray output;
-        while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
-            child.waitForReadyRead(100);
-            output += child.readAll();
-            if (readyMs < 0 && output.contains("ready\n"))
-                readyMs = double(timer.nsecsElapsed()) / 1e6;
-            if (timer.elapsed() > 60000) {
-                child.kill();
-                break;
-            }
-            if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0)
-                break;
-        }
-        child.waitForFinished();
-        const int hwmAt = output.indexOf("hwm ");
-        if (readyMs < 0 || hwmAt < 0) {
+        const std::optional<Run> run = runOnce(QCoreApplication::applicationFilePath(), childArguments);
+        if (!run) {
             out << title << ": run " << i + 1 << " did not finish\n";
             return 1;
         }
-        peak = std::max(peak, output.mid(hwmAt + 4).trimmed().split('\n').value(0).toLong());
-        times << readyMs;
-        out << "run " << i + 1 << ": " << QString::number(readyMs, 'f', 1) << " ms\n";
+        peak = std::max(peak, run->peakKb);
+        times << run->readyMs;
+        out << "run " << i + 1 << ": " << QString::number(run->readyMs, 'f', 1) << " ms\n";
         out.flush();
     }
     std::sort(times.begin(), times.end());
-    const double median =
-        times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    out << title << ": median " << QString::number(median, 'f', 1) << " ms (fastest "
+    out << title << ": median " << QString::number(median(times), 'f', 1) << " ms (fastest "
         << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1) << ", "
         << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
     return 0;
@@ -118,13 +134,18 @@ int Bench::runChild(int argc, char *argv[], const std::function<void(QQuickWindo
     {
         QQmlApplicationEngine engine;
         Startup::configureEngine(engine);
+        FirstFrame::instance()->hold();
         engine.load(Startup::rootUrl());
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window)
             return 1;
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, myAppProvider(), [] { myAppProvider()->init(); },
-            Qt::SingleShotConnection);
+            window, &QQuickWindow::frameSwapped, myAppProvider(),
+            [] {
+                FirstFrame::instance()->shown();
+                myAppProvider()->init();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         arm(window);
         status = app.exec();
     }

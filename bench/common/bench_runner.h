@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QQuickWindow;
 
@@ -10,6 +12,14 @@ class QQuickWindow;
 // measured is on screen and "hwm <kB>" (its peak memory) before it exits. Reports the median,
 // the fastest and the slowest time from the child's start to "ready", and the largest peak memory.
 namespace Bench {
+// One start of `program`: the time from its start to its "ready", and its peak memory.
+struct Run {
+    double readyMs = 0;
+    long peakKb = 0;
+};
+// Nothing when the program did not report both within a minute.
+std::optional<Run> runOnce(const QString &program, const QStringList &arguments);
+double median(QList<double> values);
 int runParent(const QString &title, int runs, const QStringList &childArguments);
 // For the child: prints "ready", then its peak memory after `lingerMs`, then quits.
 void reportReadyAndQuit(int lingerMs = 300);

@@ -36,10 +36,21 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
-        sourceComponent: shell.selected === 0 ? homePage : shell.selected === 1 ? myBookPage
-                       : shell.selected === 2 ? postsPage : shell.selected === 3 ? settingsPage
+        sourceComponent: shell.selected === 0 ? homePage
+                       : shell.selected >= 1 && shell.selected <= 3 ? shell.laterPage(shell.selected)
                        : placeholderPage
         // Each tab has its own component, so a change of selection makes one new page.
+    }
+
+    // The other tabs' pages (and what they use) are compiled when their tab is first chosen, not
+    // with the shell: the first frame shows the home tab alone.
+    readonly property var laterPageFiles: ["", "../my_books/MyBookPage.qml", "../posts/PostsPage.qml",
+                                           "../settings/SettingsPage.qml"]
+    property var laterPages: ({})
+    function laterPage(index: int): Component {
+        if (!laterPages[index])
+            laterPages[index] = Qt.createComponent(Qt.resolvedUrl(laterPageFiles[index]), Component.PreferSynchronous, shell)
+        return laterPages[index]
     }
 
     Rectangle {
@@ -78,18 +89,6 @@ Item {
     Component {
         id: homePage
         HomePage {}
-    }
-    Component {
-        id: myBookPage
-        MyBookPage {}
-    }
-    Component {
-        id: settingsPage
-        SettingsPage {}
-    }
-    Component {
-        id: postsPage
-        PostsPage {}
     }
     Component {
         id: placeholderPage

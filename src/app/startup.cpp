@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
 
 Q_LOGGING_CATEGORY(lcStartup, "tovrel.startup")
 
@@ -44,7 +45,13 @@ void Startup::initialize()
     QStringList families;
     const QDir fonts(QStringLiteral(":/assets/fonts"));
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
-        const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
+        // Read in place where the resource is stored whole (fonts are not compressed): a font
+        // added by its file name is first copied into memory of its own.
+        const QResource resource(fonts.filePath(file));
+        const int id = resource.compressionAlgorithm() == QResource::NoCompression
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                 reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+                           : QFontDatabase::addApplicationFont(fonts.filePath(file));
         for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
             if (!families.contains(family))
                 families << family;

@@ -2,10 +2,14 @@
 #include "app/providers.h"
 #include "app/startup.h"
 #include "core/registry/provider_registry.h"
+#include "core/services/first_frame.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
 #include "support/testenv.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QtTest>
 
 // Start-up: what `init` makes of the stored settings, and the theme rules.
@@ -19,6 +23,51 @@ private Q_SLOTS:
         Startup::prepare();
         QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
         QCOMPARE(QLocale().toString(1234567), QStringLiteral("1,234,567"));
+    }
+
+    // The shipped fonts, read in place from the program's resources, are the "kurdish" family:
+    // Arabic-script faces first, each with its regular and bold weights.
+    void theShippedFontsAreTheKurdishFamily()
+    {
+        Startup::initialize();
+        const QStringList families = QFont::substitutes(QStringLiteral("kurdish"));
+        QVERIFY(families.size() >= 2);
+        QVERIFY(families.first().contains(QLatin1String("arabic"), Qt::CaseInsensitive));
+        for (const QString &family : families) {
+            QVERIFY2(QFontDatabase::styles(family).size() >= 2, qPrintable(family));
+            QVERIFY(QFontDatabase::writingSystems(family).size() > 0);
+        }
+        QFont font(QStringLiteral("kurdish"));
+        QCOMPARE(QFontInfo(font).family().toLower(), families.first().toLower());
+        QVERIFY(QFontMetrics(font).inFont(QChar(0x06B5))); // ڵ
+    }
+
+    // The first-frame gate: open, work runs at once; held, it waits and then runs in the order
+    // given, except the work of an object that has gone; work given while it runs runs at once.
+    void workWaitsForTheFirstFrame()
+    {
+        TestEnv env;
+        FirstFrame *gate = FirstFrame::instance();
+        QStringList done;
+        QObject stays;
+        gate->after(&stays, [&] { done << QStringLiteral("open"); });
+        QCOMPARE(done, QStringList{QStringLiteral("open")});
+
+        gate->hold();
+        auto *goes = new QObject;
+        gate->after(&stays, [&] {
+            done << QStringLiteral("first");
+            gate->after(&stays, [&] { done << QStringLiteral("given while running"); });
+        });
+        gate->after(goes, [&] { done << QStringLiteral("gone"); });
+        gate->after(&stays, [&] { done << QStringLiteral("second"); });
+        delete goes;
+        QCOMPARE(done.size(), 1);
+        QVERIFY(gate->waiting());
+        gate->shown();
+        QCOMPARE(done, (QStringList{QStringLiteral("open"), QStringLiteral("first"),
+                                    QStringLiteral("given while running"), QStringLiteral("second")}));
+        QVERIFY(!gate->waiting());
     }
 
     void firstRunWithAnEmptyStore()

@@ -83,6 +83,8 @@ private Q_SLOTS:
                                              << with(full, {{"created_at", "2024-03-05T09:07:00.000"}});
         QTest::newRow("date alone") << with(full, {{"created_at", "2024-03-05"}})
                                     << with(full, {{"created_at", "2024-03-05T00:00:00.000"}});
+        QTest::newRow("unknown keys left alone")
+            << with(full, {{"a_new_key", 1}, {"zzz", "x"}, {"Id", "text"}, {"authorName", QJsonValue::Null}}) << full;
     }
     void readAndWrittenBack()
     {
@@ -90,6 +92,10 @@ private Q_SLOTS:
         QFETCH(QJsonObject, written);
         QCOMPARE(roundTrip(read), written);
         QCOMPARE(BookModel::fromJson(written).toJson(), written);
+        // A list of books is read straight into entities: the same values.
+        const QList<BookEntityPtr> entities = booksFromJson(QJsonArray{read, read});
+        QCOMPARE(entities.size(), 2);
+        QCOMPARE(BookEntityToModel::toModel(*entities[1]), BookModel::fromJson(read));
     }
 
     void theZoneKindIsKept()
@@ -103,29 +109,57 @@ private Q_SLOTS:
     void aBadBookIsRefused_data()
     {
         QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<QString>("error"); // the error's text, where the row decides it
         const QJsonObject full = fullBook();
         for (const char *key : {"id", "name", "description", "downloadNumber", "onlineViews", "imageUrl", "language",
                                 "pageNumber", "bookType", "pinned", "isBadini", "section_id", "created_at", "links"}) {
-            QTest::addRow("without %s", key) << without(full, key);
-            QTest::addRow("%s null", key) << with(full, {{key, QJsonValue::Null}});
+            QTest::addRow("without %s", key)
+                << without(full, key) << QStringLiteral("book: \"%1\" is missing").arg(key);
+            QTest::addRow("%s null", key)
+                << with(full, {{key, QJsonValue::Null}}) << QStringLiteral("book: \"%1\" is null").arg(key);
         }
-        QTest::newRow("id as text") << with(full, {{"id", "12"}});
-        QTest::newRow("name as number") << with(full, {{"name", 5}});
-        QTest::newRow("deepLinkName as number") << with(full, {{"deepLinkName", 5}});
-        QTest::newRow("author_id as text") << with(full, {{"author_id", "4"}});
-        QTest::newRow("author as text") << with(full, {{"author", "Ahmad"}});
-        QTest::newRow("author without name") << with(full, {{"author", QJsonObject{{"id", 4}}}});
-        QTest::newRow("links as object") << with(full, {{"links", QJsonObject{{"id", 1}}}});
-        QTest::newRow("a link that is not an object") << with(full, {{"links", QJsonArray{31}}});
-        QTest::newRow("a link without its address") << with(full, {{"links", QJsonArray{QJsonObject{{"id", 1}}}}});
-        QTest::newRow("created_at not a date") << with(full, {{"created_at", "yesterday"}});
-        QTest::newRow("created_at month 13") << with(full, {{"created_at", "2024-13-05T09:07:00Z"}});
-        QTest::newRow("created_at as number") << with(full, {{"created_at", 1709629620}});
+        QTest::newRow("the first fault in key order")
+            << with(without(full, "section_id"), {{"name", 5}, {"links", QJsonValue::Null}})
+            << QStringLiteral("book: \"name\" is not a text");
+        QTest::newRow("a link without its id") << with(full, {{"links", QJsonArray{QJsonObject{{"link", "x"}}}}})
+                                               << QStringLiteral("link: \"id\" is missing");
+        QTest::newRow("an author's name as number") << with(full, {{"author", QJsonObject{{"id", 4}, {"name", 4}}}})
+                                                    << QStringLiteral("author: \"name\" is not a text");
+        QTest::newRow("id as text") << with(full, {{"id", "12"}}) << QString();
+        QTest::newRow("name as number") << with(full, {{"name", 5}}) << QString();
+        QTest::newRow("deepLinkName as number") << with(full, {{"deepLinkName", 5}}) << QString();
+        QTest::newRow("author_id as text") << with(full, {{"author_id", "4"}}) << QString();
+        QTest::newRow("author as text") << with(full, {{"author", "Ahmad"}}) << QString();
+        QTest::newRow("author without name") << with(full, {{"author", QJsonObject{{"id", 4}}}}) << QString();
+        QTest::newRow("links as object") << with(full, {{"links", QJsonObject{{"id", 1}}}}) << QString();
+        QTest::newRow("a link that is not an object") << with(full, {{"links", QJsonArray{31}}}) << QString();
+        QTest::newRow("a link without its address")
+            << with(full, {{"links", QJsonArray{QJsonObject{{"id", 1}}}}}) << QString();
+        QTest::newRow("created_at not a date") << with(full, {{"created_at", "yesterday"}}) << QString();
+        QTest::newRow("created_at month 13") << with(full, {{"created_at", "2024-13-05T09:07:00Z"}}) << QString();
+        QTest::newRow("created_at as number") << with(full, {{"created_at", 1709629620}}) << QString();
     }
     void aBadBookIsRefused()
     {
         QFETCH(QJsonObject, json);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BookModel::fromJson(json));
+        QFETCH(QString, error);
+        // Read alone and read in a list straight into entities: the same error.
+        QStringList errors;
+        for (const std::function<void()> &read :
+             std::initializer_list<std::function<void()>>{[&] { BookModel::fromJson(json); },
+                                                          [&] {
+                                                              booksFromJson(QJsonArray{fullBook(), json});
+                                                          }}) {
+            try {
+                read();
+                QFAIL("the book was read");
+            } catch (const std::runtime_error &e) {
+                errors << QString::fromUtf8(e.what());
+            }
+        }
+        QCOMPARE(errors[1], errors[0]);
+        if (!error.isEmpty())
+            QCOMPARE(errors[0], error);
     }
 
     // One bad book fails the whole list: no partial list.

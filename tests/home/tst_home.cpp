@@ -1,4 +1,5 @@
 #include "core/network/network_providers.h"
+#include "core/services/first_frame.h"
 #include "features/home/home_view_model.h"
 #include "support/http_test_server.h"
 #include "support/qml_harness.h"
@@ -97,6 +98,35 @@ private Q_SLOTS:
                      .value(QStringLiteral("booksCount"))
                      .toInt(),
                  12);
+        qunsetenv("TOVREL_API_BASE");
+    }
+
+    // Held at start-up, the home page is built with its placeholders and sends nothing; the
+    // catalogue is asked for once the first frame is shown, and only then.
+    void theCatalogueWaitsForTheFirstFrame()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply(QByteArrayLiteral("/public/api/getSections"),
+                        HttpTestServer::Reply::json(QByteArrayLiteral(
+                            R"({"sections":[{"id":1,"name":"سیرە","language":"کوردی","locked":0,"orderSection":1,)"
+                            R"("books_count":7}],"sliders":[]})")));
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        FirstFrame::instance()->hold();
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        auto *vm = ui.find(QStringLiteral("homePage"))->findChild<HomeViewModel *>();
+        QVERIFY(vm);
+        QTest::qWait(200);
+        QCOMPARE(server.requests().size(), 0);
+        QCOMPARE(vm->view(), HomeViewModel::View::Placeholder);
+        QCOMPARE(vm->pieceCount(), 0);
+
+        FirstFrame::instance()->shown();
+        QTRY_VERIFY(ui.find(QStringLiteral("homeCatalogue")));
+        QCOMPARE(server.requests().size(), 1);
+        // Open now: a page built later asks at once.
+        QVERIFY(!FirstFrame::instance()->waiting());
         qunsetenv("TOVREL_API_BASE");
     }
 

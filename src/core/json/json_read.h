@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCborValue>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 
 // Reading the service's JSON and the program's own stored JSON, one way for every record.
@@ -35,6 +39,48 @@ std::optional<QJsonObject> optionalObjectAt(const QJsonObject &json, QLatin1Stri
 
 // The array element `value` as an object, or an error.
 QJsonObject toObject(const QJsonValue &value, const char *record);
+
+// The keys of a record that is read by the thousand (a book), made once.
+class Keys
+{
+public:
+    explicit Keys(std::initializer_list<QLatin1StringView> names);
+    qsizetype size() const { return m_names.size(); }
+
+private:
+    friend class Fields;
+    QList<QLatin1StringView> m_names;
+    QList<QCborValue> m_values; // the same, to compare with an object's keys where they lie
+};
+
+// A record's keys found in one pass over its object: each of the functions above looks its key
+// up anew (a binary search of text comparisons). Reads as they do, with the same errors. `key`
+// is the key's place in `keys`.
+class Fields
+{
+public:
+    // `keys` must outlive the fields; a key of the object that is not among them is left alone.
+    Fields(const QJsonObject &json, const Keys &keys, const char *record);
+
+    qint64 int64At(int key) const;
+    int intAt(int key) const;
+    QString textAt(int key) const;
+    QJsonArray arrayAt(int key) const;
+    std::optional<int> optionalIntAt(int key) const;
+    std::optional<QString> optionalTextAt(int key) const;
+    std::optional<QJsonObject> optionalObjectAt(int key) const;
+
+private:
+    // The value of the key where it lies in the object; absent when the key is missing.
+    std::optional<QJsonValueConstRef> at(int key) const;
+    QLatin1StringView name(int key) const { return m_keys.m_names[key]; }
+
+    const QJsonObject m_json; // shared, not copied
+    const Keys &m_keys;
+    const char *m_record;
+    static constexpr int kMaxKeys = 32;
+    std::array<qsizetype, kMaxKeys> m_index{}; // the entry of each key, -1 when missing
+};
 
 // Parses `bytes` as a JSON document whose top is an object (or an array); an error otherwise.
 QJsonObject parseObject(const QByteArray &bytes, const char *what);

@@ -1,6 +1,8 @@
 #include "core/services/tinted_icon_provider.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -26,7 +28,11 @@ QImage TintedIconProvider::requestImage(const QString &id, QSize *size, const QS
         QPainter p(&image);
         renderer.render(&p);
     } else {
-        image = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Read with the format its name gives: left to guess, the reader would first load every
+        // picture plug-in of the system to ask each whether it reads the file.
+        QImageReader reader(path, QFileInfo(file).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (requestedSize.isValid() && !image.isNull())
             image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }

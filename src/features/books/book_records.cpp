@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -32,28 +33,90 @@ constexpr QLatin1StringView kTranslator("translator");
 constexpr QLatin1StringView kLinks("links");
 constexpr QLatin1StringView kLink("link");
 
-std::optional<SubAuthorModel> authorJson(const QJsonObject &json, QLatin1StringView key)
+// A book's keys in the order its object keeps them (QJsonObject sorts its keys), so that one
+// pass over the object finds each at the first try.
+enum BookKey {
+    Author,
+    AuthorId,
+    BookType,
+    CreatedAt,
+    DeepLinkName,
+    Description,
+    DownloadNumber,
+    Id,
+    ImageUrl,
+    IsBadini,
+    Language,
+    Links,
+    Name,
+    OnlineViews,
+    PageNumber,
+    Pinned,
+    SectionId,
+    Translator,
+    TranslatorId,
+};
+const JsonRead::Keys &bookKeys()
 {
-    const std::optional<QJsonObject> object = JsonRead::optionalObjectAt(json, key, "book");
-    if (!object)
-        return std::nullopt;
-    return SubAuthorModel::fromJson(*object);
+    static const JsonRead::Keys keys{kAuthor,      kAuthorId,       kBookType,   kCreatedAt,   kDeepLinkName,
+                                     kDescription, kDownloadNumber, kId,         kImageUrl,    kIsBadini,
+                                     kLanguage,    kLinks,          kName,       kOnlineViews, kPageNumber,
+                                     kPinned,      kSectionId,      kTranslator, kTranslatorId};
+    return keys;
+}
+
+// {"id", `second`}: a link's and a person's keys.
+const JsonRead::Keys &pairKeys(QLatin1StringView second)
+{
+    static const JsonRead::Keys link{kId, kLink};
+    static const JsonRead::Keys person{kId, kName};
+    return second == kLink ? link : person;
+}
+
+// Reads a book into a BookModel or straight into a BookEntity (the lists of books go there
+// without a BookModel in between); the order of the checks, and so which error a book with
+// several faults gives, is the declared order of the keys.
+template <typename Book, typename Link, typename Person> void readBook(const QJsonObject &json, Book &book)
+{
+    const JsonRead::Fields f(json, bookKeys(), "book");
+    book.id = f.int64At(Id);
+    book.name = f.textAt(Name);
+    book.description = f.textAt(Description);
+    book.downloadNumber = f.intAt(DownloadNumber);
+    book.onlineViews = f.intAt(OnlineViews);
+    book.imageUrl = f.textAt(ImageUrl);
+    book.language = f.textAt(Language);
+    book.pageNumber = f.intAt(PageNumber);
+    book.deepLinkName = f.optionalTextAt(DeepLinkName);
+    book.bookType = f.textAt(BookType);
+    book.pinned = f.intAt(Pinned);
+    book.isBadini = f.intAt(IsBadini);
+    book.sectionId = f.intAt(SectionId);
+    book.authorId = f.optionalIntAt(AuthorId);
+    book.translatorId = f.optionalIntAt(TranslatorId);
+    book.createdAt = parseBookTime(f.textAt(CreatedAt));
+    if (!book.createdAt.isValid())
+        throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
+    const auto person = [&f](BookKey key) -> std::optional<Person> {
+        const std::optional<QJsonObject> object = f.optionalObjectAt(key);
+        if (!object)
+            return std::nullopt;
+        const JsonRead::Fields p(*object, pairKeys(kName), "author");
+        return Person{p.int64At(0), p.textAt(1)};
+    };
+    book.author = person(Author);
+    book.translator = person(Translator);
+    const QJsonArray list = ListLimits::firstOf(f.arrayAt(Links), ListLimits::kVolumes, "a book's links");
+    book.links.reserve(list.size());
+    for (const QJsonValue &element : list) {
+        const JsonRead::Fields l(JsonRead::toObject(element, "a book's link"), pairKeys(kLink), "link");
+        book.links.append(Link{l.int64At(0), l.textAt(1)});
+    }
 }
 
 QJsonValue authorToJson(const std::optional<SubAuthorModel> &author)
 {
     return author ? QJsonValue(author->toJson()) : QJsonValue(QJsonValue::Null);
-}
-
-QList<LinkModel> linksJson(const QJsonObject &json)
-{
-    const QJsonArray list =
-        ListLimits::firstOf(JsonRead::arrayAt(json, kLinks, "book"), ListLimits::kVolumes, "a book's links");
-    QList<LinkModel> links;
-    links.reserve(list.size());
-    for (const QJsonValue &element : list)
-        links.append(LinkModel::fromJson(JsonRead::toObject(element, "a book's link")));
-    return links;
 }
 
 QJsonArray linksToJson(const QList<LinkModel> &links)
@@ -264,30 +327,8 @@ QString bookTimeText(const QDateTime &time)
 
 BookModel BookModel::fromJson(const QJsonObject &json)
 {
-    constexpr const char *record = "book";
     BookModel book;
-    book.id = JsonRead::int64At(json, kId, record);
-    book.name = JsonRead::textAt(json, kName, record);
-    book.description = JsonRead::textAt(json, kDescription, record);
-    book.downloadNumber = JsonRead::intAt(json, kDownloadNumber, record);
-    book.onlineViews = JsonRead::intAt(json, kOnlineViews, record);
-    book.imageUrl = JsonRead::textAt(json, kImageUrl, record);
-    book.language = JsonRead::textAt(json, kLanguage, record);
-    book.pageNumber = JsonRead::intAt(json, kPageNumber, record);
-    book.deepLinkName = JsonRead::optionalTextAt(json, kDeepLinkName, record);
-    book.bookType = JsonRead::textAt(json, kBookType, record);
-    book.pinned = JsonRead::intAt(json, kPinned, record);
-    book.isBadini = JsonRead::intAt(json, kIsBadini, record);
-    book.sectionId = JsonRead::intAt(json, kSectionId, record);
-    book.authorId = JsonRead::optionalIntAt(json, kAuthorId, record);
-    book.translatorId = JsonRead::optionalIntAt(json, kTranslatorId, record);
-    const QString createdAt = JsonRead::textAt(json, kCreatedAt, record);
-    book.createdAt = parseBookTime(createdAt);
-    if (!book.createdAt.isValid())
-        throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
-    book.author = authorJson(json, kAuthor);
-    book.translator = authorJson(json, kTranslator);
-    book.links = linksJson(json);
+    readBook<BookModel, LinkModel, SubAuthorModel>(json, book);
     return book;
 }
 
@@ -523,8 +564,11 @@ QList<BookEntityPtr> booksFromJson(const QJsonArray &list)
 {
     QList<BookEntityPtr> books;
     books.reserve(list.size());
-    for (const QJsonValue &element : list)
-        books.append(BookModelToEntity::toEntity(BookModel::fromJson(JsonRead::toObject(element, "a book"))));
+    for (const QJsonValue &element : list) {
+        auto book = std::make_shared<BookEntity>();
+        readBook<BookEntity, LinkEntity, SubAuthorEntity>(JsonRead::toObject(element, "a book"), *book);
+        books.append(std::move(book));
+    }
     return books;
 }
 

@@ -1,26 +1,40 @@
 #include "features/home/home_view_model.h"
 
+#include "core/services/first_frame.h"
 #include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
 
 #include <QVariantMap>
 
-HomeViewModel::HomeViewModel(QObject *parent) : HomeViewModel(sectionNotifierProvider(), parent)
+HomeViewModel::HomeViewModel(QObject *parent) : QObject(parent)
 {
+    // The first frame shows the placeholders: the catalogue's state holder (with its request, the
+    // network check, the TLS set-up and the settings store behind it) is made once that frame is
+    // on screen.
+    FirstFrame::instance()->after(this, [this] { follow(sectionNotifierProvider()); });
 }
 
-HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent) : QObject(parent), m_sections(sections)
+HomeViewModel::HomeViewModel(SectionNotifier *sections, QObject *parent) : QObject(parent)
 {
+    follow(sections);
+}
+
+void HomeViewModel::follow(SectionNotifier *sections)
+{
+    m_sections = sections;
     connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
     m_sections->ensureLoaded();
     // The home page also follows the local library's state, so that the library loads as soon
     // as the home page is first shown. Nothing on the page shows it, so a change of the library
     // redraws nothing here; it is only passed on as libraryChanged().
     connect(myBookNotifierProvider(), &MyBookNotifier::changed, this, &HomeViewModel::libraryChanged);
+    Q_EMIT changed();
 }
 
 HomeViewModel::View HomeViewModel::view() const
 {
+    if (!m_sections)
+        return View::Placeholder;
     switch (m_sections->status()) {
     case SectionNotifier::Status::Loading:
         return View::Placeholder;
@@ -36,6 +50,8 @@ QVariantList HomeViewModel::groups() const
 {
     QVariantList groups;
     int order = 0;
+    if (!m_sections)
+        return groups;
     for (const auto &[language, sections] : groupSectionsByLanguage(m_sections->sections())) {
         QVariantList cards;
         for (const SectionEntity &s : sections) {
@@ -59,6 +75,8 @@ QVariantList HomeViewModel::groups() const
 int HomeViewModel::pieceCount() const
 {
     int count = 0;
+    if (!m_sections)
+        return count;
     for (const auto &group : groupSectionsByLanguage(m_sections->sections()))
         count += int((group.second.size() + kCardsPerPiece - 1) / kCardsPerPiece);
     return count;
@@ -67,6 +85,8 @@ int HomeViewModel::pieceCount() const
 QStringList HomeViewModel::sliderLinks() const
 {
     QStringList links;
+    if (!m_sections)
+        return links;
     for (const SliderEntity &slider : m_sections->sliders())
         links << slider.link;
     return links;

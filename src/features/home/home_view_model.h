@@ -85,7 +85,9 @@ Q_SIGNALS:
     void libraryChanged();
 
 private:
-    SectionNotifier *m_sections;
+    void follow(SectionNotifier *sections);
+    // Until the first frame is shown (see the constructor), none: the page shows placeholders.
+    SectionNotifier *m_sections = nullptr;
     qreal m_width = 0;
     int m_currentSlide = 0;
     int m_currentPlaceholder = 0;
