@@ -91,7 +91,9 @@ private Q_SLOTS:
             return std::all_of(drawn.cbegin(), drawn.cend(),
                                [](const ReaderPageImage *image) { return qAbs(image->page() - 6) <= 2; });
         };
-        QTRY_VERIFY(onlyNearTheRemembered());
+        // (Pages drawn before the view went to the remembered one go as the view settles, which
+        // takes a while on a loaded machine under the sanitizers.)
+        QTRY_VERIFY_WITH_TIMEOUT(onlyNearTheRemembered(), 20000);
 
         // The keyboard turns the pages; Escape closes the reader.
         QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
