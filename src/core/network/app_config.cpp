@@ -1,5 +1,7 @@
 #include "core/network/app_config.h"
 
+#include "core/network/web_address.h"
+
 #include <QHostAddress>
 
 namespace {
@@ -51,10 +53,9 @@ bool AppConfig::isLoopbackHost(const QString &host)
 
 bool AppConfig::isSafeAddress(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
+    if (!WebAddress::isWeb(url))
         return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopbackHost(url.host());
 }
 
 AppConfig::BaseProblem AppConfig::checkBase(const QUrl &base)

@@ -61,10 +61,6 @@ void ComponentLoader::load()
     QQmlContext *context = m_component->creationContext();
     if (!context)
         context = qmlContext(this);
-    // A page that is being taken down re-evaluates its bindings as its objects go; nothing is
-    // made in a context that is gone or going.
-    if (!context || !context->isValid() || (qmlContext(this) && !qmlContext(this)->isValid()))
-        return;
     // A bound component runs in the context it was declared in; any other gets a context of its
     // own below that one, with the loader as its scope, as Loader gives it.
     if (!m_component->isBound()) {

@@ -163,7 +163,7 @@ QString PictureSaver::distinctPath(const QString &dir, const QString &name)
 
 QCoro::Task<PictureSaver::Saved> PictureSaver::save(QUrl link)
 {
-    if (!WebAddress::isWeb(link) || !ImageCache::isAllowed(link)) {
+    if (!ImageCache::isAllowed(link)) {
         qCDebug(lcPictureSaver) << "not a link the program fetches:" << link;
         co_return Saved{Outcome::RefusedLink, {}};
     }
