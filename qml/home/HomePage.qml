@@ -35,7 +35,7 @@ Flickable {
                 objectName: "themeButton"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                iconName: App.themeNotifier === App.Light ? "moon.svg" : "sun.svg"
+                iconName: App.themeNotifier === ThemeState.Light ? "moon.svg" : "sun.svg"
                 size: 28
                 color: Theme.primary
                 onClicked: App.toggleTheme()

@@ -109,9 +109,7 @@ void LinkRouter::route(const QUrl &link)
         pageIndexProvider()->setValue(3);
         break;
     case LinkRoute::Action::SecondPdf:
-        // The switch follows the stored value only once it is written.
-        if (preferencesProvider()->setBool(QStringLiteral("pdf"), true))
-            secPdfProvider()->setValue(true);
+        secPdfProvider()->store(*preferencesProvider(), true);
         break;
     case LinkRoute::Action::None:
         break;

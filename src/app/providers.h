@@ -4,19 +4,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/registry/value_provider.h"
+#include "core/services/stored_switch.h"
 
 class MyApp;
 class QQmlEngine;
 class QJSEngine;
 
-// Entries of the shell and the stored settings.
+// The shell's root. The stored switches and the tab index are the core's (stored_switch.h).
 MyApp *myAppProvider();
-ValueProvider *pageIndexProvider();
-ValueProvider *secPdfProvider();
-ValueProvider *secPdfDarkProvider();
-ValueProvider *allNotifProvider();
-ValueProvider *bookNotifProvider();
-ValueProvider *postNotifProvider();
 
 // QML's view of the shell's entries (`Providers.pageIndex.value`, …).
 class ProvidersQml : public QObject

@@ -8,6 +8,7 @@
 #include "features/book_page/book_page_model.h"
 #include "features/book_page/book_qr_code.h"
 #include "features/downloads/download_dialog_model.h"
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
 #include "support/qml_harness.h"

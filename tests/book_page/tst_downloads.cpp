@@ -7,6 +7,7 @@
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_dialog_model.h"
 #include "features/downloads/download_providers.h"
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/http_test_server.h"
 #include "support/testenv.h"

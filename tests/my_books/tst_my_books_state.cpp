@@ -68,6 +68,11 @@ public:
             co_return Result<bool>::failure(std::make_shared<const LocalFailure>(QStringLiteral("کێشەیەک ڕوویدا")));
         co_return Result<bool>::success(true);
     }
+    // Single records are not asked for by the list's tests.
+    QCoro::Task<MyBookPtr> record(int) override { co_return MyBookPtr{}; }
+    QCoro::Task<MyBookPtr> volumeRecord(qint64, int) override { co_return MyBookPtr{}; }
+    QCoro::Task<bool> changeRecord(int, RecordChange) override { co_return false; }
+    QCoro::Task<bool> deleteVolume(int) override { co_return false; }
 
 private:
     QCoro::Task<Result<QList<MyBookPtr>>> answer(QList<MyBookPtr> list)
@@ -87,7 +92,7 @@ struct SlowLibrary {
     GetMyBooksUseCase getBooks{&repository};
     GetMyBooksFilterUseCase getFiltered{&repository};
     UpdateMyBookUseCase update{&repository};
-    MyBookNotifier notifier{&getBooks, &getFiltered, &update};
+    MyBookNotifier notifier{&getBooks, &getFiltered, &update, &repository};
 };
 
 // Volumes in the store, oldest first; returns them newest first as stored.
@@ -228,7 +233,7 @@ private Q_SLOTS:
         SlowLibrary library;
         library.repository.books = {makeBook(1, "قاموس"), makeBook(2, "قورئان"), makeBook(3, "فیقه")};
         library.repository.delay = 20ms;
-        MyBookPageModel vm(&library.notifier, databaseProvider());
+        MyBookPageModel vm(&library.notifier);
         QAbstractItemModelTester tester(vm.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(vm.view(), View::Loading);
         QTRY_COMPARE(vm.view(), View::Cards);
@@ -274,7 +279,7 @@ private Q_SLOTS:
         };
         SlowLibrary slow;
         slow.repository.books = library(before);
-        MyBookPageModel vm(&slow.notifier, databaseProvider());
+        MyBookPageModel vm(&slow.notifier);
         QAbstractItemModelTester tester(vm.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(idsOf(vm.bookList()->items()), before);
         QSignalSpy resets(vm.books(), &QAbstractItemModel::modelReset);
@@ -522,7 +527,7 @@ private Q_SLOTS:
         volume->imageUrl =
             Paths::dataDir() + QStringLiteral("/images/../") + QDir(Paths::dataDir()).relativeFilePath(outsideCover);
         run(databaseProvider()->updateBook(volume->id, volume));
-        QCOMPARE(MyBookPageModel::deleteFile(volume->imageUrl), MyBookPageModel::FileRemoval::Outside);
+        QCOMPARE(Paths::removeFile(volume->imageUrl), Paths::Removal::Outside);
 
         MyBookPageModel vm;
         QSignalSpy finished(&vm, &MyBookPageModel::deleteFinished);
@@ -532,8 +537,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(outsidePdf));
         QVERIFY(QFile::exists(outsideCover));
         QVERIFY(run(databaseProvider()->getBooks()).isEmpty());
-        QCOMPARE(MyBookPageModel::deleteFile(Paths::dataDir() + "/nothing.pdf"),
-                 MyBookPageModel::FileRemoval::NotFound);
+        QCOMPARE(Paths::removeFile(Paths::dataDir() + "/nothing.pdf"), Paths::Removal::NotFound);
     }
 
     void sharingPutsTheFileOnTheClipboardAndShowsIt()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/paths.h"
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/coro.h"
 

@@ -27,7 +27,7 @@ QString volumePath(const QString &name)
 // A reader over the process's library, opened and ready (or failed).
 std::unique_ptr<ReaderPageModel> openReader(int recordId, const QString &path)
 {
-    auto reader = std::make_unique<ReaderPageModel>(databaseProvider(), myBookNotifierProvider());
+    auto reader = std::make_unique<ReaderPageModel>(myBookNotifierProvider());
     reader->setRecordId(recordId);
     reader->setFilePath(path);
     reader->open();

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+Q_LOGGING_CATEGORY(lcPaths, "tovrel.paths")
 
 namespace {
 QString &rootOverride()
@@ -88,6 +91,26 @@ bool Paths::isPlacedInDataDir(const QString &path)
 #endif
     return !folder.isEmpty() &&
            (folder.compare(root, sensitivity) == 0 || folder.startsWith(root + QLatin1Char('/'), sensitivity));
+}
+
+Paths::Removal Paths::removeFile(const QString &path)
+{
+    const QString native = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QFileInfo file(native);
+    if (native.isEmpty() || (!file.exists() && !file.isSymLink())) {
+        qCInfo(lcPaths).noquote() << "File not found at path: " + path;
+        return Removal::NotFound;
+    }
+    if (!isPlacedInDataDir(native)) {
+        qCWarning(lcPaths).noquote() << "left alone, outside the program's folder: " + path;
+        return Removal::Outside;
+    }
+    QFile victim(native);
+    if (!victim.remove()) {
+        qCWarning(lcPaths).noquote() << "could not delete" << path << "-" << victim.errorString();
+        return Removal::Failed;
+    }
+    return Removal::Removed;
 }
 
 bool Paths::isInsideDataDir(const QString &path)

@@ -25,6 +25,11 @@ public:
     // file need not exist yet, and may itself be a link (deleting a link removes the link only).
     static bool isPlacedInDataDir(const QString &path);
 
+    enum class Removal { Removed, NotFound, Outside, Failed };
+    // Deletes the file at `path` when it is placed in dataDir() (isPlacedInDataDir); a file
+    // elsewhere is left alone (Outside). The one way the program deletes a file it wrote.
+    static Removal removeFile(const QString &path);
+
     // Points both folders below `root` (tests and the screenshot tour use a temporary folder).
     // An empty root goes back to the platform's folders.
     static void setRoot(const QString &root);

@@ -152,12 +152,8 @@ QCoro::Task<> BookPageModel::checkSelected()
     const int volume = m_selected;
     const qint64 id = m_book->id;
     const QPointer<BookPageModel> alive(this);
-    bool answer = false;
-    try {
-        answer = co_await databaseProvider()->checkBook(id, volume);
-    } catch (const std::exception &error) {
-        qCDebug(lcBookPage) << "checkBook failed:" << error.what();
-    }
+    QCoro::Task<MyBookPtr> asking = myBookNotifierProvider()->volumeRecord(id, volume);
+    const bool answer = co_await std::move(asking) != nullptr;
     // A later question, or another volume chosen meanwhile: this answer is no longer wanted.
     if (!alive || question != m_checks || volume != m_selected || !m_book || m_book->id != id)
         co_return;
@@ -179,17 +175,8 @@ QCoro::Task<> BookPageModel::readSelected()
     const qint64 id = m_book->id;
     const int volume = m_selected;
     const QPointer<BookPageModel> alive(this);
-    MyBookPtr record;
-    try {
-        for (const MyBookPtr &r : co_await databaseProvider()->getBooks()) {
-            if (r->bookId == id && r->volume == volume) {
-                record = r;
-                break;
-            }
-        }
-    } catch (const std::exception &error) {
-        qCDebug(lcBookPage) << "the library could not be read:" << error.what();
-    }
+    QCoro::Task<MyBookPtr> reading = myBookNotifierProvider()->volumeRecord(id, volume);
+    const MyBookPtr record = co_await std::move(reading);
     if (!alive || !record)
         co_return;
     Q_EMIT openVolume(record->id, record->filePath);

@@ -8,6 +8,7 @@
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_names.h"
 #include "features/downloads/download_providers.h"
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 
 #include <QDir>

@@ -89,3 +89,7 @@ private:
     QString m_text; // the last text written, its room kept for the next one
     bool m_writing = false;
 };
+
+// The one DatabaseHelper over the process's preferences store, a registry entry. Only the
+// library's own classes use it (and tests and tools that fill a library).
+DatabaseHelper *databaseProvider();

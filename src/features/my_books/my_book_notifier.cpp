@@ -1,5 +1,6 @@
 #include "features/my_books/my_book_notifier.h"
 
+#include "features/my_books/my_book_repository.h"
 #include "features/my_books/my_book_use_cases.h"
 
 #include <QLoggingCategory>
@@ -8,8 +9,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 
 MyBookNotifier::MyBookNotifier(GetMyBooksUseCase *getBooks, GetMyBooksFilterUseCase *getFiltered,
-                               UpdateMyBookUseCase *update, QObject *parent)
-    : QObject(parent), m_getBooks(getBooks), m_getFiltered(getFiltered), m_update(update)
+                               UpdateMyBookUseCase *update, MyBookRepository *library, QObject *parent)
+    : QObject(parent), m_getBooks(getBooks), m_getFiltered(getFiltered), m_update(update), m_library(library)
 {
 }
 
@@ -100,4 +101,59 @@ QCoro::Task<> MyBookNotifier::refresh()
         Q_EMIT filterChanged();
     }
     co_await readAll();
+}
+
+QCoro::Task<MyBookPtr> MyBookNotifier::record(int recordId)
+{
+    return m_library->record(recordId);
+}
+
+QCoro::Task<MyBookPtr> MyBookNotifier::volumeRecord(qint64 bookId, int volume)
+{
+    return m_library->volumeRecord(bookId, volume);
+}
+
+QCoro::Task<bool> MyBookNotifier::changeRecord(int recordId, std::function<bool(MyBookEntity &)> change)
+{
+    const QPointer<MyBookNotifier> alive(this);
+    const bool stored = co_await m_library->changeRecord(recordId, change);
+    if (!stored || !alive)
+        co_return stored;
+    bool shown = false;
+    for (const MyBookPtr &book : std::as_const(m_books)) {
+        if (book->id == recordId)
+            shown = change(*book) || shown;
+    }
+    if (shown)
+        Q_EMIT changed();
+    co_return true;
+}
+
+QCoro::Task<bool> MyBookNotifier::storeLastPage(int recordId, int page)
+{
+    return changeRecord(recordId, [page](MyBookEntity &book) {
+        if (book.lastPage == page)
+            return false;
+        book.lastPage = page;
+        return true;
+    });
+}
+
+QCoro::Task<bool> MyBookNotifier::storeBookmarks(int recordId, QString bookmarks)
+{
+    return changeRecord(recordId, [bookmarks](MyBookEntity &book) {
+        if (book.bookmarks == bookmarks)
+            return false;
+        book.bookmarks = bookmarks;
+        return true;
+    });
+}
+
+QCoro::Task<bool> MyBookNotifier::deleteVolume(int recordId)
+{
+    const QPointer<MyBookNotifier> alive(this);
+    const bool deleted = co_await m_library->deleteVolume(recordId);
+    if (deleted && alive)
+        co_await refresh();
+    co_return deleted;
 }

@@ -6,12 +6,19 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class GetMyBooksUseCase;
+class MyBookRepository;
 class GetMyBooksFilterUseCase;
 class UpdateMyBookUseCase;
 
 // The local library as the pages see it: loading (the initial load only), data (a list of
 // records) or error (a filtered read of an unreadable library), and the current filter.
+//
+// It is also the library's one owner: every change of it (a read mark, the reader's page and
+// bookmarks, a new record after a download, deleting a volume) goes through here, and each one
+// that lands ends with changed(), which the pages and the home count follow.
 //
 // Reads may end out of order (one per typed character): a read's result is applied only when no
 // read started after it, so the latest request always decides what is shown.
@@ -24,7 +31,7 @@ public:
 
     // None is owned; all must outlive the notifier.
     MyBookNotifier(GetMyBooksUseCase *getBooks, GetMyBooksFilterUseCase *getFiltered, UpdateMyBookUseCase *update,
-                   QObject *parent = nullptr);
+                   MyBookRepository *library, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
     // Empty unless the status is Data.
@@ -51,6 +58,20 @@ public:
     // Makes the filter neutral, then publishes the whole library; a failure leaves the state.
     QCoro::Task<> refresh();
 
+    // The record `recordId` read afresh, or null when the library has none.
+    QCoro::Task<MyBookPtr> record(int recordId);
+    // The newest record of volume `volume` of the catalogue book `bookId`, or null.
+    QCoro::Task<MyBookPtr> volumeRecord(qint64 bookId, int volume);
+    // Stores the reader's place (lastPage) or bookmarks text in the record: read afresh and
+    // stored whole, so a read mark set meanwhile is kept; the records shown take the same change
+    // (the My books tab must not write an old page back later). False when the record is gone
+    // or the store failed.
+    QCoro::Task<bool> storeLastPage(int recordId, int page);
+    QCoro::Task<bool> storeBookmarks(int recordId, QString bookmarks);
+    // Deletes the volume (PDF, record, and the cover when no other record names it), then
+    // publishes the whole library with a neutral filter. False when nothing was deleted.
+    QCoro::Task<bool> deleteVolume(int recordId);
+
 Q_SIGNALS:
     // The state was replaced.
     void changed();
@@ -62,10 +83,13 @@ private:
     // Reads the whole library and publishes it when it is still the latest read; returns
     // whether data came.
     QCoro::Task<bool> readAll();
+    // Stores `change` in the record `recordId` and, once stored, in the records shown.
+    QCoro::Task<bool> changeRecord(int recordId, std::function<bool(MyBookEntity &)> change);
 
     GetMyBooksUseCase *m_getBooks;
     GetMyBooksFilterUseCase *m_getFiltered;
     UpdateMyBookUseCase *m_update;
+    MyBookRepository *m_library;
     bool m_started = false;
     quint64 m_reads = 0; // the number of reads started; the latest one decides
     Status m_status = Status::Loading;

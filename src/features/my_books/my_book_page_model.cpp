@@ -4,22 +4,14 @@
 #include "core/network/web_address.h"
 #include "core/services/display_date.h"
 #include "core/services/language.h"
-#include "core/services/paths.h"
 #include "core/services/platform_share.h"
-#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_notifier.h"
 #include "features/my_books/my_book_providers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
-
-Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 
 namespace {
 const QString kLibraryName = QStringLiteral("کتێبخانەی تۆڤرێل");
@@ -47,13 +39,12 @@ QList<MyBookPageModel::BookList::Role> roles()
 }
 } // namespace
 
-MyBookPageModel::MyBookPageModel(QObject *parent)
-    : MyBookPageModel(myBookNotifierProvider(), databaseProvider(), parent)
+MyBookPageModel::MyBookPageModel(QObject *parent) : MyBookPageModel(myBookNotifierProvider(), parent)
 {
 }
 
-MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, DatabaseHelper *database, QObject *parent)
-    : QObject(parent), m_notifier(notifier), m_database(database), m_books(new BookList(roles(), this))
+MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, QObject *parent)
+    : QObject(parent), m_notifier(notifier), m_books(new BookList(roles(), this))
 {
     connect(m_notifier, &MyBookNotifier::changed, this, &MyBookPageModel::follow);
     connect(m_notifier, &MyBookNotifier::filterChanged, this, &MyBookPageModel::filterChanged);
@@ -220,26 +211,6 @@ QString MyBookPageModel::shareText(const MyBookEntity &book, const QUrl &site)
     return text + kLibraryName;
 }
 
-MyBookPageModel::FileRemoval MyBookPageModel::deleteFile(const QString &path)
-{
-    const QString native = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    const QFileInfo file(native);
-    if (native.isEmpty() || (!file.exists() && !file.isSymLink())) {
-        qCInfo(lcLibrary).noquote() << "File not found at path: " + path;
-        return FileRemoval::NotFound;
-    }
-    if (!Paths::isPlacedInDataDir(native)) {
-        qCWarning(lcLibrary).noquote() << "left alone, outside the program's folder: " + path;
-        return FileRemoval::Outside;
-    }
-    QFile victim(native);
-    if (!victim.remove()) {
-        qCWarning(lcLibrary).noquote() << "could not delete" << path << "-" << victim.errorString();
-        return FileRemoval::Failed;
-    }
-    return FileRemoval::Removed;
-}
-
 MyBookPtr MyBookPageModel::recordById(int recordId) const
 {
     const QList<MyBookPtr> &items = m_books->items();
@@ -340,44 +311,10 @@ QCoro::Task<> MyBookPageModel::runDelete(int recordId)
         co_return;
     m_busy.insert(recordId);
     const QPointer<MyBookPageModel> alive(this);
-    bool removed = false;
-    try {
-        removed = co_await removeRecord(recordId);
-    } catch (const std::exception &error) {
-        qCWarning(lcLibrary) << "deleting record" << recordId << "failed:" << error.what();
-    }
+    QCoro::Task<bool> deleting = m_notifier->deleteVolume(recordId);
+    const bool removed = co_await std::move(deleting);
     if (!alive)
         co_return;
     m_busy.remove(recordId);
     Q_EMIT deleteFinished(removed);
-}
-
-// The PDF goes first: when it cannot be deleted (another program holds it open) the record
-// stays and the volume can still be opened. The cover goes last, and only when no record of
-// the library still names it (the volumes of one book share their cover).
-QCoro::Task<bool> MyBookPageModel::removeRecord(int recordId)
-{
-    DatabaseHelper *database = m_database;
-    MyBookNotifier *notifier = m_notifier;
-    const QList<MyBookPtr> library = co_await database->getBooks();
-    const auto found =
-        std::find_if(library.cbegin(), library.cend(), [&](const MyBookPtr &b) { return b->id == recordId; });
-    if (found == library.cend()) {
-        qCWarning(lcLibrary) << "record" << recordId << "is no longer in the library";
-        co_return false;
-    }
-    const MyBookPtr record = *found;
-    if (deleteFile(record->filePath) == FileRemoval::Failed)
-        co_return false;
-    co_await database->deleteBook(recordId);
-
-    const QString cover = QDir::cleanPath(record->imageUrl);
-    const QList<MyBookPtr> remaining = co_await database->getBooks();
-    const bool shared = !cover.isEmpty() && std::any_of(remaining.cbegin(), remaining.cend(), [&](const MyBookPtr &b) {
-        return QDir::cleanPath(b->imageUrl) == cover;
-    });
-    if (!shared && deleteFile(record->imageUrl) == FileRemoval::Failed)
-        qCWarning(lcLibrary) << "the cover stays behind:" << record->imageUrl;
-    co_await notifier->refresh();
-    co_return true;
 }

@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class DatabaseHelper;
 class MyBookNotifier;
 
 // The my-books page: what to show (placeholders, the cards or the error text), the cards' list,
@@ -43,8 +42,8 @@ public:
     using BookList = EntityList<MyBookPtr>;
 
     explicit MyBookPageModel(QObject *parent = nullptr);
-    // For tests: a page over a given state holder and store.
-    MyBookPageModel(MyBookNotifier *notifier, DatabaseHelper *database, QObject *parent = nullptr);
+    // For tests: a page over a given state holder.
+    explicit MyBookPageModel(MyBookNotifier *notifier, QObject *parent = nullptr);
 
     View view() const { return m_view; }
     EntityListModel *books() const { return m_books; }
@@ -93,11 +92,6 @@ public:
     // name), an empty line and the library's name.
     static QString shareText(const MyBookEntity &book, const QUrl &site);
 
-    enum class FileRemoval { Removed, NotFound, Outside, Failed };
-    // Deletes the file at `path` when it lies inside the program's own folder. A missing file
-    // and a file elsewhere are left alone with a diagnostic line.
-    static FileRemoval deleteFile(const QString &path);
-
 Q_SIGNALS:
     void viewChanged();
     void windowWidthChanged();
@@ -113,10 +107,8 @@ private:
     QCoro::Task<> runSearch(QString text);
     QCoro::Task<> runToggle(int recordId);
     QCoro::Task<> runDelete(int recordId);
-    QCoro::Task<bool> removeRecord(int recordId);
 
     MyBookNotifier *m_notifier;
-    DatabaseHelper *m_database;
     BookList *m_books;
     View m_view = View::Loading;
     qreal m_width = 0;

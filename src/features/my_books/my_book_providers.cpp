@@ -1,4 +1,5 @@
 #include "features/my_books/my_book_providers.h"
+#include "features/my_books/my_book_database.h"
 
 #include "core/registry/provider_registry.h"
 #include "core/services/preferences_store.h"
@@ -45,7 +46,8 @@ UpdateMyBookUseCase *updateMyBookProvider()
 MyBookNotifier *myBookNotifierProvider()
 {
     MyBookNotifier *notifier = ProviderRegistry::instance().entry<MyBookNotifier>("myBookNotifierProvider", [] {
-        return new MyBookNotifier(getMybooksProvider(), getMybooksFilterProvider(), updateMyBookProvider());
+        return new MyBookNotifier(getMybooksProvider(), getMybooksFilterProvider(), updateMyBookProvider(),
+                                  myBookRepositoryProvider());
     });
     notifier->ensureLoaded();
     return notifier;

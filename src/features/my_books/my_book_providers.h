@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_notifier.h"
 #include "features/my_books/my_book_records.h"
 
@@ -12,14 +11,11 @@ class UpdateMyBookUseCase;
 
 // Registry entries of the local library; each is created on first use and lives for the process.
 
-// The one DatabaseHelper over the process's preferences store. The download adds records
-// through it, the book page asks it whether a volume is downloaded.
-DatabaseHelper *databaseProvider();
 MyBookLocalDataSource *myBookLocalDataSourceProvider();
 MyBookRepository *myBookRepositoryProvider();
 GetMyBooksUseCase *getMybooksProvider();
 GetMyBooksFilterUseCase *getMybooksFilterProvider();
 UpdateMyBookUseCase *updateMyBookProvider();
-// Starts its initial load when it is first used. The download calls refresh() on it after
-// adding a record.
+// The library's state holder and its one owner: every page and flow that reads or changes the
+// library goes through it. Starts its initial load when it is first used.
 MyBookNotifier *myBookNotifierProvider();

@@ -1,8 +1,12 @@
 #include "features/my_books/my_book_repository.h"
 
+#include "core/services/paths.h"
 #include "features/my_books/my_book_sources.h"
 
+#include <QDir>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 
@@ -57,4 +61,71 @@ QCoro::Task<Result<bool>> MyBookRepositoryImpl::updateMyBooks(MyBookUpdateParams
     if (!stored)
         co_return Result<bool>::failure(std::make_shared<const LocalFailure>(kProblem));
     co_return Result<bool>::success(true);
+}
+
+QCoro::Task<MyBookPtr> MyBookRepositoryImpl::firstWhere(std::function<bool(const MyBookModel &)> match)
+{
+    try {
+        const QList<MyBookModel> models = co_await m_local->getMyBooks();
+        const auto found = std::find_if(models.cbegin(), models.cend(), match);
+        if (found != models.cend())
+            co_return MyBookModelToEntity::toEnityt(*found);
+    } catch (const std::exception &error) {
+        qCDebug(lcLibrary) << "no library:" << error.what();
+    }
+    co_return MyBookPtr{};
+}
+
+QCoro::Task<MyBookPtr> MyBookRepositoryImpl::record(int recordId)
+{
+    return firstWhere([recordId](const MyBookModel &m) { return m.id == recordId; });
+}
+
+QCoro::Task<MyBookPtr> MyBookRepositoryImpl::volumeRecord(qint64 bookId, int volume)
+{
+    return firstWhere([bookId, volume](const MyBookModel &m) { return m.bookId == bookId && m.volume == volume; });
+}
+
+QCoro::Task<bool> MyBookRepositoryImpl::changeRecord(int recordId, RecordChange change)
+{
+    // Reading and storing follow each other without a turn of the event loop: no other change of
+    // the library can come between them.
+    const MyBookPtr book = co_await record(recordId);
+    if (!book)
+        co_return false;
+    if (!change(*book))
+        co_return true; // nothing to change
+    try {
+        co_return co_await m_local->updateMyBooks(recordId, book);
+    } catch (const std::exception &error) {
+        qCWarning(lcLibrary) << "record" << recordId << "could not be stored:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> MyBookRepositoryImpl::deleteVolume(int recordId)
+{
+    const MyBookPtr book = co_await record(recordId);
+    if (!book) {
+        qCWarning(lcLibrary) << "record" << recordId << "is no longer in the library";
+        co_return false;
+    }
+    if (Paths::removeFile(book->filePath) == Paths::Removal::Failed)
+        co_return false;
+    try {
+        if (!co_await m_local->deleteMyBook(recordId))
+            co_return false;
+        // The volumes of one book share their cover: it goes with the last of them.
+        const QString cover = QDir::cleanPath(book->imageUrl);
+        const QList<MyBookModel> remaining = co_await m_local->getMyBooks();
+        const bool shared =
+            !cover.isEmpty() && std::any_of(remaining.cbegin(), remaining.cend(),
+                                            [&](const MyBookModel &m) { return QDir::cleanPath(m.imageUrl) == cover; });
+        if (!shared && Paths::removeFile(book->imageUrl) == Paths::Removal::Failed)
+            qCWarning(lcLibrary) << "the cover stays behind:" << book->imageUrl;
+    } catch (const std::exception &error) {
+        qCWarning(lcLibrary) << "deleting record" << recordId << "failed:" << error.what();
+        co_return false;
+    }
+    co_return true;
 }

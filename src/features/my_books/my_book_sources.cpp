@@ -44,3 +44,9 @@ QCoro::Task<bool> MyBookLocalDataSourceImpl::updateMyBooks(int id, MyBookPtr boo
     const int changed = co_await std::move(storing);
     co_return changed > 0;
 }
+
+QCoro::Task<bool> MyBookLocalDataSourceImpl::deleteMyBook(int id)
+{
+    const int changed = co_await m_database->deleteBook(id);
+    co_return changed > 0;
+}

@@ -22,6 +22,9 @@ public:
     // Stores `book` in the place of the record `id`: true when the store reports a change.
     // An error of the store passes through.
     virtual QCoro::Task<bool> updateMyBooks(int id, MyBookPtr book) = 0;
+    // Removes the record `id` (its files stay): true when the store reports a change. An error
+    // of the store passes through.
+    virtual QCoro::Task<bool> deleteMyBook(int id) = 0;
 };
 
 class MyBookLocalDataSourceImpl final : public QObject, public MyBookLocalDataSource
@@ -34,6 +37,7 @@ public:
     QCoro::Task<QList<MyBookModel>> getMyBooks() override;
     QCoro::Task<QList<MyBookModel>> getMyBooksFilter(MyBooksFilterParams filter) override;
     QCoro::Task<bool> updateMyBooks(int id, MyBookPtr book) override;
+    QCoro::Task<bool> deleteMyBook(int id) override;
 
 private:
     DatabaseHelper *m_database;

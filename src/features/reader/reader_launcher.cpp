@@ -1,11 +1,11 @@
 #include "features/reader/reader_launcher.h"
 
-#include "app/providers.h"
 #include "core/services/platform_share.h"
+#include "core/services/stored_switch.h"
 
 ReaderLauncher::Choice ReaderLauncher::openVolume(const QString &filePath)
 {
-    if (!secPdfProvider()->value().toBool())
+    if (!secPdfProvider()->isOn())
         return Choice::BuiltIn;
     return PlatformShare::openWithDefaultApp(filePath) ? Choice::System : Choice::Failed;
 }

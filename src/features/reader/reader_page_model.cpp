@@ -1,10 +1,10 @@
 #include "features/reader/reader_page_model.h"
 
-#include "app/providers.h"
 #include "core/services/display_date.h"
 #include "core/services/language.h"
 #include "core/services/platform_share.h"
 #include "core/services/preferences_store.h"
+#include "core/services/stored_switch.h"
 #include "features/my_books/my_book_providers.h"
 
 #include <QFileInfo>
@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-const QString kNightKey = QStringLiteral("pdfDark");
 // Room around and between the pages, in pixels.
 constexpr qreal kMargin = 12;
 // Points to pixels at the natural size (96 dpi screen, 72 points per inch).
@@ -36,14 +35,12 @@ QList<ReaderPageModel::BookmarkList::Role> bookmarkRoles()
 }
 } // namespace
 
-ReaderPageModel::ReaderPageModel(QObject *parent)
-    : ReaderPageModel(databaseProvider(), myBookNotifierProvider(), parent)
+ReaderPageModel::ReaderPageModel(QObject *parent) : ReaderPageModel(myBookNotifierProvider(), parent)
 {
 }
 
-ReaderPageModel::ReaderPageModel(DatabaseHelper *database, MyBookNotifier *notifier, QObject *parent)
-    : QObject(parent), m_database(database), m_notifier(notifier), m_repository(database, notifier),
-      m_bookmarks(new BookmarkList(bookmarkRoles(), this))
+ReaderPageModel::ReaderPageModel(MyBookNotifier *library, QObject *parent)
+    : QObject(parent), m_library(library), m_bookmarks(new BookmarkList(bookmarkRoles(), this))
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(1000);
@@ -99,15 +96,14 @@ QString ReaderPageModel::failText() const
 
 bool ReaderPageModel::night() const
 {
-    return secPdfDarkProvider()->value().toBool();
+    return secPdfDarkProvider()->isOn();
 }
 
 void ReaderPageModel::setNight(bool on)
 {
     if (on == night())
         return;
-    preferencesProvider()->setBool(kNightKey, on);
-    secPdfDarkProvider()->setValue(on);
+    secPdfDarkProvider()->store(*preferencesProvider(), on);
 }
 
 void ReaderPageModel::open()
@@ -122,7 +118,11 @@ void ReaderPageModel::open()
 QCoro::Task<> ReaderPageModel::load(quint64 generation)
 {
     const QPointer<ReaderPageModel> alive(this);
-    const MyBookPtr record = co_await m_repository.record(m_recordId);
+    MyBookPtr record;
+    if (m_library) {
+        QCoro::Task<MyBookPtr> reading = m_library->record(m_recordId);
+        record = co_await std::move(reading);
+    }
     if (!alive || generation != m_generation)
         co_return;
 
@@ -374,11 +374,15 @@ void ReaderPageModel::storePage()
     const int page = m_currentPage;
     m_storedPage = page;
     const QPointer<ReaderPageModel> alive(this);
-    [](ReaderRepository repository, int recordId, int page, QPointer<ReaderPageModel> alive) -> QCoro::Task<> {
-        const bool ok = co_await repository.storeLastPage(recordId, page);
+    // The page is stored even when the reader closes meanwhile (the destructor flushes).
+    [](QPointer<MyBookNotifier> library, int recordId, int page, QPointer<ReaderPageModel> alive) -> QCoro::Task<> {
+        if (!library)
+            co_return;
+        QCoro::Task<bool> storing = library->storeLastPage(recordId, page);
+        const bool ok = co_await std::move(storing);
         if (alive && ok)
             Q_EMIT alive->stored();
-    }(m_repository, m_recordId, page, alive);
+    }(m_library, m_recordId, page, alive);
 }
 
 void ReaderPageModel::flush()
@@ -440,8 +444,11 @@ QCoro::Task<> ReaderPageModel::storeBookmarks(QList<ReaderBookmarkModel> bookmar
     if (m_recordId < 0)
         co_return;
     const QPointer<ReaderPageModel> alive(this);
-    ReaderRepository repository = m_repository;
-    const bool ok = co_await repository.storeBookmarks(m_recordId, bookmarks);
+    const QPointer<MyBookNotifier> library = m_library;
+    if (!library)
+        co_return;
+    QCoro::Task<bool> storing = library->storeBookmarks(m_recordId, ReaderBookmarks::toText(bookmarks));
+    const bool ok = co_await std::move(storing);
     if (alive && ok)
         Q_EMIT stored();
 }
@@ -596,8 +603,12 @@ QCoro::Task<> ReaderPageModel::runDelete()
     Q_EMIT layoutChanged();
     setStatus(Status::Failed);
     const QPointer<ReaderPageModel> alive(this);
-    ReaderRepository repository = m_repository;
-    const bool ok = co_await repository.deleteVolume(m_recordId);
+    const QPointer<MyBookNotifier> library = m_library;
+    bool ok = false;
+    if (library) {
+        QCoro::Task<bool> deleting = library->deleteVolume(m_recordId);
+        ok = co_await std::move(deleting);
+    }
     if (!alive)
         co_return;
     m_deleting = false;

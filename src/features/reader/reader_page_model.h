@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
+#include "features/my_books/my_book_records.h"
 #include "features/reader/reader_records.h"
 #include "features/reader/reader_renderer.h"
-#include "features/reader/reader_repository.h"
 
 #include <QAbstractItemModel>
 #include <QCoroTask>
@@ -15,7 +15,6 @@
 
 #include <memory>
 
-class DatabaseHelper;
 class MyBookNotifier;
 class QPdfSearchModel;
 class ValueProvider;
@@ -80,8 +79,8 @@ public:
     using BookmarkList = EntityList<ReaderBookmarkModel>;
 
     explicit ReaderPageModel(QObject *parent = nullptr);
-    // For tests: a reader over a given library and state holder (null: none).
-    ReaderPageModel(DatabaseHelper *database, MyBookNotifier *notifier, QObject *parent = nullptr);
+    // For tests: a reader over a given library.
+    explicit ReaderPageModel(MyBookNotifier *library, QObject *parent = nullptr);
     ~ReaderPageModel() override;
 
     int recordId() const { return m_recordId; }
@@ -204,9 +203,7 @@ private:
     void searchMoved();
     QCoro::Task<> runDelete();
 
-    DatabaseHelper *m_database;
-    QPointer<MyBookNotifier> m_notifier;
-    ReaderRepository m_repository;
+    QPointer<MyBookNotifier> m_library; // the library's owner: the record's page, bookmarks, deletion
     ReaderRenderer m_renderer;
     QPdfSearchModel *m_search = nullptr;
     BookmarkList *m_bookmarks;

@@ -1,11 +1,11 @@
 #include "features/settings/settings_page_model.h"
 
-#include "app/my_app.h"
-#include "app/providers.h"
 #include "core/network/web_address.h"
 #include "core/services/hijri.h"
 #include "core/services/language.h"
 #include "core/services/preferences_store.h"
+#include "core/services/stored_switch.h"
+#include "core/services/theme_state.h"
 #include "core/services/themes.h"
 
 #include <QDesktopServices>
@@ -38,7 +38,7 @@ SettingsPageModel::SettingsPageModel(QObject *parent)
     if (choiceIndex(::languageChoices(), m_languageCode) < 0)
         m_languageCode = QStringLiteral("kurdish"); // not loaded yet: the Kurdish table is in use
     connect(lang, &LanguageController::changed, this, &SettingsPageModel::changed);
-    connect(myAppProvider(), &MyApp::isDarkChanged, this, &SettingsPageModel::panelColorChanged);
+    connect(themeStateProvider(), &ThemeState::isDarkChanged, this, &SettingsPageModel::panelColorChanged);
     init();
 }
 
@@ -99,7 +99,7 @@ QString SettingsPageModel::hijriText() const
 
 QColor SettingsPageModel::panelColor() const
 {
-    if (!myAppProvider()->isDark())
+    if (!themeStateProvider()->isDark())
         return QColor(0xFFEEEEEE);
     QColor color = darkTheme().scheme.primary;
     color.setAlphaF(0.3f);
@@ -108,10 +108,10 @@ QColor SettingsPageModel::panelColor() const
 
 void SettingsPageModel::chooseMode(const QString &value)
 {
-    const QString mode = MyApp::isModeCode(value) ? value : QStringLiteral("system");
+    const QString mode = ThemeState::isModeCode(value) ? value : QStringLiteral("system");
     m_modeKey = labelOf(themeModeChoices(), mode);
     m_modeIndex = choiceIndex(themeModeChoices(), mode);
-    myAppProvider()->chooseThemeMode(mode);
+    themeStateProvider()->chooseThemeMode(mode);
     Q_EMIT changed();
 }
 
@@ -139,12 +139,10 @@ bool SettingsPageModel::openLink(int index) const
 
 void SettingsPageModel::setSecondPdf(bool on)
 {
-    preferencesProvider()->setBool(QStringLiteral("pdf"), on);
-    secPdfProvider()->setValue(on);
+    secPdfProvider()->store(*preferencesProvider(), on);
 }
 
 void SettingsPageModel::setPdfDark(bool on)
 {
-    preferencesProvider()->setBool(QStringLiteral("pdfDark"), on);
-    secPdfDarkProvider()->setValue(on);
+    secPdfDarkProvider()->store(*preferencesProvider(), on);
 }

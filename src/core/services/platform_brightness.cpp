@@ -1,4 +1,4 @@
-#include "app/platform_brightness.h"
+#include "core/services/platform_brightness.h"
 
 #include <QEvent>
 #include <QGuiApplication>
