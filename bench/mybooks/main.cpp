@@ -232,22 +232,32 @@ int main(int argc, char *argv[])
 
     // createBook and updateBook on the full library (each rewrites the whole text).
     DatabaseHelper *library = databaseProvider();
+    // Two figures each: the window thread's share (until the call hands the text to the store's
+    // worker) and the whole, until the library is on disk.
     QList<double> createTimes;
     QList<double> updateTimes;
+    QList<double> createWindowTimes;
+    QList<double> updateWindowTimes;
     for (int i = 0; i < 30; ++i) {
         const MyBookPtr book = makeLibrary(1, Paths::dataDir()).first();
         timer.restart();
-        QCoro::waitFor(library->createBook(book));
+        QCoro::Task<int> creating = library->createBook(book);
+        createWindowTimes << msSince(timer);
+        QCoro::waitFor(std::move(creating));
         createTimes << msSince(timer);
         book->isRead = 1 - book->isRead;
         timer.restart();
-        QCoro::waitFor(library->updateBook(book->id, book));
+        QCoro::Task<int> updating = library->updateBook(book->id, book);
+        updateWindowTimes << msSince(timer);
+        QCoro::waitFor(std::move(updating));
         updateTimes << msSince(timer);
     }
-    out << "createBook: median " << QString::number(median(createTimes), 'f', 1) << " ms\n";
-    out << "updateBook: median " << QString::number(median(updateTimes), 'f', 1) << " ms\n";
+    out << "createBook: median " << QString::number(median(createWindowTimes), 'f', 1) << " ms on the window's thread, "
+        << QString::number(median(createTimes), 'f', 1) << " ms until on disk\n";
+    out << "updateBook: median " << QString::number(median(updateWindowTimes), 'f', 1) << " ms on the window's thread, "
+        << QString::number(median(updateTimes), 'f', 1) << " ms until on disk\n";
 
-    // A read mark through the page: store the record, reload the whole library, redraw the list.
+    // A read mark through the page: the card turns at once; the store and the reload follow.
     QList<double> markTimes;
     for (int i = 0; i < 15; ++i) {
         const int id = page->bookList()->at(i * 7)->id;
@@ -255,8 +265,8 @@ int main(int argc, char *argv[])
         page->toggleRead(id);
         markTimes << msSince(timer);
     }
-    out << "mark as read through the page (store + reload): median " << QString::number(median(markTimes), 'f', 1)
-        << " ms\n";
+    out << "mark as read through the page (on the window's thread): median "
+        << QString::number(median(markTimes), 'f', 1) << " ms\n";
     delete page;
 
     // The my-books tab on screen: a keystroke until the next frame is drawn.

@@ -437,7 +437,8 @@ private Q_SLOTS:
         const MyBookPtr shown = vm.bookList()->at(1);
         QSignalSpy toggled(&vm, &MyBookPageModel::readToggled);
         vm.toggleRead(id);
-        QCOMPARE(toggled.count(), 1);
+        QCOMPARE(shown->isRead, 1); // the card turns at once; the disk follows
+        QTRY_COMPARE(toggled.count(), 1);
         // The list holds fresh records now; the card's old one is held here alone, and whole.
         QCOMPARE(shown.use_count(), 1);
         QCOMPARE(shown->isRead, 1);
@@ -448,6 +449,7 @@ private Q_SLOTS:
         QCOMPARE(run(databaseProvider()->getBooks())[1]->isRead, 1);
         // And back.
         vm.toggleRead(id);
+        QTRY_COMPARE(toggled.count(), 2);
         QCOMPARE(run(databaseProvider()->getBooks())[1]->isRead, 0);
     }
 

@@ -1,5 +1,6 @@
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
+#include "support/coro.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -113,6 +115,66 @@ private Q_SLOTS:
         QVERIFY(!store.getBool(QStringLiteral("lang")).has_value());
         QVERIFY(!store.getString(QStringLiteral("user")).has_value());
         QVERIFY(store.movedAsidePath().isEmpty());
+    }
+
+    // Large values are written on the store's worker: the caller never waits for the disk, readers
+    // see the newest value at once, and what lands is the newest value, once.
+    void backgroundWritesKeepTheirOrderWhileTheDiskIsBusy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
+        const QString key = QStringLiteral("myBooks");
+        {
+            PreferencesStore store(path);
+            QVERIFY(store.setString(key, QStringLiteral("old")));
+            QSignalSpy changed(&store, &PreferencesStore::changed);
+            std::optional<QCoro::Task<bool>> first;
+            std::optional<QCoro::Task<bool>> second;
+            std::optional<QCoro::Task<bool>> third;
+            {
+                // Another program holds the file for a moment: the writes wait on the worker.
+                LockHolder holder(path, {QStringLiteral("BEGIN EXCLUSIVE")}, 600);
+                QVERIFY(holder.ok());
+                QElapsedTimer clock;
+                clock.start();
+                first.emplace(store.setStringInBackground(key, QStringLiteral("one")));
+                second.emplace(store.setStringInBackground(key, QStringLiteral("two")));
+                third.emplace(store.setStringInBackground(key, QStringLiteral("three")));
+                QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+                QCOMPARE(store.getString(key), QStringLiteral("three"));
+                QCOMPARE(changed.count(), 3);
+            }
+            QVERIFY(run(std::move(*first)));
+            QVERIFY(run(std::move(*second)));
+            QVERIFY(run(std::move(*third)));
+            QCOMPARE(store.getString(key), QStringLiteral("three"));
+
+            // A plain write after a background one of the same key lands after it.
+            auto pending = store.setStringInBackground(key, QStringLiteral("four"));
+            QVERIFY(store.setString(key, QStringLiteral("five")));
+            QVERIFY(run(std::move(pending)));
+        }
+        PreferencesStore reopened(path);
+        QCOMPARE(reopened.getString(key), QStringLiteral("five"));
+    }
+
+    void aBackgroundWriteThatFailsSaysSoAndTheOldValueStands()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
+        const QString key = QStringLiteral("myBooks");
+        PreferencesStore store(path);
+        QVERIFY(store.setString(key, QStringLiteral("old")));
+        // Held past the store's patience: the write gives up.
+        LockHolder holder(path, {QStringLiteral("BEGIN EXCLUSIVE")}, 4000);
+        QVERIFY(holder.ok());
+        auto writing = store.setStringInBackground(key, QStringLiteral("new"));
+        QCOMPARE(store.getString(key), QStringLiteral("new"));
+        QSignalSpy changed(&store, &PreferencesStore::changed);
+        QVERIFY(!run(std::move(writing)));
+        QCOMPARE(changed.count(), 1); // readers are told that what they saw is gone
+        holder.release();
+        QCOMPARE(store.getString(key), QStringLiteral("old"));
     }
 
     void aCorruptFileIsMovedAsideAndAnEmptyStoreStarts()

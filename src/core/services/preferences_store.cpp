@@ -3,14 +3,21 @@
 #include "core/registry/provider_registry.h"
 #include "core/services/paths.h"
 
+#include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
+
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcStore, "tovrel.store")
 
@@ -54,6 +61,104 @@ void makePrivate(const QString &path)
         file.setPermissions(now & owner);
 }
 } // namespace
+
+// Runs a store's background writes, in the order they were posted, on a thread of its own with
+// a connection of its own to the store's file.
+class BackgroundWriter
+{
+public:
+    using Ended = std::function<void(const QString &key, quint64 generation, bool ok)>;
+
+    explicit BackgroundWriter(QString path)
+        : m_path(std::move(path)),
+          m_connection(QStringLiteral("prefs-writer-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        m_thread.setObjectName(QStringLiteral("preferences writer"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    ~BackgroundWriter()
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                {
+                    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(m_connection);
+                m_context.moveToThread(nullptr); // it ends with its owner, after the thread
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Writes `value` under `key` on the thread; `ended` is called on `receiver`'s thread. A write
+    // that a newer one of the same key overtook before it started is left out, unreported.
+    void post(const QString &key, QString value, quint64 generation, QObject *receiver, Ended ended)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_latest.insert(key, generation);
+        }
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, key, value = std::move(value), generation, receiver = QPointer<QObject>(receiver),
+             ended = std::move(ended)] {
+                {
+                    QMutexLocker lock(&m_mutex);
+                    if (m_latest.value(key) != generation)
+                        return;
+                }
+                const bool ok = write(key, value);
+                if (receiver)
+                    QMetaObject::invokeMethod(
+                        receiver, [ended, key, generation, ok] { ended(key, generation, ok); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Blocks until every write posted so far has ended.
+    void flush()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    bool write(const QString &key, const QString &value)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.isValid()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+            db.setDatabaseName(m_path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+        }
+        if (!db.isOpen() && (!db.open() || !QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL")))) {
+            qCWarning(lcStore) << "background write failed:" << db.lastError().text();
+            db.close();
+            return false;
+        }
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, 0, ?)"));
+        q.addBindValue(key);
+        q.addBindValue(value);
+        if (!q.exec()) {
+            qCWarning(lcStore) << "background write failed:" << q.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    const QString m_path;
+    const QString m_connection;
+    QThread m_thread;
+    QObject m_context; // lives in m_thread: the writes run there
+    QMutex m_mutex;
+    QHash<QString, quint64> m_latest; // the newest generation posted for each key
+};
 
 PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
     : QObject(parent), m_path(path),
@@ -102,6 +207,7 @@ PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
 
 PreferencesStore::~PreferencesStore()
 {
+    m_writer.reset(); // what was written in the background lands first
     closeConnection();
 }
 
@@ -144,6 +250,11 @@ PreferencesStore::OpenResult PreferencesStore::openAt(const QString &file)
 
 std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) const
 {
+    if (const auto pending = m_pending.constFind(key); pending != m_pending.cend()) {
+        if (kind != Kind::Text)
+            return std::nullopt;
+        return QVariant(pending->value);
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT kind, value FROM prefs WHERE key = ?"));
     q.addBindValue(key);
@@ -158,6 +269,8 @@ std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) co
 
 bool PreferencesStore::write(const QString &key, Kind kind, const QVariant &value)
 {
+    if (m_pending.contains(key))
+        flush(); // a background write of the key must not land after this one
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)"));
     q.addBindValue(key);
@@ -194,6 +307,8 @@ std::optional<qint64> PreferencesStore::getInt(const QString &key) const
 
 bool PreferencesStore::contains(const QString &key) const
 {
+    if (m_pending.contains(key))
+        return true;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT 1 FROM prefs WHERE key = ?"));
     q.addBindValue(key);
@@ -217,6 +332,8 @@ bool PreferencesStore::setInt(const QString &key, qint64 value)
 
 bool PreferencesStore::remove(const QString &key)
 {
+    if (m_pending.contains(key))
+        flush();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("DELETE FROM prefs WHERE key = ?"));
     q.addBindValue(key);
@@ -224,6 +341,49 @@ bool PreferencesStore::remove(const QString &key)
         return false;
     Q_EMIT changed(key);
     return true;
+}
+
+QCoro::Task<bool> PreferencesStore::setStringInBackground(QString key, QString value)
+{
+    if (value.isNull())
+        value = QString(QLatin1String(""));
+    if (m_temporary)
+        co_return write(key, Kind::Text, value);
+    if (!m_writer)
+        m_writer = std::make_unique<BackgroundWriter>(m_path);
+    const quint64 generation = ++m_generations;
+    m_pending.insert(key, {value, generation});
+    m_writer->post(key, std::move(value), generation, this,
+                   [this](const QString &name, quint64 ended, bool ok) { backgroundEnded(name, ended, ok); });
+    Q_EMIT changed(key);
+
+    const QPointer<PreferencesStore> alive(this);
+    while (alive && m_ended.value(key).generation < generation)
+        co_await qCoro(this, &PreferencesStore::backgroundWritten);
+    co_return alive &&m_ended.value(key).ok;
+}
+
+void PreferencesStore::backgroundEnded(const QString &key, quint64 generation, bool ok)
+{
+    if (generation <= m_ended.value(key).generation)
+        return; // already told (flush delivers the ends early)
+    m_ended.insert(key, {generation, ok});
+    const auto pending = m_pending.constFind(key);
+    if (pending != m_pending.cend() && pending->generation == generation) {
+        m_pending.erase(pending);
+        if (!ok)
+            Q_EMIT changed(key); // what readers saw did not reach the disk
+    }
+    Q_EMIT backgroundWritten(key);
+}
+
+void PreferencesStore::flush()
+{
+    if (!m_writer)
+        return;
+    m_writer->flush();
+    // The ends of the writes are on their way to this thread: take them now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 PreferencesStore *preferencesProvider()

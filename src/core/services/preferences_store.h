@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
+#include <memory>
 #include <optional>
+
+class BackgroundWriter;
 
 // The key-value preferences store: text, boolean and integer values by key, one row per key
 // in an SQLite file. Every write is one autocommitted statement with a full sync, so it is
@@ -34,6 +40,15 @@ public:
     bool setInt(const QString &key, qint64 value);
     bool remove(const QString &key);
 
+    // Writes a text value on the store's own worker thread, so a large value (the library) never
+    // keeps the window waiting for the disk. Readers of this store see the value at once; the task
+    // completes with whether it reached the disk. Writes of one key land in the order they were
+    // made; a write that a newer one of the same key overtakes before it started is left out (the
+    // newer one answers for both). A store kept in memory writes at once.
+    QCoro::Task<bool> setStringInBackground(QString key, QString value);
+    // Waits until every background write has ended (tests, and the store's end).
+    void flush();
+
     QString path() const { return m_path; }
     // Where a damaged store was moved at opening, or empty.
     QString movedAsidePath() const { return m_movedAside; }
@@ -42,6 +57,8 @@ public:
 
 Q_SIGNALS:
     void changed(const QString &key);
+    // A background write of `key` ended (its generation and outcome are in the store).
+    void backgroundWritten(const QString &key);
 
 private:
     enum class Kind { Text = 0, Bool = 1, Int = 2 };
@@ -50,11 +67,25 @@ private:
     void closeConnection();
     std::optional<QVariant> read(const QString &key, Kind kind) const;
     bool write(const QString &key, Kind kind, const QVariant &value);
+    void backgroundEnded(const QString &key, quint64 generation, bool ok);
+
+    struct Pending {
+        QString value;
+        quint64 generation = 0;
+    };
+    struct Ended {
+        quint64 generation = 0;
+        bool ok = false;
+    };
 
     QString m_path;
     QString m_connection;
     QString m_movedAside;
     bool m_temporary = false;
+    std::unique_ptr<BackgroundWriter> m_writer; // made on the first background write
+    quint64 m_generations = 0;
+    QHash<QString, Pending> m_pending; // values written in the background and not yet on disk
+    QHash<QString, Ended> m_ended;     // the latest background write of each key that ended
 };
 
 // The registry entry: the process's one store, at Paths::preferencesFile().

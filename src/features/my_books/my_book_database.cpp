@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -41,30 +42,34 @@ const QList<DatabaseHelper::Row> &DatabaseHelper::rows()
     return *m_rows;
 }
 
-void DatabaseHelper::write(QList<Row> rows)
+QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
 {
     qsizetype size = 2;
     for (const Row &row : std::as_const(rows))
         size += row.json.size() + 1;
-    m_text.resize(0); // keeps its room: a library's text is written again and again
-    m_text.reserve(size);
-    m_text.append(QLatin1Char('['));
+    QString text;
+    text.reserve(size);
+    text.append(QLatin1Char('['));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            m_text.append(QLatin1Char(','));
-        m_text.append(rows[i].json);
+            text.append(QLatin1Char(','));
+        text.append(rows[i].json);
     }
-    m_text.append(QLatin1Char(']'));
+    text.append(QLatin1Char(']'));
 
+    // The next change starts from this one at once; the disk follows on the store's worker.
+    m_rows = std::move(rows);
     m_writing = true;
-    const bool stored = m_store->setString(kKey, m_text);
+    QCoro::Task<bool> storing = m_store->setStringInBackground(kKey, std::move(text));
     m_writing = false;
+    const QPointer<DatabaseHelper> alive(this);
+    const bool stored = co_await std::move(storing);
     if (!stored) {
         // What the store holds now is unknown: read it again next time.
-        m_rows.reset();
+        if (alive)
+            m_rows.reset();
         throw std::runtime_error("the library could not be written to the preferences store");
     }
-    m_rows = std::move(rows);
 }
 
 QList<MyBookPtr> DatabaseHelper::entitiesOf(const QList<Row> &rows)
@@ -106,7 +111,7 @@ QCoro::Task<int> DatabaseHelper::createBook(MyBookPtr book)
     MyBookModel model = MyBookEntityToModel::toModel(*book);
     model.id = id;
     changed.prepend(rowOf(model));
-    write(std::move(changed));
+    co_await write(std::move(changed));
     book->id = id;
     co_return 1;
 }
@@ -120,7 +125,7 @@ QCoro::Task<bool> DatabaseHelper::saveBook(QList<MyBookPtr> books)
             throw std::invalid_argument("saveBook with an empty record");
         all.append(rowOf(MyBookEntityToModel::toModel(*book)));
     }
-    write(std::move(all));
+    co_await write(std::move(all));
     co_return true;
 }
 
@@ -134,7 +139,7 @@ QCoro::Task<int> DatabaseHelper::updateBook(int id, MyBookPtr book)
     if (found == changed.cend())
         throw std::runtime_error("updateBook: no record has id " + std::to_string(id));
     changed[found - changed.cbegin()] = rowOf(MyBookEntityToModel::toModel(*book));
-    write(std::move(changed));
+    co_await write(std::move(changed));
     co_return 1;
 }
 
@@ -146,7 +151,7 @@ QCoro::Task<int> DatabaseHelper::deleteBook(int id)
     if (found == changed.cend())
         throw std::runtime_error("deleteBook: no record has id " + std::to_string(id));
     changed.removeAt(found - changed.cbegin());
-    write(std::move(changed));
+    co_await write(std::move(changed));
     co_return 1;
 }
 

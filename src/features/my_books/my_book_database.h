@@ -21,9 +21,11 @@ class PreferencesStore;
 // not an object, a record with a missing or mistyped key) fails every operation, and nothing is
 // written.
 //
-// Changing operations never overlap: each reads, changes and writes the list without giving the
-// event loop a turn in between, so on the one UI thread a second change always starts from the
-// first one's result (two downloads ending together get two ids and both stay).
+// Changing operations never overlap: each reads and changes the list without giving the event
+// loop a turn in between, so on the one UI thread a second change always starts from the first
+// one's result (two downloads ending together get two ids and both stay). The text is written on
+// the preferences store's worker thread (the window never waits for the disk); an operation
+// completes once it is on disk, and fails when it could not be written.
 //
 // The parsed library is kept in memory, filled on the first read and replaced on every write;
 // any other write of the key (seen through the store's change signal) drops it. Callers get fresh
@@ -78,15 +80,15 @@ private:
     static Row rowOf(const MyBookModel &model);
     // The library as stored; throws std::runtime_error when it cannot be read.
     const QList<Row> &rows();
-    // Writes `rows` as the whole library; throws when the store refuses the text.
-    void write(QList<Row> rows);
+    // Makes `rows` the library and writes it whole on the store's worker; throws when the store
+    // could not take the text.
+    QCoro::Task<> write(QList<Row> rows);
     static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
     // The rows that pass `filter`, in stored order.
     QList<const Row *> matching(const MyBooksFilterParams &filter);
 
     PreferencesStore *m_store;
     std::optional<QList<Row>> m_rows;
-    QString m_text; // the last text written, its room kept for the next one
     bool m_writing = false;
 };
 
