@@ -180,9 +180,9 @@ private Q_SLOTS:
         QFETCH(qreal, contentY);
         QFETCH(qreal, contentHeight);
         QFETCH(qreal, viewHeight);
-        QTEST(BookPageRules::nearEnd(contentY, contentHeight, viewHeight), "near");
-        QCOMPARE(BookPageRules::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
-        QVERIFY(!BookPageRules::tooShortToScroll(0, 0));
+        QTEST(PagedViewModel::nearEnd(contentY, contentHeight, viewHeight), "near");
+        QCOMPARE(PagedViewModel::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
+        QVERIFY(!PagedViewModel::tooShortToScroll(0, 0));
         QCOMPARE(BookPageRules::searchFieldWidthFor(509), 0.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(510), 255.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(1280), 640.0);

@@ -64,10 +64,8 @@ private Q_SLOTS:
         QVERIFY(paging.finish(second, false));
         QVERIFY(paging.stopped());
         QVERIFY(!list->canFetchMore());
-        paging.scrolledTo(-20); // going back, or content shrinking under the view
-        QVERIFY(!list->canFetchMore());
-        // The reader moving towards the end asks again, once.
-        paging.scrolledTo(40);
+        // The reader asking again (moving towards the end) lets it ask once more.
+        paging.readerAsked();
         QVERIFY(list->canFetchMore());
         const quint64 third = paging.start();
         QVERIFY(third != 0);
