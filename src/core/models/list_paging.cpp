@@ -64,7 +64,8 @@ bool ListPaging::failed(quint64 ticket)
     if (!current(ticket))
         return false;
     m_emptied = false;
-    return finish(ticket, false);
+    // A failed first page leaves the list before it, which has not failed.
+    return finish(ticket, m_first);
 }
 
 bool ListPaging::finish(quint64 ticket, bool grew)

@@ -60,13 +60,16 @@ public:
     // The first page of `ticket` came: the list's counters are the answer's. False when a newer
     // list came between (nothing may be applied then).
     bool firstApplied(quint64 ticket, int page, int total, qsizetype count);
+    // Apply the page's rows (and tell the views) before calling this: while the page is on its
+    // way, views that ask as rows arrive start nothing.
     // A further page of `ticket` came with `rows` rows (0: an empty page, which ends the list
     // until someone asks again) and the list now holds `held`; the counter moves to the page asked
     // for when rows came, and the total follows the answer's when it gives one. False when a
     // newer list came between.
     bool nextApplied(quint64 ticket, qsizetype rows, qsizetype held, std::optional<int> total = {});
     // The page of `ticket` failed or could not be read: nothing moves; the list stops. A failed
-    // first page leaves the list before it as it was. False when a newer list came between.
+    // first page leaves the list before it as it was, not stopped. False when a newer list came
+    // between.
     bool failed(quint64 ticket);
     // Whether `ticket` is still the page the list waits for.
     bool current(quint64 ticket) const { return ticket != 0 && ticket == m_ticket && inFlight(); }

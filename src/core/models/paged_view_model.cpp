@@ -53,7 +53,7 @@ void PagedViewModel::askedForMore()
 void PagedViewModel::ask(bool nudgeAfter)
 {
     const PagedList *list = paging();
-    if (list && list->canAsk())
+    if (list && mayAsk() && list->canAsk())
         loadNextPage(nudgeAfter);
 }
 

@@ -56,8 +56,10 @@ protected:
     // The paging of the list shown (kept by its notifier), or null while there is none. It must
     // stay the same object while the list pages through it (pageThrough).
     virtual PagedList *paging() const = 0;
+    // Whether the page may ask now (it is not waiting for a first page of its own, nor closed).
+    virtual bool mayAsk() const { return true; }
     // Starts the next page through the list's notifier; `nudgeAfter`: the list moves on once it
-    // came. Called only when the paging may ask.
+    // came. Called only when the page and the paging may ask.
     virtual void loadNextPage(bool nudgeAfter) = 0;
     // The views of `list` ask through this model (EntityListModel::fetchMore).
     void pageThrough(EntityListModel *list);

@@ -105,6 +105,8 @@ Q_SIGNALS:
 
 protected:
     PagedList *paging() const override;
+    // Not while this area waits for a load.
+    bool mayAsk() const override { return !m_loading; }
     // Every load that ends moves the list on a little (nudge()).
     void loadNextPage(bool nudgeAfter) override;
 

@@ -126,15 +126,17 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
     const AuthorBooksAnswer &answer = result.data();
     AuthorBookParams &list = m_lists[id].list(translated);
     list.books.append(answer.books);
+    list.currentPage = firstLoad ? answer.currentPage : answer.books.isEmpty() ? list.currentPage : page;
     if (firstLoad)
-        paging->firstApplied(ticket, answer.currentPage, answer.total, list.books.size());
-    else
-        paging->nextApplied(ticket, answer.books.size(), list.books.size());
-    list.currentPage = paging->page();
-    list.total = paging->total();
+        list.total = answer.total;
+    const qsizetype held = list.books.size();
     const bool applied = firstLoad || !answer.books.isEmpty();
     if (applied)
         Q_EMIT listChanged(id, translated);
+    if (firstLoad)
+        paging->firstApplied(ticket, answer.currentPage, answer.total, held);
+    else
+        paging->nextApplied(ticket, answer.books.size(), held);
     co_return applied;
 }
 

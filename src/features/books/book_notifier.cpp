@@ -109,15 +109,17 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::getBooks(BookParams params)
     }
 
     SectionBooks &current = m_sections[sectionId];
-    current.books.append(result.data());
-    paging->nextApplied(ticket, result.data().size(), current.books.size());
-    if (result.data().isEmpty())
+    if (result.data().isEmpty()) {
+        paging->nextApplied(ticket, 0, current.books.size());
         co_return QList<BookEntityPtr>{};
-    current.currentPage = paging->page();
-    current.params.nextPage = paging->page();
+    }
+    current.books.append(result.data());
+    current.currentPage = page;
+    current.params.nextPage = page;
     const QList<BookEntityPtr> books = current.books;
     const bool filtered = current.params.anyFilter();
     Q_EMIT sectionChanged(sectionId);
+    paging->nextApplied(ticket, result.data().size(), books.size());
     // The cache keeps the section's real books only.
     if (!filtered)
         co_await cache(sectionId);
@@ -155,9 +157,9 @@ QCoro::Task<Result<QList<BookEntityPtr>>> BookNotifier::filterBooks(BookParams p
     current.currentPage = answer.currentPage;
     current.params = query;
     current.params.nextPage = answer.currentPage;
-    paging->firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
     publish(Status::Data, answer.books);
     Q_EMIT sectionChanged(sectionId);
+    paging->firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
     co_return R::success(answer.books);
 }
 
@@ -169,6 +171,7 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
     if (params.nextPage == 0) {
         m_search = SectionBooks({}, 0, params, 0);
         const quint64 ticket = m_searchPaging.startFirst();
+        m_searchPaging.setCounters(0, 0, 0);
         Q_EMIT searchChanged();
         const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
         if (!alive || !m_searchPaging.current(ticket))
@@ -183,8 +186,8 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
         m_search.currentPage = answer.currentPage;
         m_search.total = answer.total;
         m_search.params.nextPage = answer.currentPage;
-        m_searchPaging.firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
         Q_EMIT searchChanged();
+        m_searchPaging.firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
         co_return;
     }
 
@@ -200,13 +203,14 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
         m_searchPaging.failed(ticket);
         co_return;
     }
-    m_search.books.append(result.data().books);
-    m_searchPaging.nextApplied(ticket, result.data().books.size(), m_search.books.size());
-    if (result.data().books.isEmpty())
-        co_return;
-    m_search.currentPage = m_searchPaging.page();
-    m_search.params.nextPage = m_searchPaging.page();
-    Q_EMIT searchChanged();
+    const QList<BookEntityPtr> &page = result.data().books;
+    if (!page.isEmpty()) {
+        m_search.books.append(page);
+        m_search.currentPage = params.nextPage;
+        m_search.params.nextPage = params.nextPage;
+        Q_EMIT searchChanged();
+    }
+    m_searchPaging.nextApplied(ticket, page.size(), m_search.books.size());
 }
 
 QCoro::Task<> BookNotifier::searchNextPage()

@@ -151,8 +151,6 @@ bool BooksPageModel::loadingMore() const
 
 PagedList *BooksPageModel::paging() const
 {
-    // Nothing pages while the section opens (no counters yet) or a filter runs (its first page
-    // is on its way).
     if (m_sectionId == 0)
         return nullptr;
     return m_notifier->sectionPaging(m_sectionId)->list();
@@ -302,7 +300,6 @@ bool BookSearchModel::loadingMore() const
 
 PagedList *BookSearchModel::paging() const
 {
-    // Nothing pages while a new search runs (its first page is on its way).
     return m_notifier->searchPaging()->list();
 }
 

@@ -118,6 +118,8 @@ Q_SIGNALS:
 
 protected:
     PagedList *paging() const override;
+    // Not while the section opens or a filter runs.
+    bool mayAsk() const override { return !m_opening && !m_filterRunning; }
     void loadNextPage(bool nudgeAfter) override;
 
 private:
@@ -185,6 +187,8 @@ Q_SIGNALS:
 protected:
     // The next page of the results, with the text that found them.
     PagedList *paging() const override;
+    // Not while a new search runs.
+    bool mayAsk() const override { return !m_searchRunning; }
     void loadNextPage(bool nudgeAfter) override;
 
 private:

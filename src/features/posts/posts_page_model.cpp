@@ -87,6 +87,11 @@ PagedList *PostsPageModel::paging() const
     return m_notifier ? m_notifier->paging()->list() : nullptr;
 }
 
+bool PostsPageModel::mayAsk() const
+{
+    return m_notifier && m_notifier->status() == PostNotifier::Status::Data;
+}
+
 void PostsPageModel::loadNextPage(bool)
 {
     loadMore();

@@ -54,6 +54,8 @@ Q_SIGNALS:
 
 protected:
     PagedList *paging() const override;
+    // Only once the feed is shown.
+    bool mayAsk() const override;
     // A page that brought posts moves the feed on by pagingDistance (nudge()).
     void loadNextPage(bool nudgeAfter) override;
 

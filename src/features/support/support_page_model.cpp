@@ -70,7 +70,12 @@ void SupportPageModel::setMessage(const QString &message)
 
 PagedList *SupportPageModel::paging() const
 {
-    return m_notifier && !m_closed ? m_notifier->paging()->list() : nullptr;
+    return m_notifier ? m_notifier->paging()->list() : nullptr;
+}
+
+bool SupportPageModel::mayAsk() const
+{
+    return !m_closed && m_notifier && m_notifier->status() == SupportNotifier::Status::Data;
 }
 
 void SupportPageModel::loadNextPage(bool)

@@ -67,8 +67,9 @@ Q_SIGNALS:
     void ticketFailed();
 
 protected:
-    // Nothing pages once the page has closed.
     PagedList *paging() const override;
+    // Only while the tickets are shown and the page is open.
+    bool mayAsk() const override;
     void loadNextPage(bool nudgeAfter) override;
 
 private:
