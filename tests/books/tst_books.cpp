@@ -10,6 +10,7 @@
 #include "features/books/book_sources.h"
 #include "features/books/books_page_model.h"
 #include "support/coro.h"
+#include "support/paging_probe.h"
 #include "support/qml_harness.h"
 #include "support/stand_in_service.h"
 #include "support/testenv.h"
@@ -896,45 +897,22 @@ private Q_SLOTS:
             ui.run("Tool.pages.openBooks(3, 'فیقه')");
             QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
         }
-        QTRY_COMPARE(pageTwo(), 1);
-        if (fault == "slow") {
-            QTRY_COMPARE(server.heldCount(), 1);
+        PagingProbe probe;
+        probe.ui = &ui;
+        probe.listName = search ? "searchList" : "booksList";
+        probe.asked = pageTwo;
+        probe.shown = [&] {
+            QObject *vm = ui.run("return Tool.stack.currentItem.model").value<QObject *>();
+            return vm ? vm->property(search ? "results" : "books").value<EntityListModel *>()->count() : -1;
+        };
+        probe.heal = [&] { broken = false; };
+        probe.held = [&] { return server.heldCount(); };
+        probe.release = [&] { server.release(); };
+        probe.close = [&] {
             ui.run("Tool.stack.pop(null, StackView.Immediate)");
             QTRY_VERIFY(ui.run("return Tool.stack.depth").toInt() == 1);
-            server.release();
-            QTest::qWait(300);
-            QCOMPARE(pageTwo(), 1);
-            return;
-        }
-        QObject *vm = ui.run("return Tool.stack.currentItem.model").value<QObject *>();
-        QVERIFY(vm);
-        const auto shownBooks = [&] {
-            return vm->property(search ? "results" : "books").value<EntityListModel *>()->count();
         };
-        // The list's height moves as the loading row comes and goes; nothing asks again.
-        QTest::qWait(600);
-        QCOMPARE(pageTwo(), 1);
-        QCOMPARE(shownBooks(), 10);
-
-        QQuickItem *list = findVisible(ui, search ? "searchList" : "booksList");
-        QVERIFY(list);
-        const auto wheelDown = [&] {
-            const QPointF at = list->mapToScene(QPointF(list->width() / 2, 60));
-            QWheelEvent wheel(at, ui.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(ui.window(), &wheel);
-        };
-        wheelDown();
-        QTRY_COMPARE(pageTwo(), 2);
-        QTest::qWait(600);
-        QCOMPARE(pageTwo(), 2);
-        QCOMPARE(shownBooks(), 10);
-
-        broken = false;
-        wheelDown();
-        // Page two comes, and the list, still too short, goes on filling the window.
-        QTRY_VERIFY(shownBooks() >= 20);
-        QCOMPARE(pageTwo(), 3);
+        checkBrokenSecondPage(probe, fault);
     }
 
     // The home tab opens the books page and the search page; a card opens its book, also when
