@@ -76,8 +76,9 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
         co_await addView(page.posts);
         if (!alive)
             co_return QList<PostPtr>{};
-        publish(Status::Data, page.posts);
+        // The feed's view may ask for the next page as soon as the first is shown.
         m_paging.firstApplied(ticket, page.currentPage, page.total, page.posts.size());
+        publish(Status::Data, page.posts);
         co_return page.posts;
     } catch (const std::exception &error) {
         if (!alive)
