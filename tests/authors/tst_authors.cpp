@@ -482,8 +482,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         for (const bool translated : {false, true}) {
             const char *list = translated ? "translated books" : "own books";
-            for (const char *fault : {"status 500", "empty", "garbage", "slow"})
-                QTest::addRow("%s: %s", list, fault) << translated << QString(fault);
+            for (const QString &fault : secondPageFaults())
+                QTest::addRow("%s: %s", list, qPrintable(fault)) << translated << fault;
         }
     }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
@@ -525,12 +525,7 @@ private Q_SLOTS:
         };
         probe.shown = [&] { return ui.run("return Tool.stack.currentItem.area.item.model.books.count").toInt(); };
         probe.heal = [&] { broken = false; };
-        probe.held = [&] { return server.heldCount(); };
-        probe.release = [&] { server.release(); };
-        probe.close = [&] {
-            ui.run("Tool.stack.pop(null, StackView.Immediate)");
-            QTRY_VERIFY(ui.run("return Tool.stack.depth").toInt() == 1);
-        };
+        probe.server = &server;
         checkBrokenSecondPage(probe, fault);
     }
 

@@ -851,10 +851,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("fault");
         for (const char *page : {"books", "search"}) {
-            QTest::addRow("%s: status 500", page) << page << "status 500";
-            QTest::addRow("%s: empty page, the total says more", page) << page << "empty";
-            QTest::addRow("%s: malformed", page) << page << "garbage";
-            QTest::addRow("%s: slow, arriving after the page closed", page) << page << "slow";
+            for (const QString &fault : secondPageFaults())
+                QTest::addRow("%s: %s", page, qPrintable(fault)) << page << fault;
         }
     }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
@@ -906,12 +904,7 @@ private Q_SLOTS:
             return vm ? vm->property(search ? "results" : "books").value<EntityListModel *>()->count() : -1;
         };
         probe.heal = [&] { broken = false; };
-        probe.held = [&] { return server.heldCount(); };
-        probe.release = [&] { server.release(); };
-        probe.close = [&] {
-            ui.run("Tool.stack.pop(null, StackView.Immediate)");
-            QTRY_VERIFY(ui.run("return Tool.stack.depth").toInt() == 1);
-        };
+        probe.server = &server;
         checkBrokenSecondPage(probe, fault);
     }
 

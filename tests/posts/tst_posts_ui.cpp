@@ -126,12 +126,7 @@ private Q_SLOTS:
     // The feed, in a window its first page does not fill: a broken second page is asked for at
     // most once per reader action and appends nothing; a wheel turn asks again, and a good answer
     // is then appended.
-    void aBrokenNextPageIsAskedForOncePerReaderAction_data()
-    {
-        QTest::addColumn<QString>("fault");
-        for (const char *fault : {"status 500", "empty", "garbage", "slow"})
-            QTest::newRow(fault) << QString(fault);
-    }
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data() { addSecondPageFaultRows(); }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
     {
         QFETCH(QString, fault);
@@ -169,8 +164,7 @@ private Q_SLOTS:
         };
         probe.shown = [&] { return postNotifierProvider()->posts()->count(); };
         probe.heal = [&] { broken = false; };
-        probe.held = [&] { return feed.server.heldCount(); };
-        probe.release = [&] { feed.server.release(); };
+        probe.server = &feed.server;
         probe.close = [&] {
             pageIndexProvider()->setValue(0);
             QTRY_VERIFY(!ui.find(QStringLiteral("postsPage")));

@@ -1,5 +1,6 @@
 #include "support/paging_probe.h"
 
+#include "support/http_test_server.h"
 #include "support/qml_harness.h"
 
 #include <QGuiApplication>
@@ -27,9 +28,16 @@ void checkBrokenSecondPage(const PagingProbe &probe, const QString &fault)
 {
     QTRY_COMPARE(probe.asked(), 1);
     if (fault == QLatin1String("slow")) {
-        QTRY_COMPARE(probe.held(), 1);
-        probe.close();
-        probe.release();
+        QTRY_COMPARE(probe.server->heldCount(), 1);
+        if (probe.close) {
+            probe.close();
+        } else {
+            probe.ui->run(QStringLiteral("Tool.stack.pop(null, StackView.Immediate)"));
+            QTRY_COMPARE(probe.ui->run(QStringLiteral("return Tool.stack.depth")).toInt(), 1);
+        }
+        if (probe.release)
+            probe.release();
+        probe.server->release();
         QTest::qWait(300);
         QCOMPARE(probe.asked(), 1);
         return;
@@ -49,4 +57,16 @@ void checkBrokenSecondPage(const PagingProbe &probe, const QString &fault)
     QVERIFY(wheelDown(*probe.ui, probe.listName));
     QTRY_VERIFY(probe.shown() > probe.firstPage);
     QCOMPARE(probe.asked(), 3);
+}
+
+QStringList secondPageFaults()
+{
+    return {QStringLiteral("status 500"), QStringLiteral("empty"), QStringLiteral("garbage"), QStringLiteral("slow")};
+}
+
+void addSecondPageFaultRows()
+{
+    QTest::addColumn<QString>("fault");
+    for (const QString &fault : secondPageFaults())
+        QTest::newRow(qPrintable(fault)) << fault;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 
+class HttpTestServer;
 class QmlHarness;
 
 // What a paged page's test tells the shared check about its page, open in a window where its
@@ -21,10 +23,11 @@ struct PagingProbe {
     int firstPage = 10;
     // The service answers the second page well from now on.
     std::function<void()> heal;
-    // Answers held back by the service, and letting them go.
-    std::function<qsizetype()> held;
+    // The service, whose held answers the slow case lets go once the page has closed.
+    HttpTestServer *server = nullptr;
+    // Before the held answers go, when the service needs more than its server's release.
     std::function<void()> release;
-    // Closes the page.
+    // Closes the page; by default the page on top of the stack goes.
     std::function<void()> close;
 };
 
@@ -35,3 +38,7 @@ struct PagingProbe {
 // a good answer is appended; a slow answer that comes after the page closed asks nothing more.
 // Check QTest::currentTestFailed() after it.
 void checkBrokenSecondPage(const PagingProbe &probe, const QString &fault);
+
+// The fault names above, and a "fault" column with one row for each.
+QStringList secondPageFaults();
+void addSecondPageFaultRows();

@@ -1000,12 +1000,7 @@ private Q_SLOTS:
     // The ticket list, in a window its first page does not fill: a broken second page is asked
     // for at most once per reader action and appends nothing; a wheel turn asks again, and a good
     // answer is then appended.
-    void aBrokenNextPageIsAskedForOncePerReaderAction_data()
-    {
-        QTest::addColumn<QString>("fault");
-        for (const char *fault : {"status 500", "empty", "garbage", "slow"})
-            QTest::newRow(fault) << QString(fault);
-    }
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data() { addSecondPageFaultRows(); }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
     {
         QFETCH(QString, fault);
@@ -1050,15 +1045,8 @@ private Q_SLOTS:
         probe.asked = pageTwo;
         probe.shown = [] { return supportNotifierProvider()->tickets()->count(); };
         probe.heal = [&] { broken = false; };
-        probe.held = [&] { return server.heldCount(); };
-        probe.release = [&] {
-            desk.holding.clear();
-            server.release();
-        };
-        probe.close = [&] {
-            ui.run("Tool.stack.pop(null, StackView.Immediate)");
-            QTRY_VERIFY(!ui.find(QStringLiteral("supportPage")));
-        };
+        probe.server = &server;
+        probe.release = [&] { desk.holding.clear(); };
         checkBrokenSecondPage(probe, fault);
     }
 
