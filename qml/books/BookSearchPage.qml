@@ -26,150 +26,87 @@ Rectangle {
         onNudge: list.nudge()
     }
 
-    PagedFlickable {
+    BookGrid {
         id: list
         objectName: "searchList"
         anchors.fill: parent
         // Always scrollable, even when short.
-        contentHeight: Math.max(body.implicitHeight + 40, height + 1)
-        usedHeight: body.implicitHeight + 40
+        keepScrollable: true
+        topPadding: 20
+        bottomPadding: 20
+        headerSpacing: 15
         pager: vm
+        books: vm.results
+        showGrid: vm.body === BookSearchModel.Results
+        showPlaceholder: vm.body === BookSearchModel.Placeholder
+        placeholderName: "searchPlaceholder"
+        showNoBooks: vm.body === BookSearchModel.NoBooks
+        noBooksName: "searchNoBooks"
+        noBooksText: qsTr("هیچ کتێبێک نەدۆزرایەوە")
+        loadingMore: vm.loadingMore
+        loadingMoreCount: 30
+        gridName: "searchResults"
 
-        Column {
-            id: body
-            x: 20
-            y: 20
-            width: page.width - 40
-            spacing: 15
+        BackWidget {
+            title: "گەڕان"
+        }
 
-            BackWidget {
-                title: "گەڕان"
-            }
+        Row {
+            id: toolbar
+            width: parent.width
+            spacing: 10
 
-            Row {
-                id: toolbar
-                width: parent.width
-                spacing: 10
-
-                TextField {
-                    id: field
-                    objectName: "searchField"
-                    width: vm.searchFieldWidth > 0 ? vm.searchFieldWidth : toolbar.width - searchButton.width - toolbar.spacing
-                    height: 46
-                    placeholderText: qsTr("گەڕان بۆ کتێبەکان")
-                    // The field is light in both themes.
-                    placeholderTextColor: Qt.alpha(Theme.schemeOnSecondary, 0.5)
-                    color: Theme.schemeOnSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    leftPadding: 16
-                    rightPadding: 16
-                    background: Rectangle {
-                        radius: 23
-                        color: Theme.schemeSecondary
-                        border.color: field.activeFocus ? Theme.primary : Theme.baseColorShimmer
-                        border.width: 1
-                    }
-                    onAccepted: vm.search(text)
+            TextField {
+                id: field
+                objectName: "searchField"
+                width: vm.searchFieldWidth > 0 ? vm.searchFieldWidth : toolbar.width - searchButton.width - toolbar.spacing
+                height: 46
+                placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+                // The field is light in both themes.
+                placeholderTextColor: Qt.alpha(Theme.schemeOnSecondary, 0.5)
+                color: Theme.schemeOnSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                leftPadding: 16
+                rightPadding: 16
+                background: Rectangle {
+                    radius: 23
+                    color: Theme.schemeSecondary
+                    border.color: field.activeFocus ? Theme.primary : Theme.baseColorShimmer
+                    border.width: 1
                 }
-                AbstractButton {
-                    id: searchButton
-                    objectName: "searchButton"
-                    width: 46
-                    height: 46
-                    padding: 11
-                    hoverEnabled: true
-                    background: Rectangle {
-                        radius: 12
-                        color: Theme.primary
-                        opacity: searchButton.down ? 0.8 : 1
-                    }
-                    contentItem: TintedIcon {
-                        name: "search.svg"
-                        color: "white"
-                        size: 24
-                    }
-                    onClicked: vm.search(field.text)
-                }
+                onAccepted: vm.search(text)
             }
-
-            ComponentLoader {
-                width: parent.width
-                sourceComponent: vm.body === BookSearchModel.Placeholder ? placeholder
-                               : vm.body === BookSearchModel.Results ? results
-                               : vm.body === BookSearchModel.NoBooks ? noBooks : null
+            AbstractButton {
+                id: searchButton
+                objectName: "searchButton"
+                width: 46
+                height: 46
+                padding: 11
+                hoverEnabled: true
+                background: Rectangle {
+                    radius: 12
+                    color: Theme.primary
+                    opacity: searchButton.down ? 0.8 : 1
+                }
+                contentItem: TintedIcon {
+                    name: "search.svg"
+                    color: "white"
+                    size: 24
+                }
+                onClicked: vm.search(field.text)
             }
         }
-    }
 
-    Component {
-        id: placeholder
-        Shimmer {
-            objectName: "searchPlaceholder"
-            wrap: true
-            count: 9
-            cardWidth: 140
-            cardHeight: 240
-            widget: Component { LoadingBookWidget {} }
-        }
-    }
-
-    Component {
-        id: noBooks
         Text {
-            objectName: "searchNoBooks"
-            text: qsTr("هیچ کتێبێک نەدۆزرایەوە")
+            objectName: "searchResultLine"
+            visible: vm.body === BookSearchModel.Results
+            width: parent.width
+            text: vm.resultLine
             color: Theme.black
             font.family: Theme.fontFamily
-            font.pixelSize: 18
-            horizontalAlignment: Text.AlignHCenter
-            topPadding: 30
-        }
-    }
-
-    Component {
-        id: results
-        Column {
-            objectName: "searchResults"
-            spacing: 10
-            Text {
-                objectName: "searchResultLine"
-                width: parent.width
-                text: vm.resultLine
-                color: Theme.black
-                font.family: Theme.fontFamily
-                font.pixelSize: 17
-                horizontalAlignment: Text.AlignLeft
-            }
-            Flow {
-                width: parent.width
-                readonly property real itemWidth: 110 + spacing
-                readonly property int perLine: Math.max(1, Math.floor((width + spacing) / itemWidth))
-                leftPadding: Math.max(0, (width + spacing - perLine * itemWidth) / 2)
-                rightPadding: leftPadding
-                spacing: 10
-                Repeater {
-                    model: vm.results
-                    delegate: BookCardWidget {
-                        required property var model
-                        entity: model.entity
-                        name: model.name
-                        cover: model.cover
-                        sectionId: model.sectionId
-                        sectionName: model.sectionName
-                    }
-                }
-                // While the next page of results loads.
-                Shimmer {
-                    visible: vm.loadingMore
-                    width: parent.width - parent.leftPadding - parent.rightPadding
-                    wrap: true
-                    count: 30
-                    cardWidth: 140
-                    cardHeight: 240
-                    widget: Component { LoadingBookWidget {} }
-                }
-            }
+            font.pixelSize: 17
+            horizontalAlignment: Text.AlignLeft
         }
     }
 }

@@ -133,92 +133,51 @@ Rectangle {
             }
         }
 
-        PagedFlickable {
+        BookGrid {
             id: list
             objectName: "booksList"
             anchors.top: toolbar.bottom
             anchors.topMargin: 5
             anchors.bottom: parent.bottom
             width: page.width
-            contentHeight: lists.implicitHeight + 30
+            bottomPadding: 30
             pager: vm
+            books: vm.books
+            gridName: "booksGrid"
+            noBooksName: "noBooks"
+            noBooksText: qsTr("هیچ کتێبێک نیە")
+            showNoBooks: vm.showNoBooks
+            loadingMore: vm.loadingMore
+            loadingMoreName: "loadingMore"
+            loadingMoreCount: 2
 
-            Column {
-                id: lists
-                x: 20
-                width: page.width - 40
-                spacing: 10
-
-                LineBookDetail {
-                    objectName: "pinnedHeading"
-                    visible: vm.hasPinned
-                    title: "پینکراوەکان"
+            LineBookDetail {
+                objectName: "pinnedHeading"
+                visible: vm.hasPinned
+                title: "پینکراوەکان"
+            }
+            ListView {
+                objectName: "pinnedStrip"
+                visible: vm.hasPinned
+                width: parent.width
+                height: 185
+                orientation: ListView.Horizontal
+                spacing: 15
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: vm.pinned
+                delegate: PinnedBookCardWidget {
+                    required property var model
+                    entity: model.entity
+                    name: model.name
+                    description: model.description
+                    cover: model.cover
+                    sectionId: model.sectionId
+                    sectionName: model.sectionName
                 }
-                ListView {
-                    objectName: "pinnedStrip"
-                    visible: vm.hasPinned
-                    width: parent.width
-                    height: 185
-                    orientation: ListView.Horizontal
-                    spacing: 15
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: vm.pinned
-                    delegate: PinnedBookCardWidget {
-                        required property var model
-                        entity: model.entity
-                        name: model.name
-                        description: model.description
-                        cover: model.cover
-                        sectionId: model.sectionId
-                        sectionName: model.sectionName
-                    }
-                }
-
-                LineBookDetail {
-                    title: "کتێبەکان"
-                }
-
-                Text {
-                    objectName: "noBooks"
-                    visible: vm.showNoBooks
-                    width: parent.width
-                    topPadding: 30
-                    text: qsTr("هیچ کتێبێک نیە")
-                    color: Theme.black
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 18
-                    horizontalAlignment: Text.AlignHCenter
-                }
-
-                Flow {
-                    id: grid
-                    objectName: "booksGrid"
-                    width: parent.width
-                    readonly property real itemWidth: 110 + spacing
-                    readonly property int perLine: Math.max(1, Math.floor((width + spacing) / itemWidth))
-                    leftPadding: Math.max(0, (width + spacing - perLine * itemWidth) / 2)
-                    rightPadding: leftPadding
-                    spacing: 10
-                    Repeater {
-                        model: vm.books
-                        delegate: BookCardWidget {
-                            required property var model
-                            entity: model.entity
-                            name: model.name
-                            cover: model.cover
-                            sectionId: model.sectionId
-                            sectionName: model.sectionName
-                        }
-                    }
-                    // While the next page loads.
-                    Row {
-                        objectName: "loadingMore"
-                        visible: vm.loadingMore
-                        LoadingBookWidget {}
-                        LoadingBookWidget {}
-                    }
-                }
+            }
+            LineBookDetail {
+                title: "کتێبەکان"
             }
         }
     }

@@ -135,6 +135,14 @@ Item {
 
                     readonly property real distanceToEnd: originY + contentHeight - (contentY + height)
                     onContentYChanged: if (!nudge.running) vm.scrolled(distanceToEnd)
+                    // A wheel turn on a feed too short to scroll is the reader asking for more.
+                    WheelHandler {
+                        enabled: list.contentHeight <= list.height
+                        onWheel: event => {
+                            if (event.angleDelta.y < 0)
+                                vm.askedForMore()
+                        }
+                    }
 
                     NumberAnimation {
                         id: nudge

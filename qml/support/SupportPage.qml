@@ -157,6 +157,14 @@ Rectangle {
             // fetch more.
             // The nudge after a page is not the reader scrolling.
             onContentYChanged: if (!scrollOn.running) vm.scrolled(originY + contentHeight - height - contentY)
+            // A wheel turn on a list too short to scroll is the reader asking for more.
+            WheelHandler {
+                enabled: list.contentHeight <= list.height
+                onWheel: event => {
+                    if (event.angleDelta.y < 0)
+                        vm.askedForMore()
+                }
+            }
 
             NumberAnimation {
                 id: scrollOn

@@ -9,6 +9,7 @@
 #include "features/authors/author_sources.h"
 #include "features/sections/section_providers.h"
 #include "support/coro.h"
+#include "support/paging_probe.h"
 #include "support/qml_harness.h"
 #include "support/stand_in_service.h"
 #include "support/testenv.h"
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -469,6 +471,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!area->loading());
         QCOMPARE(area->books()->count(), 30);
         QCOMPARE(library.requests().last(), (Form{{"id", "7"}, {"page", "3"}}));
+    }
+
+    // Either list of an author on its real page, in a window its first page does not fill: a
+    // broken second page is asked for at most once per reader action and appends nothing; a
+    // wheel turn asks again, and a good answer is then appended.
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data()
+    {
+        QTest::addColumn<bool>("translated");
+        QTest::addColumn<QString>("fault");
+        for (const bool translated : {false, true}) {
+            const char *list = translated ? "translated books" : "own books";
+            for (const QString &fault : secondPageFaults())
+                QTest::addRow("%s: %s", list, qPrintable(fault)) << translated << fault;
+        }
+    }
+    void aBrokenNextPageIsAskedForOncePerReaderAction()
+    {
+        QFETCH(bool, translated);
+        QFETCH(QString, fault);
+        HttpTestServer server;
+        AuthorLibrary library(server);
+        library.authors.insert(7, {30, 30});
+        bool broken = true;
+        library.fault = [&](const AuthorLibrary::Fields &fields) -> std::optional<Reply> {
+            if (!broken || fields.value("page") != QLatin1String("2"))
+                return std::nullopt;
+            if (fault == "empty")
+                return Reply::json(R"({"current_page":2,"data":[],"total":30})");
+            if (fault == "garbage")
+                return brokenReply("a book without its name", library.page(fields));
+            Reply reply =
+                fault == "slow" ? Reply::json(AuthorLibrary::text(library.page(fields))) : brokenReply(fault, {});
+            reply.hold = fault == "slow";
+            return reply;
+        };
+        useService(server);
+        selectedAuthorPageProvider()->setValue(translated ? 1 : 0);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 2400);
+        ui.run("Tool.pages.openAuthor(7, 'ئارام')");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("authorBooks"));
+
+        PagingProbe probe;
+        probe.ui = &ui;
+        probe.listName = "authorBooksList";
+        probe.asked = [&] {
+            const QList<Form> asked = library.requests();
+            return std::count_if(asked.cbegin(), asked.cend(), [](const Form &f) {
+                return f.contains({QStringLiteral("page"), QStringLiteral("2")});
+            });
+        };
+        probe.shown = [&] { return ui.run("return Tool.stack.currentItem.area.item.model.books.count").toInt(); };
+        probe.heal = [&] { broken = false; };
+        probe.server = &server;
+        checkBrokenSecondPage(probe, fault);
     }
 
     // Without books, or when the first page failed, the area shows the no-books text; a failed

@@ -10,6 +10,7 @@
 #include "features/books/book_sources.h"
 #include "features/books/books_page_model.h"
 #include "support/coro.h"
+#include "support/paging_probe.h"
 #include "support/qml_harness.h"
 #include "support/stand_in_service.h"
 #include "support/testenv.h"
@@ -180,9 +181,9 @@ private Q_SLOTS:
         QFETCH(qreal, contentY);
         QFETCH(qreal, contentHeight);
         QFETCH(qreal, viewHeight);
-        QTEST(BookPageRules::nearEnd(contentY, contentHeight, viewHeight), "near");
-        QCOMPARE(BookPageRules::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
-        QVERIFY(!BookPageRules::tooShortToScroll(0, 0));
+        QTEST(PagedViewModel::nearEnd(contentY, contentHeight, viewHeight), "near");
+        QCOMPARE(PagedViewModel::tooShortToScroll(contentHeight, viewHeight), contentHeight <= viewHeight);
+        QVERIFY(!PagedViewModel::tooShortToScroll(0, 0));
         QCOMPARE(BookPageRules::searchFieldWidthFor(509), 0.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(510), 255.0);
         QCOMPARE(BookPageRules::searchFieldWidthFor(1280), 640.0);
@@ -850,10 +851,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("fault");
         for (const char *page : {"books", "search"}) {
-            QTest::addRow("%s: status 500", page) << page << "status 500";
-            QTest::addRow("%s: empty page, the total says more", page) << page << "empty";
-            QTest::addRow("%s: malformed", page) << page << "garbage";
-            QTest::addRow("%s: slow, arriving after the page closed", page) << page << "slow";
+            for (const QString &fault : secondPageFaults())
+                QTest::addRow("%s: %s", page, qPrintable(fault)) << page << fault;
         }
     }
     void aBrokenNextPageIsAskedForOncePerReaderAction()
@@ -896,45 +895,17 @@ private Q_SLOTS:
             ui.run("Tool.pages.openBooks(3, 'فیقه')");
             QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
         }
-        QTRY_COMPARE(pageTwo(), 1);
-        if (fault == "slow") {
-            QTRY_COMPARE(server.heldCount(), 1);
-            ui.run("Tool.stack.pop(null, StackView.Immediate)");
-            QTRY_VERIFY(ui.run("return Tool.stack.depth").toInt() == 1);
-            server.release();
-            QTest::qWait(300);
-            QCOMPARE(pageTwo(), 1);
-            return;
-        }
-        QObject *vm = ui.run("return Tool.stack.currentItem.model").value<QObject *>();
-        QVERIFY(vm);
-        const auto shownBooks = [&] {
-            return vm->property(search ? "results" : "books").value<EntityListModel *>()->count();
+        PagingProbe probe;
+        probe.ui = &ui;
+        probe.listName = search ? "searchList" : "booksList";
+        probe.asked = pageTwo;
+        probe.shown = [&] {
+            QObject *vm = ui.run("return Tool.stack.currentItem.model").value<QObject *>();
+            return vm ? vm->property(search ? "results" : "books").value<EntityListModel *>()->count() : -1;
         };
-        // The list's height moves as the loading row comes and goes; nothing asks again.
-        QTest::qWait(600);
-        QCOMPARE(pageTwo(), 1);
-        QCOMPARE(shownBooks(), 10);
-
-        QQuickItem *list = findVisible(ui, search ? "searchList" : "booksList");
-        QVERIFY(list);
-        const auto wheelDown = [&] {
-            const QPointF at = list->mapToScene(QPointF(list->width() / 2, 60));
-            QWheelEvent wheel(at, ui.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(ui.window(), &wheel);
-        };
-        wheelDown();
-        QTRY_COMPARE(pageTwo(), 2);
-        QTest::qWait(600);
-        QCOMPARE(pageTwo(), 2);
-        QCOMPARE(shownBooks(), 10);
-
-        broken = false;
-        wheelDown();
-        // Page two comes, and the list, still too short, goes on filling the window.
-        QTRY_VERIFY(shownBooks() >= 20);
-        QCOMPARE(pageTwo(), 3);
+        probe.heal = [&] { broken = false; };
+        probe.server = &server;
+        checkBrokenSecondPage(probe, fault);
     }
 
     // The home tab opens the books page and the search page; a card opens its book, also when

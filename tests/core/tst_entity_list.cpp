@@ -1,4 +1,5 @@
 #include "core/models/entity_list_model.h"
+#include "core/models/list_paging.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -64,10 +65,8 @@ private Q_SLOTS:
         QVERIFY(paging.finish(second, false));
         QVERIFY(paging.stopped());
         QVERIFY(!list->canFetchMore());
-        paging.scrolledTo(-20); // going back, or content shrinking under the view
-        QVERIFY(!list->canFetchMore());
-        // The reader moving towards the end asks again, once.
-        paging.scrolledTo(40);
+        // The reader asking again (moving towards the end) lets it ask once more.
+        paging.readerAsked();
         QVERIFY(list->canFetchMore());
         const quint64 third = paging.start();
         QVERIFY(third != 0);
@@ -80,6 +79,77 @@ private Q_SLOTS:
         QVERIFY(!list->canFetchMore()); // the total is reached
         list->setPaging(nullptr, {});
         QVERIFY(!list->canFetchMore());
+    }
+
+    // A list paged through a notifier's ListPaging, watched by QAbstractItemModelTester (which
+    // asks canFetchMore/fetchMore itself as rows come): counters move only when a page is
+    // applied; a failed page stops the list, an empty one ends it, until someone asks again;
+    // the total ends it for good; a new list drops the page of the one before.
+    void listPagingOverAListModel_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("the third page fails") << false;
+        QTest::newRow("the third page is empty") << true;
+    }
+    void listPagingOverAListModel()
+    {
+        QFETCH(bool, empty);
+        QObject owner;
+        auto *list = makeList(&owner);
+        ListPaging paging(&owner);
+        QList<quint64> asked;
+        list->setPaging(paging.list(), [&] { asked << paging.startNext(); });
+        new QAbstractItemModelTester(list, QAbstractItemModelTester::FailureReportingMode::QtTest, &owner);
+        QVERIFY(!list->canFetchMore()); // no first page yet
+
+        const quint64 first = paging.startFirst();
+        list->append(items(1, 10)); // the tester asks as the rows come: the first page is on its way
+        QVERIFY(asked.isEmpty());
+        QVERIFY(paging.firstApplied(first, 1, 25, list->count()));
+        QCOMPARE(paging.page(), 1);
+
+        list->fetchMore();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(paging.nextPage(), 2);
+        QCOMPARE(paging.startNext(), quint64(0)); // shared: one page at a time
+        list->append(items(11, 10));
+        QVERIFY(paging.nextApplied(asked.first(), 10, list->count()));
+        QCOMPARE(paging.page(), 2);
+
+        list->fetchMore();
+        QCOMPARE(asked.size(), 2);
+        if (empty)
+            QVERIFY(paging.nextApplied(asked.last(), 0, list->count()));
+        else
+            QVERIFY(paging.failed(asked.last()));
+        QCOMPARE(paging.page(), 2);
+        QCOMPARE(paging.ended(), empty);
+        QCOMPARE(paging.stopped(), !empty);
+        QVERIFY(!list->canFetchMore());
+        list->fetchMore();
+        QCOMPARE(asked.size(), 2);
+
+        // Asked again (the reader): the same page, once; the total then ends the list.
+        const quint64 third = paging.startNext();
+        QVERIFY(third != 0);
+        QCOMPARE(paging.nextPage(), 3);
+        list->append(items(21, 5));
+        QVERIFY(paging.nextApplied(third, 5, list->count()));
+        QVERIFY(paging.ended() && !paging.stopped());
+        QVERIFY(!list->canFetchMore());
+        QCOMPARE(paging.startNext(), quint64(0));
+
+        // A new list while a page of the old one is on its way: the old page counts no more; a
+        // failed new first page leaves the old list as it was, not stopped.
+        paging.setCounters(3, 40, 25);
+        const quint64 late = paging.startNext();
+        const quint64 filter = paging.startFirst();
+        QVERIFY(!paging.nextApplied(late, 10, 35));
+        QVERIFY(!list->canFetchMore());
+        QVERIFY(paging.failed(filter));
+        QCOMPARE(paging.page(), 3);
+        QVERIFY(list->canFetchMore());
+        list->setPaging(nullptr, {});
     }
 
     void pagesAreInsertedNotReset()

@@ -1,7 +1,10 @@
 #include "app/deep_links.h"
 #include "app/providers.h"
 #include "core/services/preferences_store.h"
+#include "features/posts/post_notifier.h"
+#include "features/posts/post_providers.h"
 #include "feed_fixture.h"
+#include "support/paging_probe.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
@@ -118,6 +121,55 @@ private Q_SLOTS:
         QCOMPARE(std::count_if(asked.cbegin(), asked.cend(),
                                [](const Request &r) { return FeedFixture::field(r, "page").isEmpty(); }),
                  1);
+    }
+
+    // The feed, in a window its first page does not fill: a broken second page is asked for at
+    // most once per reader action and appends nothing; a wheel turn asks again, and a good answer
+    // is then appended.
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data() { addSecondPageFaultRows(); }
+    void aBrokenNextPageIsAskedForOncePerReaderAction()
+    {
+        QFETCH(QString, fault);
+        FeedFixture feed;
+        feed.pageSize = 2;
+        bool broken = true;
+        feed.fault = [&](const Request &request) -> std::optional<Reply> {
+            if (!broken || request.path != "/public/api/getPosts" || FeedFixture::field(request, "page") != "2")
+                return std::nullopt;
+            if (fault == "status 500")
+                return Reply::json("{}", 500);
+            if (fault == "empty")
+                return Reply::json(R"({"data":[],"current_page":2,"per_page":2})");
+            if (fault == "garbage")
+                return Reply::json(R"({"data": [{"id": 11}]})");
+            Reply held = Reply::json(
+                QJsonDocument(QJsonObject{{"data", feed.page(2)}, {"current_page", 2}}).toJson(QJsonDocument::Compact));
+            held.hold = true;
+            return held;
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 2400);
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(shown(ui, "postsFeed"));
+
+        PagingProbe probe;
+        probe.ui = &ui;
+        probe.listName = "postsFeed";
+        probe.firstPage = 2;
+        probe.asked = [&] {
+            const QList<Request> asked = feed.requestsTo("getPosts");
+            return std::count_if(asked.cbegin(), asked.cend(),
+                                 [](const Request &r) { return FeedFixture::field(r, "page") == "2"; });
+        };
+        probe.shown = [&] { return postNotifierProvider()->posts()->count(); };
+        probe.heal = [&] { broken = false; };
+        probe.server = &feed.server;
+        probe.close = [&] {
+            pageIndexProvider()->setValue(0);
+            QTRY_VERIFY(!ui.find(QStringLiteral("postsPage")));
+        };
+        checkBrokenSecondPage(probe, fault);
     }
 
     void anUnreadableFeedShowsNoPosts()

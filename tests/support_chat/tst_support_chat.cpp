@@ -9,6 +9,7 @@
 #include "features/support/support_records.h"
 #include "support/coro.h"
 #include "support/http_test_server.h"
+#include "support/paging_probe.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
@@ -96,6 +97,8 @@ public:
     QList<Message> messages; // ascending id
     QHash<QByteArray, int> failing;
     QSet<QByteArray> holding;
+    // Answers a request in place of the desk when it returns a reply.
+    std::function<std::optional<Reply>(const QByteArray &endpoint, const Request &)> fault;
 
     explicit FakeDesk(HttpTestServer &server) : m_server(server)
     {
@@ -161,6 +164,10 @@ private:
 
     Reply make(const QByteArray &endpoint, const Request &request)
     {
+        if (fault) {
+            if (std::optional<Reply> reply = fault(endpoint, request))
+                return *reply;
+        }
         if (failing.contains(endpoint))
             return Reply::json(R"({"message":"Server Error"})", failing.value(endpoint));
         const int ticket = field(request, "support_id").toInt();
@@ -988,6 +995,59 @@ private Q_SLOTS:
         const qsizetype looks = requestsTo(server, "getNewChat").size();
         QTest::qWait(2600);
         QCOMPARE(requestsTo(server, "getNewChat").size(), looks);
+    }
+
+    // The ticket list, in a window its first page does not fill: a broken second page is asked
+    // for at most once per reader action and appends nothing; a wheel turn asks again, and a good
+    // answer is then appended.
+    void aBrokenNextPageIsAskedForOncePerReaderAction_data() { addSecondPageFaultRows(); }
+    void aBrokenNextPageIsAskedForOncePerReaderAction()
+    {
+        QFETCH(QString, fault);
+        HttpTestServer server;
+        FakeDesk desk(server);
+        desk.addTickets(7, 25);
+        bool broken = true;
+        desk.fault = [&](const QByteArray &endpoint, const Request &request) -> std::optional<Reply> {
+            if (endpoint != "getSupports")
+                return std::nullopt;
+            const bool second = broken && field(request, "page") == QLatin1String("2");
+            if (fault == "slow") {
+                if (second)
+                    desk.holding.insert("getSupports");
+                else
+                    desk.holding.remove("getSupports");
+                return std::nullopt;
+            }
+            if (!second)
+                return std::nullopt;
+            if (fault == "status 500")
+                return Reply::json(R"({"message":"Server Error"})", 500);
+            if (fault == "empty")
+                return Reply::json(R"({"current_page":2,"data":[],"total":25})");
+            return Reply::json("<html>");
+        };
+        preferencesProvider()->setInt("user", 7);
+        const auto pageTwo = [&] {
+            const QList<Request> asked = requestsTo(server, "getSupports");
+            return std::count_if(asked.cbegin(), asked.cend(),
+                                 [](const Request &r) { return field(r, "page") == QLatin1String("2"); });
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 2400);
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///support")));
+        QTRY_VERIFY(ui.find(QStringLiteral("ticket25")));
+
+        PagingProbe probe;
+        probe.ui = &ui;
+        probe.listName = "ticketList";
+        probe.asked = pageTwo;
+        probe.shown = [] { return supportNotifierProvider()->tickets()->count(); };
+        probe.heal = [&] { broken = false; };
+        probe.server = &server;
+        probe.release = [&] { desk.holding.clear(); };
+        checkBrokenSecondPage(probe, fault);
     }
 
     // What pages more in the window: the tickets' placeholder row while the next page loads,

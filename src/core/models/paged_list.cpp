@@ -8,6 +8,14 @@ quint64 PagedList::start()
     return ++m_ticket;
 }
 
+quint64 PagedList::begin()
+{
+    if (m_inFlight)
+        return 0;
+    m_inFlight = true;
+    return ++m_ticket;
+}
+
 bool PagedList::finish(quint64 ticket, bool grew)
 {
     if (ticket == 0 || ticket != m_ticket || !m_inFlight)
@@ -17,17 +25,9 @@ bool PagedList::finish(quint64 ticket, bool grew)
     return true;
 }
 
-void PagedList::scrolledTo(qreal position)
-{
-    if (position > m_position + 0.5)
-        readerAsked();
-    m_position = position;
-}
-
 void PagedList::restart()
 {
     ++m_ticket;
     m_inFlight = false;
     m_stopped = false;
-    m_position = 0;
 }

@@ -30,14 +30,13 @@ public:
 
     // Starts the next page when it may be asked for: its ticket, or 0 when nothing starts.
     quint64 start();
+    // Starts a page whatever the list's end says (a list's first page), unless one is on its way.
+    quint64 begin();
     // The page of `ticket` ended, adding rows or not. False when a newer list (restart) came
     // between: the page's end changes nothing here.
     bool finish(quint64 ticket, bool grew);
     // The reader asked for more: a stopped list may ask once more.
     void readerAsked() { m_stopped = false; }
-    // The list scrolled to `position` (its content's offset): further along than before is the
-    // reader asking; going back, or the content shrinking under the view, is not.
-    void scrolledTo(qreal position);
     // A new list (a filter, a search, the page opened anew): nothing stopped, and the end of a
     // page still on its way no longer counts.
     void restart();
@@ -47,5 +46,4 @@ private:
     quint64 m_ticket = 0;
     bool m_inFlight = false;
     bool m_stopped = false;
-    qreal m_position = 0;
 };

@@ -54,15 +54,10 @@ void AuthorBooksModel::setSelectedTab(int tab)
 }
 
 AuthorBookPageModel::AuthorBookPageModel(QObject *parent)
-    : QObject(parent), m_notifier(authorNotifierProvider()), m_books(new BookListModel(this))
+    : PagedViewModel(parent), m_notifier(authorNotifierProvider()), m_books(new BookListModel(this))
 {
-    m_paging.setHasMore([this] {
-        if (!m_opened || !m_notifier || m_loading)
-            return false;
-        const AuthorBookParams *list = m_notifier->list(m_author.id, m_translated);
-        return list && list->books.size() < list->total;
-    });
-    m_books->setPaging(&m_paging, [this] { loadNextPage(); });
+    // The paging the list reads goes with the notifier (at the end of the process).
+    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books] { books->setPaging(nullptr, {}); });
     // Another page of the same author may load this list too.
     connect(m_notifier, &AuthorNotifier::listChanged, this, [this](qint64 authorId, bool translated) {
         if (m_opened && authorId == m_author.id && translated == m_translated)
@@ -123,40 +118,19 @@ void AuthorBookPageModel::open()
     if (m_opened)
         return;
     m_opened = true;
+    pageThrough(m_books);
     load(true);
 }
 
-bool AuthorBookPageModel::nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight)
+PagedList *AuthorBookPageModel::paging() const
 {
-    const qreal end = std::max<qreal>(0, contentHeight - viewHeight);
-    return end - contentY <= kNudgeDistance;
+    if (!m_opened || !m_notifier)
+        return nullptr;
+    return m_notifier->paging(m_author.id, m_translated)->list();
 }
 
-void AuthorBookPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+void AuthorBookPageModel::loadNextPage(bool)
 {
-    m_paging.scrolledTo(contentY);
-    if (nearEnd(contentY, contentHeight, viewHeight))
-        loadNextPage();
-}
-
-void AuthorBookPageModel::laidOut(qreal contentHeight, qreal viewHeight)
-{
-    if (viewHeight > 0 && contentHeight <= viewHeight)
-        loadNextPage();
-}
-
-void AuthorBookPageModel::askedForMore()
-{
-    m_paging.readerAsked();
-    loadNextPage();
-}
-
-void AuthorBookPageModel::loadNextPage()
-{
-    const quint64 ticket = m_paging.start();
-    if (!ticket)
-        return;
-    m_pageTicket = ticket;
     load(false);
 }
 
@@ -168,7 +142,6 @@ QCoro::Task<> AuthorBookPageModel::load(bool isInit)
     m_books->setLoading(true);
     Q_EMIT changed();
     const QPointer<AuthorBookPageModel> alive(this);
-    const quint64 ticket = isInit ? 0 : m_pageTicket;
     bool applied = false;
     if (m_translated)
         applied = co_await m_notifier->getTranslatedBooks(m_author, isInit);
@@ -179,8 +152,6 @@ QCoro::Task<> AuthorBookPageModel::load(bool isInit)
         co_return;
     if (!applied && !isInit)
         qCDebug(lcAuthorPage) << "no further page for author" << m_author.id;
-    if (!isInit)
-        m_paging.finish(ticket, applied);
     m_loading = false;
     m_books->setLoading(false);
     m_loadedOnce = true;

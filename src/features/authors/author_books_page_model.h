@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/paged_list.h"
+#include "core/models/paged_view_model.h"
 
 #include "features/authors/author_records.h"
 
@@ -52,7 +52,7 @@ private:
 // no-books text when there is nothing to show. It is made anew for each chosen tab.
 //
 // Set the author and the list, then open() (QML opens it once its properties are set).
-class AuthorBookPageModel : public QObject, public QQmlParserStatus
+class AuthorBookPageModel : public PagedViewModel, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
@@ -70,9 +70,6 @@ class AuthorBookPageModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int total READ total NOTIFY changed)
     // "Total", the total and "Book", in the current language.
     Q_PROPERTY(QString totalLine READ totalLine NOTIFY changed)
-    // How far the list moves on after a load, and in how many milliseconds.
-    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
-    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     enum class Body { Placeholder, NoBooks, Books };
     Q_ENUM(Body)
@@ -98,33 +95,25 @@ public:
 
     // Starts the first load; later calls do nothing. The author and the list are fixed from now.
     Q_INVOKABLE void open();
-    // The scroll position changed: within 50 of the end, the next page is asked for.
-    Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
-    // The list's height changed: while it is too short to be scrolled, the next page is asked
-    // for, since no scroll will ask for it. Not after a page that brought nothing: a scroll
-    // towards the end, or askedForMore, asks again.
-    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
-    // The reader asked for more at the end of the list (a key, a wheel turn).
-    Q_INVOKABLE void askedForMore();
 
     void classBegin() override {}
     void componentComplete() override { open(); }
 
-    static bool nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight);
-
 Q_SIGNALS:
     void authorChanged();
     void changed();
-    // A load ended: the list moves on by nudgeDistance.
-    void nudge();
+
+protected:
+    PagedList *paging() const override;
+    // Not while this area waits for a load.
+    bool mayAsk() const override { return !m_loading; }
+    // Every load that ends moves the list on a little (nudge()).
+    void loadNextPage(bool nudgeAfter) override;
 
 private:
     QCoro::Task<> load(bool isInit);
-    void loadNextPage();
     void syncBooks();
 
-    static constexpr qreal kNudgeDistance = 50;
-    static constexpr int kNudgeMs = 300;
     QPointer<AuthorNotifier> m_notifier;
     BookListModel *m_books;
     AuthorEntity m_author;
@@ -132,6 +121,4 @@ private:
     bool m_opened = false;
     bool m_loading = true;
     bool m_loadedOnce = false;
-    PagedList m_paging;
-    quint64 m_pageTicket = 0;
 };

@@ -59,7 +59,13 @@ const AuthorBookParams *AuthorNotifier::list(qint64 authorId, bool translated) c
 
 bool AuthorNotifier::isLoading(qint64 authorId, bool translated) const
 {
-    return m_loading.contains(ListKey(authorId, translated));
+    const auto found = m_paging.find(ListKey(authorId, translated));
+    return found != m_paging.end() && found->second.inFlight();
+}
+
+ListPaging *AuthorNotifier::paging(qint64 authorId, bool translated)
+{
+    return &m_paging.try_emplace(ListKey(authorId, translated), this).first->second;
 }
 
 QCoro::Task<bool> AuthorNotifier::getBooks(AuthorEntity author, bool isInit)
@@ -75,27 +81,28 @@ QCoro::Task<bool> AuthorNotifier::getTranslatedBooks(AuthorEntity author, bool i
 QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, bool isInit)
 {
     const qint64 id = author.id;
-    const ListKey key(id, translated);
     const QPointer<AuthorNotifier> alive(this);
     // The entry exists before anything is asked, so two loads never make two.
     if (!m_lists.contains(id))
         m_lists.insert(id, AuthorParams{});
+    ListPaging *paging = this->paging(id, translated);
 
     // A load of this list is on its way: it serves this call too.
-    if (m_loading.contains(key)) {
-        co_await m_waiters.join(key);
+    if (paging->inFlight()) {
+        co_await paging->landed();
         co_return false;
     }
 
-    const AuthorBookParams &before = m_lists[id].list(translated);
-    const bool firstLoad = before.books.isEmpty();
+    const bool firstLoad = m_lists[id].list(translated).books.isEmpty();
     if (isInit && !firstLoad)
         co_return false;
     // A first load asks for the page reached before (normally none yet: no page number).
-    const int page = firstLoad ? before.currentPage : before.currentPage + 1;
+    const quint64 ticket = firstLoad ? paging->startFirst() : paging->startNext();
+    if (!ticket)
+        co_return false;
+    const int page = firstLoad ? paging->page() : paging->nextPage();
     const AuthorBooksParams params{id, page};
 
-    m_loading.insert(key);
     Result<AuthorBooksAnswer> result;
     QString unreadable;
     try {
@@ -106,32 +113,30 @@ QCoro::Task<bool> AuthorNotifier::load(AuthorEntity author, bool translated, boo
     } catch (const std::exception &error) {
         unreadable = QString::fromUtf8(error.what());
     }
-    if (!alive)
+    if (!alive || !paging->current(ticket))
         co_return false;
-    m_loading.remove(key);
 
-    bool applied = false;
-    if (!unreadable.isEmpty()) {
+    if (!unreadable.isEmpty() || !result.hasData()) {
         qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
-                           << id << "cannot be read:" << unreadable;
-    } else if (!result.hasData()) {
-        qCDebug(lcAuthors) << "page" << page << "of the" << (translated ? "translated" : "own") << "books of author"
-                           << id << "failed:" << result.failure()->message();
-    } else {
-        const AuthorBooksAnswer &answer = result.data();
-        AuthorBookParams &list = m_lists[id].list(translated);
-        if (firstLoad) {
-            list.currentPage = answer.currentPage;
-            list.total = answer.total;
-        } else {
-            list.currentPage = page;
-        }
-        list.books.append(answer.books);
-        applied = true;
+                           << id << (unreadable.isEmpty() ? "failed:" : "cannot be read:")
+                           << (unreadable.isEmpty() ? result.failure()->message() : unreadable);
+        paging->failed(ticket);
+        co_return false;
     }
-    m_waiters.release(key);
+    const AuthorBooksAnswer &answer = result.data();
+    AuthorBookParams &list = m_lists[id].list(translated);
+    list.books.append(answer.books);
+    list.currentPage = firstLoad ? answer.currentPage : answer.books.isEmpty() ? list.currentPage : page;
+    if (firstLoad)
+        list.total = answer.total;
+    const qsizetype held = list.books.size();
+    const bool applied = firstLoad || !answer.books.isEmpty();
     if (applied)
         Q_EMIT listChanged(id, translated);
+    if (firstLoad)
+        paging->firstApplied(ticket, answer.currentPage, answer.total, held);
+    else
+        paging->nextApplied(ticket, answer.books.size(), held);
     co_return applied;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/usecases/load_waiters.h"
+#include "core/models/list_paging.h"
 #include "features/authors/author_records.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QSet>
+
+#include <map>
 
 class GetAuthorUseCase;
 class GetOwnBooksUseCase;
@@ -16,10 +17,10 @@ class GetTranslatedBooksUseCase;
 // asked for, kept for the whole process: an author opened again shows what was loaded and
 // goes on from the page reached.
 //
-// One load per list at a time: a load asked for while the same list is loading waits for it
-// and then ends without a request of its own, so a list never receives a page twice. A
-// counter moves only when a page is applied; a failed page leaves the list as it was, so the
-// same page is asked for next time.
+// Each list pages through a ListPaging: a load asked for while the same list is loading waits
+// for it and then ends without a request of its own, so a list never receives a page twice. A
+// counter moves only when a page brought books; a failed or empty page leaves the list as it
+// was, so the same page is asked for next time.
 class AuthorNotifier : public QObject
 {
     Q_OBJECT
@@ -45,11 +46,13 @@ public:
     const AuthorBookParams *list(qint64 authorId, bool translated) const;
     // Whether a load of that list is on its way.
     bool isLoading(qint64 authorId, bool translated) const;
+    // The paging of that list (counters from its first answer on).
+    ListPaging *paging(qint64 authorId, bool translated);
 
     // The next page of the author's own books; with `isInit`, only when the list is still
     // empty (a page that starts showing it). The first request sends no page number and takes
     // the list's total and counter from the answer; a further one asks for the counter plus
-    // one. True when a page was applied.
+    // one. True when the first page was applied, or a further page brought books.
     QCoro::Task<bool> getBooks(AuthorEntity author, bool isInit);
     // The same for the books the author translated.
     QCoro::Task<bool> getTranslatedBooks(AuthorEntity author, bool isInit);
@@ -73,7 +76,5 @@ private:
     Status m_status = Status::Loading;
     QList<AuthorEntity> m_authors;
     QHash<qint64, AuthorParams> m_lists;
-    QSet<ListKey> m_loading;
-    // Loads that joined the one of their list on its way.
-    LoadWaiters<ListKey> m_waiters{this};
+    std::map<ListKey, ListPaging> m_paging;
 };

@@ -32,6 +32,11 @@ const SectionBooks *BookNotifier::sectionBooks(int sectionId) const
     return found == m_sections.cend() ? nullptr : &found.value();
 }
 
+ListPaging *BookNotifier::sectionPaging(int sectionId)
+{
+    return &m_paging.try_emplace(sectionId, this).first->second;
+}
+
 QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int sectionId)
 {
     const QPointer<BookNotifier> alive(this);
@@ -61,6 +66,7 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::fetchBooksForSection(int section
     SectionBooks entry(answer.books, answer.currentPage, params, answer.total);
     entry.pinned = answer.pinned.value_or(QList<BookEntityPtr>{});
     m_sections.insert(sectionId, entry);
+    sectionPaging(sectionId)->setCounters(answer.currentPage, answer.total, answer.books.size());
     m_fetchWaiters.release(sectionId);
     Q_EMIT sectionChanged(sectionId);
     Q_EMIT fetchFinished(sectionId);
@@ -72,13 +78,14 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::getBooks(BookParams params)
 {
     const int sectionId = params.sectionId;
     const SectionBooks *entry = sectionBooks(sectionId);
-    if (!entry || entry->books.size() >= entry->total)
+    if (!entry)
         co_return QList<BookEntityPtr>{};
-    Flight &flight = m_flights[sectionId];
-    if (flight.pageFor == flight.generation)
+    ListPaging *paging = sectionPaging(sectionId);
+    const quint64 ticket = paging->startNext();
+    if (!ticket)
         co_return QList<BookEntityPtr>{};
 
-    const int page = entry->currentPage + 1;
+    const int page = paging->nextPage();
     BookParams query;
     query.sectionId = sectionId;
     if (entry->params.anyFilter()) {
@@ -86,34 +93,33 @@ QCoro::Task<QList<BookEntityPtr>> BookNotifier::getBooks(BookParams params)
         query.isPinned = false;
     }
     query.nextPage = page;
-    const quint64 generation = flight.generation;
-    flight.pageFor = generation;
 
     const QPointer<BookNotifier> alive(this);
     const Result<QList<BookEntityPtr>> result = co_await m_getBooks->call(query);
     if (!alive)
         co_return QList<BookEntityPtr>{};
-    Flight &after = m_flights[sectionId];
-    if (after.pageFor == generation)
-        after.pageFor.reset();
-    if (after.generation != generation) {
+    if (!paging->current(ticket)) {
         qCDebug(lcBooks) << "page" << page << "of section" << sectionId << "came after a filter; dropped";
         co_return QList<BookEntityPtr>{};
     }
     if (!result.hasData()) {
         qCDebug(lcBooks) << "page" << page << "of section" << sectionId << "failed:" << result.failure()->message();
+        paging->failed(ticket);
         co_return QList<BookEntityPtr>{};
     }
-    if (result.data().isEmpty())
-        co_return QList<BookEntityPtr>{};
 
     SectionBooks &current = m_sections[sectionId];
+    if (result.data().isEmpty()) {
+        paging->nextApplied(ticket, 0, current.books.size());
+        co_return QList<BookEntityPtr>{};
+    }
     current.books.append(result.data());
     current.currentPage = page;
     current.params.nextPage = page;
     const QList<BookEntityPtr> books = current.books;
     const bool filtered = current.params.anyFilter();
     Q_EMIT sectionChanged(sectionId);
+    paging->nextApplied(ticket, result.data().size(), books.size());
     // The cache keeps the section's real books only.
     if (!filtered)
         co_await cache(sectionId);
@@ -130,16 +136,16 @@ QCoro::Task<Result<QList<BookEntityPtr>>> BookNotifier::filterBooks(BookParams p
 
     BookParams query = entry->params.copyWithExceptKey(params);
     query.nextPage = 0;
-    const quint64 generation = ++m_flights[sectionId].generation;
+    ListPaging *paging = sectionPaging(sectionId);
+    const quint64 ticket = paging->startFirst();
 
     const QPointer<BookNotifier> alive(this);
     const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(query);
-    if (!alive)
-        co_return R::failure(superseded());
-    if (m_flights[sectionId].generation != generation)
+    if (!alive || !paging->current(ticket))
         co_return R::failure(superseded());
     if (!result.hasData()) {
         qCDebug(lcBooks) << "filtering section" << sectionId << "failed:" << result.failure()->message();
+        paging->failed(ticket);
         publish(Status::Error, {}, QString::fromUtf8(kFailedToLoad));
         co_return R::failure(result.failure());
     }
@@ -153,6 +159,7 @@ QCoro::Task<Result<QList<BookEntityPtr>>> BookNotifier::filterBooks(BookParams p
     current.params.nextPage = answer.currentPage;
     publish(Status::Data, answer.books);
     Q_EMIT sectionChanged(sectionId);
+    paging->firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
     co_return R::success(answer.books);
 }
 
@@ -163,44 +170,53 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
 
     if (params.nextPage == 0) {
         m_search = SectionBooks({}, 0, params, 0);
-        const quint64 generation = ++m_searchFlight.generation;
-        m_searchFlight.pageFor.reset();
+        const quint64 ticket = m_searchPaging.startFirst();
+        m_searchPaging.setCounters(0, 0, 0);
         Q_EMIT searchChanged();
         const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
-        if (!alive || m_searchFlight.generation != generation)
+        if (!alive || !m_searchPaging.current(ticket))
             co_return;
         if (!result.hasData()) {
             qCDebug(lcBooks) << "search failed:" << result.failure()->message();
+            m_searchPaging.failed(ticket);
             co_return;
         }
-        m_search.books = result.data().books;
-        m_search.currentPage = result.data().currentPage;
-        m_search.total = result.data().total;
-        m_search.params.nextPage = result.data().currentPage;
+        const BooksAnswer &answer = result.data();
+        m_search.books = answer.books;
+        m_search.currentPage = answer.currentPage;
+        m_search.total = answer.total;
+        m_search.params.nextPage = answer.currentPage;
         Q_EMIT searchChanged();
+        m_searchPaging.firstApplied(ticket, answer.currentPage, answer.total, answer.books.size());
         co_return;
     }
 
-    if (m_searchFlight.pageFor == m_searchFlight.generation || m_search.books.size() >= m_search.total)
+    const quint64 ticket = m_searchPaging.startNext();
+    if (!ticket)
         co_return;
-    const quint64 generation = m_searchFlight.generation;
-    m_searchFlight.pageFor = generation;
+    params.nextPage = m_searchPaging.nextPage();
     const Result<BooksAnswer> result = co_await m_getBooksWithPinned->call(params);
-    if (!alive || m_searchFlight.generation != generation)
+    if (!alive || !m_searchPaging.current(ticket))
         co_return;
-    m_searchFlight.pageFor.reset();
-    if (!result.hasData() || result.data().books.isEmpty())
+    if (!result.hasData()) {
+        qCDebug(lcBooks) << "page" << params.nextPage << "of the search failed:" << result.failure()->message();
+        m_searchPaging.failed(ticket);
         co_return;
-    m_search.books.append(result.data().books);
-    m_search.currentPage = params.nextPage;
-    m_search.params.nextPage = params.nextPage;
-    Q_EMIT searchChanged();
+    }
+    const QList<BookEntityPtr> &page = result.data().books;
+    if (!page.isEmpty()) {
+        m_search.books.append(page);
+        m_search.currentPage = params.nextPage;
+        m_search.params.nextPage = params.nextPage;
+        Q_EMIT searchChanged();
+    }
+    m_searchPaging.nextApplied(ticket, page.size(), m_search.books.size());
 }
 
 QCoro::Task<> BookNotifier::searchNextPage()
 {
     BookParams params = m_search.params;
-    params.nextPage = m_search.currentPage + 1;
+    params.nextPage = m_searchPaging.nextPage();
     co_await searchFun(params);
 }
 

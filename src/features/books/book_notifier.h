@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/list_paging.h"
 #include "core/usecases/load_waiters.h"
 #include "core/usecases/result.h"
 #include "features/books/book_records.h"
@@ -9,7 +10,7 @@
 #include <QObject>
 #include <QSet>
 
-#include <optional>
+#include <map>
 
 class BookLocalDataSource;
 class GetBooks;
@@ -19,10 +20,11 @@ class GetBooksWithPinned;
 // and page counter, and the search page's results. Lives for the whole process, so a section
 // reopened later shows its list without a new request.
 //
-// Counters move only when an answer is applied: a failed or empty page leaves them, so the
-// same page is asked for again next time. A filter replaces the section's list only when it
-// succeeds; a page that was still on its way when the filter started is dropped, and so are
-// the answers of a search that a newer search replaced.
+// Each list pages through a ListPaging: one page at a time, counters moved only when an answer
+// is applied (a failed or empty page leaves them, so the same page is asked for again next time).
+// A filter replaces the section's list only when it succeeds; a page that was still on its way
+// when the filter started is dropped, and so are the answers of a search that a newer search
+// replaced.
 class BookNotifier : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ public:
     const SectionBooks *sectionBooks(int sectionId) const;
     // The search page's results; the last search's until a new one starts.
     const SectionBooks &searchBooks() const { return m_search; }
+    // The paging of a section's list (counters from its first fetch on) and of the search.
+    ListPaging *sectionPaging(int sectionId);
+    ListPaging *searchPaging() { return &m_searchPaging; }
 
     // The section's books: its entry's when it has one (nothing is asked), else the first page
     // with the pinned books, which then becomes its entry and is cached. A second call while
@@ -77,12 +82,6 @@ Q_SIGNALS:
     void fetchFinished(int sectionId);
 
 private:
-    // Requests on their way for one list (a section, or the search).
-    struct Flight {
-        quint64 generation = 0;         // moves when the list is replaced (a filter, a new search)
-        std::optional<quint64> pageFor; // the generation of the next page on its way, if any
-    };
-
     QCoro::Task<> cache(int sectionId);
     void publish(Status status, QList<BookEntityPtr> books = {}, QString error = {});
 
@@ -95,10 +94,10 @@ private:
     QString m_error;
 
     QHash<int, SectionBooks> m_sections;
-    QHash<int, Flight> m_flights;
+    std::map<int, ListPaging> m_paging;
     QSet<int> m_fetching;
     // Openings that wait for their section's first fetch on its way.
     LoadWaiters<int> m_fetchWaiters{this};
     SectionBooks m_search;
-    Flight m_searchFlight;
+    ListPaging m_searchPaging{this};
 };

@@ -23,17 +23,6 @@ qreal BookPageRules::searchFieldWidthFor(qreal windowWidth)
     return windowWidth >= 510 ? windowWidth / 2 : 0;
 }
 
-bool BookPageRules::nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight)
-{
-    const qreal end = std::max<qreal>(0, contentHeight - viewHeight);
-    return end - contentY <= 50;
-}
-
-bool BookPageRules::tooShortToScroll(qreal contentHeight, qreal viewHeight)
-{
-    return viewHeight > 0 && contentHeight <= viewHeight;
-}
-
 BookFilterModel::BookFilterModel(QObject *parent) : QObject(parent)
 {
 }
@@ -89,14 +78,11 @@ BookParams BookFilterModel::params() const
 }
 
 BooksPageModel::BooksPageModel(QObject *parent)
-    : QObject(parent), m_notifier(bookNotifierProvider()), m_books(new BookListModel(this)),
+    : PagedViewModel(parent), m_notifier(bookNotifierProvider()), m_books(new BookListModel(this)),
       m_pinned(new BookListModel(this))
 {
-    m_paging.setHasMore([this] {
-        const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
-        return !m_opening && !m_filterRunning && entry && entry->books.size() < entry->total;
-    });
-    m_books->setPaging(&m_paging, [this] { loadNextPage(false); });
+    // The paging the list reads goes with the notifier (at the end of the process).
+    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books] { books->setPaging(nullptr, {}); });
     connect(m_notifier, &BookNotifier::sectionChanged, this, [this](int sectionId) {
         if (sectionId == m_sectionId)
             syncLists();
@@ -114,6 +100,7 @@ void BooksPageModel::setSectionId(int sectionId)
     if (m_sectionId != 0 || sectionId == 0)
         return;
     m_sectionId = sectionId;
+    pageThrough(m_books);
     Q_EMIT sectionChanged();
     open();
 }
@@ -156,50 +143,38 @@ QCoro::Task<> BooksPageModel::open()
     Q_EMIT flagsChanged();
 }
 
-void BooksPageModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+bool BooksPageModel::loadingMore() const
 {
-    m_paging.scrolledTo(contentY);
-    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
-        loadNextPage(true);
+    const PagedList *list = paging();
+    return list && list->inFlight() && !m_opening && !m_filterRunning;
 }
 
-void BooksPageModel::laidOut(qreal contentHeight, qreal viewHeight)
+PagedList *BooksPageModel::paging() const
 {
-    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
-        fetchMore();
+    if (m_sectionId == 0)
+        return nullptr;
+    return m_notifier->sectionPaging(m_sectionId)->list();
 }
 
-void BooksPageModel::fetchMore()
+void BooksPageModel::loadNextPage(bool nudgeAfter)
 {
-    loadNextPage(false);
+    nextPage(nudgeAfter);
 }
 
-void BooksPageModel::askedForMore()
+QCoro::Task<> BooksPageModel::nextPage(bool nudgeAfter)
 {
-    m_paging.readerAsked();
-    loadNextPage(true);
-}
-
-QCoro::Task<> BooksPageModel::loadNextPage(bool nudgeAfter)
-{
-    const quint64 ticket = m_paging.start();
-    if (!ticket)
-        co_return;
     const qsizetype before = m_books->items().size();
-    m_pageRunning = true;
-    Q_EMIT flagsChanged();
     BookParams params;
     params.sectionId = m_sectionId;
     const QPointer<BooksPageModel> alive(this);
-    co_await m_notifier->getBooks(params);
+    QCoro::Task<QList<BookEntityPtr>> page = m_notifier->getBooks(params);
+    Q_EMIT flagsChanged();
+    co_await std::move(page);
     if (!alive)
         co_return;
     syncLists();
-    const bool grew = m_books->items().size() > before;
-    if (m_paging.finish(ticket, grew))
-        m_pageRunning = false;
     Q_EMIT flagsChanged();
-    if (nudgeAfter && grew && !m_filterRunning)
+    if (nudgeAfter && m_books->items().size() > before && !m_filterRunning)
         Q_EMIT nudge();
 }
 
@@ -220,8 +195,6 @@ QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
 {
     filter.sectionId = m_sectionId;
     const quint64 token = ++m_filterToken;
-    m_paging.restart();
-    m_pageRunning = false;
     m_filterRunning = true;
     Q_EMIT flagsChanged();
     const QPointer<BooksPageModel> alive(this);
@@ -250,13 +223,10 @@ void BooksPageModel::syncLists()
 }
 
 BookSearchModel::BookSearchModel(QObject *parent)
-    : QObject(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
+    : PagedViewModel(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
 {
-    m_paging.setHasMore([this] {
-        const SectionBooks &results = m_notifier->searchBooks();
-        return !m_searchRunning && results.books.size() < results.total;
-    });
-    m_results->setPaging(&m_paging, [this] { loadNextPage(false); });
+    pageThrough(m_results);
+    connect(m_notifier, &QObject::destroyed, m_results, [results = m_results] { results->setPaging(nullptr, {}); });
     connect(m_notifier, &BookNotifier::searchChanged, this, &BookSearchModel::syncResults);
     connect(languageProvider(), &LanguageController::changed, this, &BookSearchModel::changed);
     connect(sectionNotifierProvider(), &SectionNotifier::changed, this,
@@ -306,17 +276,9 @@ void BookSearchModel::search(const QString &text)
     runSearch(text);
 }
 
-void BookSearchModel::askedForMore()
-{
-    m_paging.readerAsked();
-    loadNextPage(true);
-}
-
 QCoro::Task<> BookSearchModel::runSearch(QString text)
 {
     const quint64 token = ++m_searchToken;
-    m_paging.restart();
-    m_pageRunning = false;
     m_searched = true;
     m_searchRunning = true;
     Q_EMIT changed();
@@ -331,45 +293,33 @@ QCoro::Task<> BookSearchModel::runSearch(QString text)
     syncResults();
 }
 
-void BookSearchModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+bool BookSearchModel::loadingMore() const
 {
-    m_paging.scrolledTo(contentY);
-    if (BookPageRules::nearEnd(contentY, contentHeight, viewHeight))
-        loadNextPage(true);
+    return !m_searchRunning && m_notifier->searchPaging()->nextInFlight();
 }
 
-void BookSearchModel::laidOut(qreal contentHeight, qreal viewHeight)
+PagedList *BookSearchModel::paging() const
 {
-    if (BookPageRules::tooShortToScroll(contentHeight, viewHeight))
-        fetchMore();
+    return m_notifier->searchPaging()->list();
 }
 
-void BookSearchModel::fetchMore()
+void BookSearchModel::loadNextPage(bool nudgeAfter)
 {
-    loadNextPage(false);
+    nextPage(nudgeAfter);
 }
 
-QCoro::Task<> BookSearchModel::loadNextPage(bool nudgeAfter)
+QCoro::Task<> BookSearchModel::nextPage(bool nudgeAfter)
 {
-    const quint64 ticket = m_paging.start();
-    if (!ticket)
-        co_return;
     const qsizetype before = m_results->items().size();
-    m_pageRunning = true;
-    Q_EMIT changed();
     const quint64 token = m_searchToken;
     const QPointer<BookSearchModel> alive(this);
-    co_await m_notifier->searchNextPage();
-    if (!alive)
-        co_return;
-    if (token != m_searchToken)
+    QCoro::Task<> page = m_notifier->searchNextPage();
+    Q_EMIT changed();
+    co_await std::move(page);
+    if (!alive || token != m_searchToken)
         co_return;
     syncResults();
-    const bool grew = m_results->items().size() > before;
-    if (m_paging.finish(ticket, grew))
-        m_pageRunning = false;
-    Q_EMIT changed();
-    if (nudgeAfter && grew)
+    if (nudgeAfter && m_results->items().size() > before)
         Q_EMIT nudge();
 }
 

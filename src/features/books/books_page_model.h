@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
-#include "core/models/paged_list.h"
+#include "core/models/paged_view_model.h"
 #include "core/usecases/result.h"
 #include "features/books/book_records.h"
 
@@ -17,13 +17,6 @@ class BookNotifier;
 namespace BookPageRules {
 // The search field: half the window from 510 wide, else 0 (it fills the toolbar).
 qreal searchFieldWidthFor(qreal windowWidth);
-// Whether a scroll position is close enough to the end to ask for the next page.
-bool nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight);
-// Whether a list is too short to be scrolled at all.
-bool tooShortToScroll(qreal contentHeight, qreal viewHeight);
-// How far the list moves on after a page was loaded, and in how long.
-inline constexpr qreal nudgeDistance = 50;
-inline constexpr int nudgeMs = 300;
 } // namespace BookPageRules
 
 // The filter sheet of a books page: a draft of the section's four filters. Ticking a box
@@ -70,7 +63,7 @@ private:
 
 // The books page of one section: the pinned books, the books loaded so far, and the flags
 // that say what to show. Setting the section starts its first fetch.
-class BooksPageModel : public QObject
+class BooksPageModel : public PagedViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -88,9 +81,6 @@ class BooksPageModel : public QObject
     Q_PROPERTY(int total READ total NOTIFY listsChanged)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchFieldWidth READ searchFieldWidth NOTIFY windowWidthChanged)
-    // How far the list moves on after a page came in, and in how many milliseconds.
-    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
-    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     explicit BooksPageModel(QObject *parent = nullptr);
     // The lists go after the paging state they read: they stop reading it first.
@@ -101,8 +91,8 @@ public:
     void setSectionId(int sectionId);
     QString sectionName() const;
 
-    bool loading() const { return m_opening || m_pageRunning || m_filterRunning; }
-    bool loadingMore() const { return m_pageRunning && !m_opening && !m_filterRunning; }
+    bool loading() const { return m_opening || loadingMore() || m_filterRunning; }
+    bool loadingMore() const;
     bool showPlaceholder() const { return loading() && !loadingMore(); }
     bool showNoBooks() const { return !loading() && m_books->isEmpty(); }
     EntityListModel *books() const { return m_books; }
@@ -114,18 +104,6 @@ public:
     void setWindowWidth(qreal width);
     qreal searchFieldWidth() const { return BookPageRules::searchFieldWidthFor(m_width); }
 
-    // The list's scroll position changed: near the end, the next page is asked for, and the
-    // list moves on a little once it is in.
-    Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
-    // The list's height changed: while it is too short to be scrolled, the next page is asked
-    // for (there will be no scroll to ask for it).
-    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
-    // The next page, unless every book is loaded, something is loading, or the last page brought
-    // nothing and the reader has not asked again.
-    Q_INVOKABLE void fetchMore();
-    // The reader asked for more at the end of the list (a key, a wheel turn on a list too short
-    // to scroll): the next page, also after one that brought nothing.
-    Q_INVOKABLE void askedForMore();
     // Commits the sheet's draft as the section's filters and loads the filtered list.
     Q_INVOKABLE void applyFilter(BookFilterModel *filter);
     void applyFilter(const BookParams &filter);
@@ -135,26 +113,26 @@ Q_SIGNALS:
     void flagsChanged();
     void listsChanged();
     void windowWidthChanged();
-    // A page load ended: the list moves on by BookPageRules::nudgeDistance.
-    void nudge();
     // A text for the snack bar.
     void message(const QString &text);
 
+protected:
+    PagedList *paging() const override;
+    // Not while the section opens or a filter runs.
+    bool mayAsk() const override { return !m_opening && !m_filterRunning; }
+    void loadNextPage(bool nudgeAfter) override;
+
 private:
     QCoro::Task<> open();
-    QCoro::Task<> loadNextPage(bool nudgeAfter);
+    QCoro::Task<> nextPage(bool nudgeAfter);
     QCoro::Task<> runFilter(BookParams filter);
     void syncLists();
 
-    static constexpr qreal kNudgeDistance = BookPageRules::nudgeDistance;
-    static constexpr int kNudgeMs = BookPageRules::nudgeMs;
     BookNotifier *m_notifier;
     BookListModel *m_books;
     BookListModel *m_pinned;
-    PagedList m_paging;
     int m_sectionId = 0;
     bool m_opening = true;
-    bool m_pageRunning = false;
     bool m_filterRunning = false;
     quint64 m_filterToken = 0;
     qreal m_width = 0;
@@ -162,7 +140,7 @@ private:
 
 // The search page: one text searched in one section (0: every section), its results page by
 // page. The results belong to the book lists, so a page opened later shows the last search's.
-class BookSearchModel : public QObject
+class BookSearchModel : public PagedViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -177,9 +155,6 @@ class BookSearchModel : public QObject
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY changed)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchFieldWidth READ searchFieldWidth NOTIFY windowWidthChanged)
-    // How far the list moves on after a page came in, and in how many milliseconds.
-    Q_PROPERTY(qreal nudgeDistance MEMBER kNudgeDistance CONSTANT)
-    Q_PROPERTY(int nudgeMs MEMBER kNudgeMs CONSTANT)
 public:
     enum class Body { Nothing, Placeholder, Results, NoBooks };
     Q_ENUM(Body)
@@ -190,8 +165,8 @@ public:
     int sectionId() const { return m_sectionId; }
     void setSectionId(int sectionId);
     Body body() const;
-    bool loading() const { return m_searchRunning || m_pageRunning; }
-    bool loadingMore() const { return m_pageRunning && !m_searchRunning; }
+    bool loading() const { return m_searchRunning || loadingMore(); }
+    bool loadingMore() const;
     bool searched() const { return m_searched; }
     EntityListModel *results() const { return m_results; }
     int total() const;
@@ -203,32 +178,29 @@ public:
 
     // A new search for `text` as typed (an empty text lists the whole section).
     Q_INVOKABLE void search(const QString &text);
-    Q_INVOKABLE void scrolled(qreal contentY, qreal contentHeight, qreal viewHeight);
-    Q_INVOKABLE void laidOut(qreal contentHeight, qreal viewHeight);
-    // The next page of the results, with the text that found them.
-    Q_INVOKABLE void fetchMore();
-    Q_INVOKABLE void askedForMore();
 
 Q_SIGNALS:
     void sectionChanged();
     void changed();
     void windowWidthChanged();
-    void nudge();
+
+protected:
+    // The next page of the results, with the text that found them.
+    PagedList *paging() const override;
+    // Not while a new search runs.
+    bool mayAsk() const override { return !m_searchRunning; }
+    void loadNextPage(bool nudgeAfter) override;
 
 private:
     QCoro::Task<> runSearch(QString text);
-    QCoro::Task<> loadNextPage(bool nudgeAfter);
+    QCoro::Task<> nextPage(bool nudgeAfter);
     void syncResults();
 
-    static constexpr qreal kNudgeDistance = BookPageRules::nudgeDistance;
-    static constexpr int kNudgeMs = BookPageRules::nudgeMs;
     BookNotifier *m_notifier;
     BookListModel *m_results;
-    PagedList m_paging;
     int m_sectionId = 0;
     bool m_searched = false;
     bool m_searchRunning = false;
-    bool m_pageRunning = false;
     quint64 m_searchToken = 0;
     qreal m_width = 0;
 };

@@ -52,21 +52,22 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
 
     // The registry may drop the notifier while a load waits (at exit, between tests).
     const QPointer<PostNotifier> alive(this);
+    const quint64 ticket = m_paging.startFirst();
+    m_posts->setLoading(false);
     QString problem;
     try {
         const NoParams none;
         Result<PostFeedPage> result = co_await m_getPosts.call(none);
-        if (!alive)
+        if (!alive || !m_paging.current(ticket))
             co_return QList<PostPtr>{};
         if (!result.hasData()) {
             // A failed first page is an empty feed, without a message.
             qCDebug(lcPostSources) << "no posts:" << result.failure()->message();
+            m_paging.failed(ticket);
             publish(Status::Data);
             co_return QList<PostPtr>{};
         }
         PostFeedPage page = std::move(result).data();
-        m_total = page.total;
-        m_currentPage = page.currentPage;
         QList<PostModel> models = modelsOf(page.posts);
         co_await m_local->cachePosts(std::move(models));
         if (!alive)
@@ -75,11 +76,14 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
         co_await addView(page.posts);
         if (!alive)
             co_return QList<PostPtr>{};
+        // The feed's view may ask for the next page as soon as the first is shown.
+        m_paging.firstApplied(ticket, page.currentPage, page.total, page.posts.size());
         publish(Status::Data, page.posts);
         co_return page.posts;
     } catch (const std::exception &error) {
         if (!alive)
             co_return QList<PostPtr>{};
+        m_paging.failed(ticket);
         problem = QString::fromUtf8(error.what());
     }
     qCDebug(lcPostSources) << "loading the posts failed:" << problem;
@@ -89,25 +93,31 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
 
 QCoro::Task<> PostNotifier::getAnotherPost()
 {
-    if (m_posts->loading())
+    const quint64 ticket = m_paging.startNext();
+    if (!ticket)
         co_return;
     m_posts->setLoading(true);
     const QPointer<PostNotifier> alive(this);
-    const int page = m_currentPage + 1;
+    const int page = m_paging.nextPage();
     try {
         Result<QList<PostPtr>> result = co_await m_getAnotherPost.call(page);
-        if (!alive)
+        if (!alive || !m_paging.current(ticket))
             co_return;
         if (!result.hasData() || result.data().isEmpty()) {
             // Nothing applied: the same page is asked for next time.
             qCDebug(lcPostSources) << "page" << page << "brought nothing"
                                    << (result.hasData() ? QString() : result.failure()->message());
+            if (result.hasData())
+                m_paging.nextApplied(ticket, 0, m_posts->count());
+            else
+                m_paging.failed(ticket);
             m_posts->setLoading(false);
             co_return;
         }
         const QList<PostPtr> fresh = std::move(result).data();
-        m_currentPage = page;
         m_posts->append(fresh);
+        m_paging.nextApplied(ticket, fresh.size(), m_posts->count());
+        m_posts->setLoading(false);
         if (m_status != Status::Data) {
             m_status = Status::Data;
             Q_EMIT changed();
@@ -119,11 +129,10 @@ QCoro::Task<> PostNotifier::getAnotherPost()
         if (!alive)
             co_return;
     } catch (...) {
-        if (alive)
+        if (alive && m_paging.failed(ticket))
             m_posts->setLoading(false);
         throw;
     }
-    m_posts->setLoading(false);
 }
 
 QCoro::Task<bool> PostNotifier::addReact(PostPtr post)

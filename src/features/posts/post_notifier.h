@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
+#include "core/models/list_paging.h"
 #include "features/posts/post_records.h"
 #include "features/posts/post_use_cases.h"
 
@@ -33,9 +34,11 @@ public:
     // further page is fetched.
     PostList *posts() const { return m_posts; }
     // The number of posts on the service, from the first page; 0 until then.
-    int total() const { return m_total; }
+    int total() const { return m_paging.total(); }
     // The number of the last page applied to the list.
-    int currentPage() const { return m_currentPage; }
+    int currentPage() const { return m_paging.page(); }
+    // The feed's paging (the page models ask through it).
+    ListPaging *paging() { return &m_paging; }
 
     // Starts the one load of the process if it has not started.
     void ensureLoaded();
@@ -44,7 +47,7 @@ public:
     QCoro::Task<QList<PostPtr>> build();
     // The page after the last one applied, appended to the list. The page counter moves only
     // when the page brought posts: a failed page, or an empty one (offline), is asked for again
-    // next time. Does nothing while a page is on its way.
+    // next time. Does nothing while a page is on its way or when every post is held.
     QCoro::Task<> getAnotherPost();
 
     // Records a reaction to `post` (or withdraws it): true when the service took it. False
@@ -89,8 +92,7 @@ private:
     PostList *m_posts;
     bool m_started = false;
     Status m_status = Status::Loading;
-    int m_total = 0;
-    int m_currentPage = 1;
+    ListPaging m_paging{this};
     QSet<int> m_reacting;
     QSet<int> m_reportingViews;
     QList<std::weak_ptr<PostEntity>> m_tracked;

@@ -13,18 +13,14 @@ PostsPageModel::PostsPageModel(QObject *parent) : PostsPageModel(postNotifierPro
 }
 
 PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPage, QObject *parent)
-    : QObject(parent), m_notifier(notifier), m_selectedPage(selectedPage)
+    : PagedViewModel(parent), m_notifier(notifier), m_selectedPage(selectedPage)
 {
     connect(m_notifier, &PostNotifier::changed, this, &PostsPageModel::viewChanged);
     connect(m_notifier->posts(), &EntityListModel::loadingChanged, this, &PostsPageModel::loadingMoreChanged);
     connect(m_selectedPage, &ValueProvider::valueChanged, this, &PostsPageModel::selectedPageChanged);
     // The feed loads the first time the posts tab shows it, and then stays for the process.
     m_notifier->ensureLoaded();
-    m_paging.setHasMore([this] {
-        return m_notifier && m_notifier->status() == PostNotifier::Status::Data &&
-               m_notifier->posts()->count() < m_notifier->total() && !m_notifier->posts()->loading();
-    });
-    m_notifier->posts()->setPaging(&m_paging, [this] { fetchMore(); });
+    pageThrough(m_notifier->posts());
 }
 
 PostsPageModel::~PostsPageModel()
@@ -86,30 +82,23 @@ qreal PostsPageModel::feedWidthFor(qreal width)
     return width / 2;
 }
 
-void PostsPageModel::scrolled(qreal distanceToEnd)
+PagedList *PostsPageModel::paging() const
 {
-    // Less left below the view than before: the reader moved towards the end.
-    m_paging.scrolledTo(-distanceToEnd);
-    if (distanceToEnd <= pagingDistance)
-        fetchMore();
+    return m_notifier ? m_notifier->paging()->list() : nullptr;
 }
 
-void PostsPageModel::fetchMore()
+bool PostsPageModel::mayAsk() const
 {
-    loadMore();
+    return m_notifier && m_notifier->status() == PostNotifier::Status::Data;
 }
 
-void PostsPageModel::askedForMore()
+void PostsPageModel::loadNextPage(bool)
 {
-    m_paging.readerAsked();
     loadMore();
 }
 
 QCoro::Task<> PostsPageModel::loadMore()
 {
-    const quint64 ticket = m_paging.start();
-    if (!ticket)
-        co_return;
     const int before = m_notifier->posts()->count();
     const QPointer<PostsPageModel> alive(this);
     const QPointer<PostNotifier> notifier = m_notifier;
@@ -121,8 +110,6 @@ QCoro::Task<> PostsPageModel::loadMore()
     // The page may have closed while the page loaded.
     if (!alive || !notifier)
         co_return;
-    const bool grew = notifier->posts()->count() > before;
-    m_paging.finish(ticket, grew);
-    if (grew)
+    if (notifier->posts()->count() > before)
         Q_EMIT nudge();
 }

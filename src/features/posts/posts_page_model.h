@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/paged_list.h"
+#include "core/models/paged_view_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,7 +13,7 @@ class ValueProvider;
 
 // The posts tab: which sub-page is shown, what the feed shows (placeholders, the posts or the
 // no-posts text), the feed's width, and paging as the reader nears the end of the feed.
-class PostsPageModel : public QObject
+class PostsPageModel : public PagedViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,9 +27,6 @@ class PostsPageModel : public QObject
 public:
     enum class View { Placeholder, Feed, NoPosts };
     Q_ENUM(View)
-
-    // How near the end of the feed (in pixels) a scroll asks for the next page.
-    static constexpr qreal pagingDistance = 50;
 
     explicit PostsPageModel(QObject *parent = nullptr);
     // For tests: a page over the given state holder and sub-page switch.
@@ -49,27 +46,23 @@ public:
     // then half the window.
     static qreal feedWidthFor(qreal width);
 
-    // The feed scrolled: `distanceToEnd` is what is left below the view.
-    Q_INVOKABLE void scrolled(qreal distanceToEnd);
-    // Loads the next page unless every post is loaded or a page is on its way; nudge() follows
-    // when it ends.
-    Q_INVOKABLE void fetchMore();
-    // The reader asked for more at the end of the feed (a key, a wheel turn).
-    Q_INVOKABLE void askedForMore();
-
 Q_SIGNALS:
     void viewChanged();
     void loadingMoreChanged();
     void selectedPageChanged();
     void windowWidthChanged();
-    // A page load ended: the feed moves on by pagingDistance.
-    void nudge();
+
+protected:
+    PagedList *paging() const override;
+    // Only once the feed is shown.
+    bool mayAsk() const override;
+    // A page that brought posts moves the feed on by pagingDistance (nudge()).
+    void loadNextPage(bool nudgeAfter) override;
 
 private:
     QCoro::Task<> loadMore();
 
     QPointer<PostNotifier> m_notifier;
-    PagedList m_paging;
     QPointer<ValueProvider> m_selectedPage;
     qreal m_width = 0;
 };

@@ -48,7 +48,7 @@ bool ChatScreenModel::firstLoading() const
 
 bool ChatScreenModel::olderLoading() const
 {
-    return !m_started || m_olderRunning || firstLoading();
+    return !m_started || firstLoading() || (m_chat && m_chat->olderPaging()->inFlight());
 }
 
 void ChatScreenModel::setInput(const QString &input)
@@ -117,13 +117,12 @@ void ChatScreenModel::loadOlder()
 
 QCoro::Task<> ChatScreenModel::older()
 {
-    m_olderRunning = true;
-    Q_EMIT changed();
     const QPointer<ChatScreenModel> alive(this);
-    const SupportNotifier::Older outcome = co_await m_notifier->getOlderChats(m_ticketId);
+    QCoro::Task<SupportNotifier::Older> load = m_notifier->getOlderChats(m_ticketId);
+    Q_EMIT changed();
+    const SupportNotifier::Older outcome = co_await std::move(load);
     if (!alive || m_closed)
         co_return;
-    m_olderRunning = false;
     // Only an answer that brought nothing hides the control; a failure leaves it for another try.
     if (outcome == SupportNotifier::Older::NoMore)
         m_noMoreOlder = true;

@@ -95,7 +95,6 @@ private:
     int m_ticketId = 0;
     bool m_started = false;
     bool m_closed = false;
-    bool m_olderRunning = false;
     bool m_noMoreOlder = false;
     bool m_sending = false;
     QString m_input;

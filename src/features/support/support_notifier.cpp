@@ -119,7 +119,7 @@ int SupportNotifier::user() const
 
 void SupportNotifier::ensureBuilt()
 {
-    if (m_builds == 0)
+    if (!m_started)
         build(); // runs on by itself; its outcome arrives through changed()
 }
 
@@ -127,34 +127,38 @@ QCoro::Task<> SupportNotifier::build()
 {
     // Only the latest load is applied: an older one that ends after it must not move the
     // counters back.
-    const int load = ++m_builds;
+    m_started = true;
+    const quint64 ticket = m_paging.startFirst();
+    loadingMoreMoved();
     setStatus(Status::Loading);
     const int user = m_local->user();
     if (user == 0) {
+        m_paging.firstApplied(ticket, 0, 0, 0);
         setStatus(Status::Data);
         co_return;
     }
     const QPointer<SupportNotifier> alive(this);
     try {
         Result<SupportPageEntity> result = co_await m_useCases.getSupport->call({user, 0});
-        if (!alive || load != m_builds)
+        if (!alive || !m_paging.current(ticket))
             co_return;
         if (result.hasData()) {
             const SupportPageEntity page = std::move(result).data();
-            m_total = page.total;
-            m_currentPage = page.currentPage;
             appendTickets(page.data);
+            m_paging.firstApplied(ticket, page.currentPage, page.total, m_tickets->count());
             setStatus(Status::Data);
             co_await cacheTickets();
             co_return;
         }
         qCDebug(lcSupport) << "no tickets:" << result.failure()->message();
+        m_paging.failed(ticket);
         setStatus(Status::Data);
         co_return;
     } catch (const std::exception &error) {
-        if (!alive || load != m_builds)
+        if (!alive || !m_paging.current(ticket))
             co_return;
         qCDebug(lcSupport) << "loading the tickets failed:" << error.what();
+        m_paging.failed(ticket);
     }
     setStatus(Status::Error);
 }
@@ -162,22 +166,26 @@ QCoro::Task<> SupportNotifier::build()
 QCoro::Task<bool> SupportNotifier::getAnotherSupports()
 {
     const int user = m_local->user();
-    if (user == 0 || m_loadingMore)
+    if (user == 0)
+        co_return false;
+    const quint64 ticket = m_paging.startNext();
+    if (!ticket)
         co_return false;
     const QPointer<SupportNotifier> alive(this);
-    setLoadingMore(true);
-    Result<SupportPageEntity> result = co_await m_useCases.getSupport->call({user, m_currentPage + 1});
-    if (!alive)
+    loadingMoreMoved();
+    Result<SupportPageEntity> result = co_await m_useCases.getSupport->call({user, m_paging.nextPage()});
+    if (!alive || !m_paging.current(ticket))
         co_return false;
-    setLoadingMore(false);
     if (!result.hasData()) {
         qCDebug(lcSupport) << "no further tickets:" << result.failure()->message();
+        m_paging.failed(ticket);
+        loadingMoreMoved();
         co_return false;
     }
     const SupportPageEntity page = std::move(result).data();
-    m_total = page.total;
-    m_currentPage = page.currentPage;
     appendTickets(page.data);
+    m_paging.nextApplied(ticket, page.data.size(), m_tickets->count(), page.total);
+    loadingMoreMoved();
     Q_EMIT changed();
     co_await cacheTickets();
     co_return true;
@@ -197,7 +205,7 @@ QCoro::Task<bool> SupportNotifier::createSupport(SupportEntity ticket)
     if (!m_ticketIds.contains(stored.id)) {
         m_ticketIds.insert(stored.id);
         m_tickets->prepend({stored});
-        ++m_total;
+        m_paging.grew(1);
     }
     Q_EMIT changed();
     co_await cacheTickets();
@@ -273,17 +281,21 @@ QCoro::Task<SupportNotifier::Older> SupportNotifier::getOlderChats(int ticketId)
     const int oldest = chat ? chat->oldestHeld() : 0;
     if (oldest == 0)
         co_return Older::NoMore;
+    ListPaging *paging = chat->olderPaging();
+    const quint64 ticket = paging->startNext();
+    if (!ticket)
+        co_return Older::Busy;
     const Result<QList<ChatEntity>> result = co_await m_useCases.getOlderChat->call({ticketId, oldest});
-    if (!chat)
+    if (!chat || !paging->current(ticket))
         co_return Older::Failed;
     if (!result.hasData()) {
         qCDebug(lcSupport) << "older messages did not load:" << result.failure()->message();
+        paging->failed(ticket);
         co_return Older::Failed;
     }
-    if (result.data().isEmpty())
-        co_return Older::NoMore;
     chat->merge(result.data());
-    co_return Older::Loaded;
+    paging->nextApplied(ticket, result.data().size(), chat->messages()->count());
+    co_return result.data().isEmpty() ? Older::NoMore : Older::Loaded;
 }
 
 QCoro::Task<bool> SupportNotifier::addChat(ChatEntity message)
@@ -308,11 +320,10 @@ void SupportNotifier::setStatus(Status status)
     Q_EMIT changed();
 }
 
-void SupportNotifier::setLoadingMore(bool loading)
+void SupportNotifier::loadingMoreMoved()
 {
-    if (loading == m_loadingMore)
+    if (m_tickets->loading() == loadingMore())
         return;
-    m_loadingMore = loading;
-    m_tickets->setLoading(loading);
+    m_tickets->setLoading(loadingMore());
     Q_EMIT loadingMoreChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
+#include "core/models/list_paging.h"
 #include "core/usecases/usecase.h"
 #include "features/support/support_records.h"
 
@@ -42,6 +43,9 @@ public:
     // message when none has arrived that way.
     int newestSeen() const;
     int oldestHeld() const;
+    // The paging of older messages: one request at a time; an answer without messages ends it,
+    // a failure stops it until the reader asks again.
+    ListPaging *olderPaging() { return &m_older; }
 
 Q_SIGNALS:
     void loadChanged();
@@ -59,6 +63,7 @@ private:
     int m_seen = 0;
     Load m_load = Load::NotLoaded;
     bool m_polling = false;
+    ListPaging m_older{this, false};
 };
 
 // The operations the notifier calls; none is owned.
@@ -82,17 +87,19 @@ public:
     Q_ENUM(Status)
 
     // What a request for older messages brought.
-    enum class Older { Failed, NoMore, Loaded };
+    enum class Older { Failed, NoMore, Loaded, Busy };
     Q_ENUM(Older)
 
     SupportNotifier(SupportUseCases useCases, SupportLocalDataSource *local, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
     SupportList *tickets() const { return m_tickets; }
-    int total() const { return m_total; }
-    int currentPage() const { return m_currentPage; }
+    int total() const { return m_paging.total(); }
+    int currentPage() const { return m_paging.page(); }
     // A further page of tickets is being fetched.
-    bool loadingMore() const { return m_loadingMore; }
+    bool loadingMore() const { return m_paging.nextInFlight(); }
+    // The paging of the ticket list (the page models ask through it).
+    ListPaging *paging() { return &m_paging; }
     int user() const;
 
     // Starts the one load of the process if it has not started.
@@ -101,7 +108,8 @@ public:
     // publishes an empty list. A call made while an earlier one is on its way supersedes it.
     QCoro::Task<> build();
     // The next page, appended (tickets already held are skipped); the counters move only when
-    // it arrives. Returns whether it arrived; does nothing while a page is on its way.
+    // it arrives. Returns whether it arrived; does nothing while a page is on its way or when
+    // every ticket is held.
     QCoro::Task<bool> getAnotherSupports();
     // Sends the ticket; on success it goes on top of the list. Returns whether it was stored.
     QCoro::Task<bool> createSupport(SupportEntity ticket);
@@ -114,7 +122,7 @@ public:
     // Looks for messages newer than the held ones; nothing for a chat without messages, and
     // nothing while the previous look is on its way.
     QCoro::Task<> getNewChats(int ticketId);
-    // Loads the messages older than the oldest held one.
+    // Loads the messages older than the oldest held one, unless such a load is on its way (Busy).
     QCoro::Task<Older> getOlderChats(int ticketId);
     // Sends a message; on success the stored message joins its ticket's chat.
     QCoro::Task<bool> addChat(ChatEntity message);
@@ -126,7 +134,8 @@ Q_SIGNALS:
 private:
     SupportChat *chatEntry(int ticketId);
     void setStatus(Status status);
-    void setLoadingMore(bool loading);
+    // Tells the list and the page whether a further page is on its way.
+    void loadingMoreMoved();
     // Appends the tickets not held yet.
     void appendTickets(const QList<SupportEntity> &tickets);
     QCoro::Task<> cacheTickets();
@@ -136,9 +145,8 @@ private:
     SupportList *m_tickets;
     QSet<int> m_ticketIds;
     Status m_status = Status::Loading;
-    int m_builds = 0; // loads started; the latest is the one applied
-    bool m_loadingMore = false;
-    int m_total = 0;
-    int m_currentPage = 0;
+    bool m_started = false;
+    // The latest first page is the one applied.
+    ListPaging m_paging{this};
     QHash<int, SupportChat *> m_chats;
 };

@@ -12,16 +12,13 @@ SupportPageModel::SupportPageModel(QObject *parent) : SupportPageModel(supportNo
 {
 }
 
-SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent) : QObject(parent), m_notifier(notifier)
+SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent)
+    : PagedViewModel(parent), m_notifier(notifier)
 {
     connect(notifier, &SupportNotifier::changed, this, &SupportPageModel::viewChanged);
     connect(notifier, &SupportNotifier::loadingMoreChanged, this, &SupportPageModel::loadingMoreChanged);
     notifier->ensureBuilt();
-    m_paging.setHasMore([this] {
-        return !m_closed && m_notifier && m_notifier->status() == SupportNotifier::Status::Data &&
-               !m_notifier->loadingMore() && m_notifier->tickets()->count() < m_notifier->total();
-    });
-    notifier->tickets()->setPaging(&m_paging, [this] { fetchMore(); });
+    pageThrough(notifier->tickets());
 }
 
 SupportPageModel::~SupportPageModel()
@@ -71,39 +68,30 @@ void SupportPageModel::setMessage(const QString &message)
     Q_EMIT formChanged();
 }
 
-void SupportPageModel::scrolled(qreal distanceToEnd)
+PagedList *SupportPageModel::paging() const
 {
-    // Less left below the view than before: the reader moved towards the end.
-    m_paging.scrolledTo(-distanceToEnd);
-    if (distanceToEnd <= fetchDistance)
-        fetchMore();
+    return m_notifier ? m_notifier->paging()->list() : nullptr;
 }
 
-void SupportPageModel::fetchMore()
+bool SupportPageModel::mayAsk() const
 {
-    loadMore();
+    return !m_closed && m_notifier && m_notifier->status() == SupportNotifier::Status::Data;
 }
 
-void SupportPageModel::askedForMore()
+void SupportPageModel::loadNextPage(bool)
 {
-    m_paging.readerAsked();
     loadMore();
 }
 
 QCoro::Task<> SupportPageModel::loadMore()
 {
-    const quint64 ticket = m_paging.start();
-    if (!ticket)
-        co_return;
     const int before = m_notifier->tickets()->count();
     const QPointer<SupportPageModel> alive(this);
     const QPointer<SupportNotifier> notifier = m_notifier;
     co_await m_notifier->getAnotherSupports();
     if (!alive || !notifier || m_closed)
         co_return;
-    const bool grew = notifier->tickets()->count() > before;
-    m_paging.finish(ticket, grew);
-    if (grew)
+    if (notifier->tickets()->count() > before)
         Q_EMIT pageLoaded();
 }
 

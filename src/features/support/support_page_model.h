@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/paged_list.h"
+#include "core/models/paged_view_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@ class SupportNotifier;
 // The support page: which of its three faces to show (placeholders, the tickets, the no-data
 // text), the paging of the ticket list, and the new-ticket form with its checks and its one
 // request at a time.
-class SupportPageModel : public QObject
+class SupportPageModel : public PagedViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,15 +49,6 @@ public:
     QString messageError() const { return m_messageError; }
     bool sending() const { return m_sending; }
 
-    // How close to its end the list may come before the next page is fetched.
-    static constexpr qreal fetchDistance = 50;
-
-    // The list moved: `distanceToEnd` is what is left to scroll. Near the end, fetches more.
-    Q_INVOKABLE void scrolled(qreal distanceToEnd);
-    // The next page, unless every ticket is held, a page is on its way, or the page has closed.
-    Q_INVOKABLE void fetchMore();
-    // The reader asked for more at the end of the list (a key, a wheel turn).
-    Q_INVOKABLE void askedForMore();
     // A fresh form: empty fields, no messages.
     Q_INVOKABLE void openNewTicket();
     // Checks the form and, when both fields hold text, sends the ticket (one at a time).
@@ -75,15 +66,19 @@ Q_SIGNALS:
     void ticketSent();
     void ticketFailed();
 
+protected:
+    PagedList *paging() const override;
+    // Only while the tickets are shown and the page is open.
+    bool mayAsk() const override;
+    void loadNextPage(bool nudgeAfter) override;
+
 private:
     QCoro::Task<> loadMore();
     QCoro::Task<> send(QString name, QString message);
     void setSending(bool sending);
 
     QPointer<SupportNotifier> m_notifier;
-    PagedList m_paging;
     bool m_closed = false;
-    bool m_fetching = false;
     bool m_sending = false;
     QString m_name;
     QString m_message;
