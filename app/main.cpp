@@ -1,6 +1,6 @@
 #include "app/command_line.h"
-#include "app/deep_links.h"
 #include "app/desktop_platform.h"
+#include "app/link_router.h"
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/single_instance.h"

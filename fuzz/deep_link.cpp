@@ -4,7 +4,7 @@
 
 #include "support/fuzz_target.h"
 
-#include "app/deep_links.h"
+#include "app/link_router.h"
 
 namespace {
 void route(const QUrl &link)

@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/paths.h"
-#include "features/support/support_chat_model.h"
+#include "features/support/chat_screen_model.h"
 #include "features/support/support_notifier.h"
 #include "features/support/support_providers.h"
 #include "features/support/support_repository.h"

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/deep_links.h"
+#include "app/link_router.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

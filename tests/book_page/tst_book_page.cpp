@@ -6,7 +6,7 @@
 #include "core/services/paths.h"
 #include "features/book_page/book_loader_model.h"
 #include "features/book_page/book_page_model.h"
-#include "features/book_page/book_qr_code.h"
+#include "features/book_page/qr_code_item.h"
 #include "features/downloads/download_dialog_model.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"

@@ -1,4 +1,4 @@
-#include "app/deep_links.h"
+#include "app/link_router.h"
 #include "app/providers.h"
 #include "core/services/preferences_store.h"
 #include "features/posts/post_notifier.h"

@@ -1,5 +1,5 @@
-#include "app/deep_links.h"
 #include "app/keyboard_handler.h"
+#include "app/link_router.h"
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "core/registry/provider_registry.h"

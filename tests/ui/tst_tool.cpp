@@ -1,4 +1,4 @@
-#include "core/services/tool.h"
+#include "core/services/tool_core.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 

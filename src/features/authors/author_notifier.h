@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/list_paging.h"
+#include "core/models/load_status.h"
 #include "features/authors/author_records.h"
 
 #include <QCoroTask>
@@ -25,8 +26,7 @@ class AuthorNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // None is owned; all must outlive the notifier.
     AuthorNotifier(GetAuthorUseCase *getAuthor, GetOwnBooksUseCase *getOwnBooks,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/list_paging.h"
+#include "core/models/load_status.h"
 #include "core/usecases/load_waiters.h"
 #include "core/usecases/result.h"
 #include "features/books/book_records.h"
@@ -29,8 +30,7 @@ class BookNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // None is owned; all must outlive the notifier.
     BookNotifier(GetBooks *getBooks, GetBooksWithPinned *getBooksWithPinned, BookLocalDataSource *local,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/load_status.h"
 #include "features/my_books/my_book_records.h"
 
 #include <QCoroTask>
@@ -26,8 +27,7 @@ class MyBookNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // None is owned; all must outlive the notifier.
     MyBookNotifier(GetMyBooksUseCase *getBooks, GetMyBooksFilterUseCase *getFiltered, UpdateMyBookUseCase *update,

@@ -6,7 +6,7 @@
 #include "core/services/picture_saver.h"
 #include "core/services/platform_share.h"
 #include "core/services/themes.h"
-#include "core/services/tool.h"
+#include "core/services/tool_core.h"
 #include "features/posts/post_notifier.h"
 #include "features/posts/post_providers.h"
 

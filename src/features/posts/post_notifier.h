@@ -2,6 +2,7 @@
 
 #include "core/models/entity_list_model.h"
 #include "core/models/list_paging.h"
+#include "core/models/load_status.h"
 #include "features/posts/post_records.h"
 #include "features/posts/post_use_cases.h"
 
@@ -23,8 +24,7 @@ class PostNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // Neither is owned; both must outlive the notifier.
     PostNotifier(PostRepository *repository, PostLocalDataSource *local, QObject *parent = nullptr);
@@ -105,8 +105,7 @@ class NewBooksNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // Not owned; must outlive the notifier.
     explicit NewBooksNotifier(PostRepository *repository, QObject *parent = nullptr);

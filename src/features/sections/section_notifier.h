@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/load_status.h"
 #include "core/usecases/load_waiters.h"
 #include "features/sections/section_records.h"
 
@@ -19,8 +20,7 @@ class SectionNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // Neither is owned; both must outlive the notifier.
     SectionNotifier(SectionRepository *repository, SectionLocalDataSource *local, QObject *parent = nullptr);

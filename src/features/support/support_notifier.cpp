@@ -1,5 +1,6 @@
 #include "features/support/support_notifier.h"
 
+#include "core/models/chat_side.h"
 #include "features/support/support_sources.h"
 
 #include <QLoggingCategory>
@@ -29,7 +30,7 @@ QList<ChatList::Role> chatRoles()
         {"chatId", [](const ChatEntity &m) { return QVariant(m.id); }},
         {"message", [](const ChatEntity &m) { return QVariant(m.message); }},
         {"side", [](const ChatEntity &m) { return QVariant(m.side); }},
-        {"own", [](const ChatEntity &m) { return QVariant(m.side == 2); }},
+        {"own", [](const ChatEntity &m) { return QVariant(m.side == ChatSide::kReader); }},
         {"createdAt", [](const ChatEntity &m) { return QVariant(m.createdAt); }},
     };
 }

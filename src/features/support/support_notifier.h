@@ -2,6 +2,7 @@
 
 #include "core/models/entity_list_model.h"
 #include "core/models/list_paging.h"
+#include "core/models/load_status.h"
 #include "core/usecases/usecase.h"
 #include "features/support/support_records.h"
 
@@ -83,8 +84,7 @@ class SupportNotifier : public QObject
 {
     Q_OBJECT
 public:
-    enum class Status { Loading, Data, Error };
-    Q_ENUM(Status)
+    using Status = LoadStatus::Status;
 
     // What a request for older messages brought.
     enum class Older { Failed, NoMore, Loaded, Busy };

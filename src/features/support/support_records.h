@@ -22,7 +22,7 @@ struct SupportEntity {
 struct ChatEntity {
     int id = 0; // on the service; 0 for a message not sent yet
     QString message;
-    int side = 0; // 2: the reader of this installation; anything else: the staff
+    int side = 0; // ChatSide::kReader: the reader of this installation; anything else: the staff
     int supportId = 0;
     QDateTime createdAt;
 };

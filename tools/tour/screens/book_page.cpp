@@ -1,6 +1,6 @@
 #include "../screens.h"
 
-#include "app/deep_links.h"
+#include "app/link_router.h"
 #include "core/json/json_read.h"
 #include "core/network/api_client.h"
 #include "core/network/network_providers.h"

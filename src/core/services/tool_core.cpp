@@ -1,5 +1,6 @@
-#include "core/services/tool.h"
+#include "core/services/tool_core.h"
 
+#include "core/models/chat_side.h"
 #include "core/services/platform_share.h"
 
 #include <QRegularExpression>
@@ -49,8 +50,8 @@ QVariantList ToolCore::linkRuns(const QString &text)
 
 QString ToolCore::linkRichText(const QString &text, int side, bool dark)
 {
-    const QString plain =
-        side == 2 ? QStringLiteral("#F5F5F5") : (dark ? QStringLiteral("white") : QStringLiteral("black"));
+    const QString plain = side == ChatSide::kReader ? QStringLiteral("#F5F5F5")
+                                                    : (dark ? QStringLiteral("white") : QStringLiteral("black"));
     const auto escaped = [](const QString &s) {
         return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     };

@@ -1,4 +1,4 @@
-#include "features/book_page/book_qr_code.h"
+#include "features/book_page/qr_code_item.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/deep_links.h"
+#include "app/link_router.h"
 
 #include "app/providers.h"
 #include "core/registry/provider_registry.h"

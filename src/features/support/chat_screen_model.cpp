@@ -1,5 +1,6 @@
-#include "features/support/support_chat_model.h"
+#include "features/support/chat_screen_model.h"
 
+#include "core/models/chat_side.h"
 #include "features/support/support_providers.h"
 
 namespace {
@@ -142,7 +143,7 @@ QCoro::Task<> ChatScreenModel::deliver(QString text)
     Q_EMIT changed();
     ChatEntity message;
     message.message = text;
-    message.side = 2;
+    message.side = ChatSide::kReader;
     message.supportId = m_ticketId;
     message.createdAt = QDateTime::currentDateTime();
     const QPointer<ChatScreenModel> alive(this);
