@@ -53,6 +53,9 @@ Item {
                 width: parent.width
                 topPadding: 30
                 text: qsTr("هیچ کتێبێک نەدۆزرایەوە")
+                // Read out as it appears.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 color: Theme.black
                 font.family: Theme.fontFamily
                 font.pixelSize: 18
@@ -90,6 +93,8 @@ Item {
                         cover: model.cover
                         sectionId: model.sectionId
                         sectionName: model.sectionName
+                        authorName: model.authorName
+                        pageNumber: model.pageNumber
                     }
                 }
                 // While a further page loads.

@@ -63,6 +63,7 @@ Popup {
             visible: work.phase !== DownloadDialogModel.Done
 
             Text {
+                id: status
                 objectName: "downloadStatus"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -85,6 +86,8 @@ Popup {
                     anchors.centerIn: parent
                     visible: !work.indeterminate
                     text: work.percent + "%"
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: status.text + " " + text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -120,14 +123,20 @@ Popup {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("کتێبەکە دابەزێندرا")
+                // Read out as the download ends.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 color: Theme.black
                 font.family: Theme.fontFamily
                 font.pixelSize: 18
                 wrapMode: Text.Wrap
             }
             BookActionButton {
+                id: okButton
                 objectName: "downloadOk"
                 anchors.horizontalCenter: parent.horizontalCenter
+                // The keyboard lands here once the book is down.
+                onVisibleChanged: if (visible) forceActiveFocus(Qt.TabFocusReason)
                 text: qsTr("باشە")
                 iconName: "check-mark.svg"
                 onClicked: dialog.close()

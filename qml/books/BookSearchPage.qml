@@ -9,6 +9,8 @@ import Tovrel
 Rectangle {
     id: page
     objectName: "bookSearchPage"
+    // The keyboard starts in the search field.
+    readonly property Item firstFocus: field
     property int sectionId
     readonly property alias model: vm
     color: Theme.background
@@ -57,6 +59,7 @@ Rectangle {
                     width: vm.searchFieldWidth > 0 ? vm.searchFieldWidth : toolbar.width - searchButton.width - toolbar.spacing
                     height: 46
                     placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+                    Accessible.name: placeholderText
                     // The field is light in both themes.
                     placeholderTextColor: Qt.alpha(Theme.schemeOnSecondary, 0.5)
                     color: Theme.schemeOnSecondary
@@ -71,6 +74,10 @@ Rectangle {
                         border.width: 1
                     }
                     onAccepted: vm.search(text)
+                    Shortcut {
+                        sequence: StandardKey.Find
+                        onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
+                    }
                 }
                 AbstractButton {
                     id: searchButton
@@ -79,6 +86,9 @@ Rectangle {
                     height: 46
                     padding: 11
                     hoverEnabled: true
+                    Accessible.name: qsTr("گەڕان")
+                    Keys.onReturnPressed: searchButton.clicked()
+                    FocusRing { showing: searchButton.visualFocus; radius: 12 }
                     background: Rectangle {
                         radius: 12
                         color: Theme.primary
@@ -119,6 +129,9 @@ Rectangle {
         Text {
             objectName: "searchNoBooks"
             text: qsTr("هیچ کتێبێک نەدۆزرایەوە")
+            // Read out as it appears.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 18
@@ -157,6 +170,8 @@ Rectangle {
                         cover: model.cover
                         sectionId: model.sectionId
                         sectionName: model.sectionName
+                        authorName: model.authorName
+                        pageNumber: model.pageNumber
                     }
                 }
                 // While the next page of results loads.

@@ -112,6 +112,9 @@ Rectangle {
                 padding: 11
                 anchors.verticalCenter: parent.verticalCenter
                 hoverEnabled: true
+                Accessible.name: qsTr("فلتەرکردن")
+                Keys.onReturnPressed: filterButton.clicked()
+                FocusRing { showing: filterButton.visualFocus; radius: 12 }
                 background: Rectangle {
                     radius: 12
                     color: Theme.primary
@@ -185,6 +188,9 @@ Rectangle {
                     width: parent.width
                     topPadding: 30
                     text: qsTr("هیچ کتێبێک نیە")
+                    // Read out as it appears.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
@@ -209,6 +215,8 @@ Rectangle {
                             cover: model.cover
                             sectionId: model.sectionId
                             sectionName: model.sectionName
+                            authorName: model.authorName
+                            pageNumber: model.pageNumber
                         }
                     }
                     // While the next page loads.
@@ -226,6 +234,7 @@ Rectangle {
     Popup {
         id: filterSheet
         objectName: "filterSheet"
+        Component.onCompleted: Tool.keepSheet(filterSheet)
         parent: Overlay.overlay
         modal: true
         dim: true

@@ -14,7 +14,8 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
-    closePolicy: Popup.NoAutoClose
+    // Escape closes it (the shell handles the key); a press outside does not.
+    closePolicy: Popup.CloseOnEscape
     enter: null
     exit: null
     background: Rectangle { color: "black" }
@@ -29,6 +30,7 @@ Popup {
             anchors.right: parent.right
             anchors.margins: 8
             iconName: "close.svg"
+            tip: qsTr("داخستن")
             color: "white"
             size: 40
             onClicked: dialog.close()

@@ -213,6 +213,11 @@ Item {
             font.pixelSize: 15
             color: Theme.black
             placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+            Accessible.name: placeholderText
+            Shortcut {
+                sequence: StandardKey.Find
+                onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
+            }
             placeholderTextColor: Theme.primary
             horizontalAlignment: Text.AlignLeft
             leftPadding: Lang.rtl ? 16 : 44
@@ -244,6 +249,9 @@ Item {
             width: 50
             height: 50
             onClicked: page.openFilter()
+            Accessible.name: qsTr("فلتەرکردن")
+            Keys.onReturnPressed: filterButton.clicked()
+            FocusRing { showing: filterButton.visualFocus; radius: 23 }
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary
@@ -263,6 +271,7 @@ Item {
     Drawer {
         id: filterSheet
         objectName: "myBookFilterSheet"
+        Component.onCompleted: Tool.keepSheet(filterSheet)
         edge: Qt.BottomEdge
         parent: Overlay.overlay
         width: parent ? parent.width : 0

@@ -174,6 +174,7 @@ Rectangle {
 
     // The shell takes every press of Escape before any page sees it; the reader closes when
     // Escape is let go (the search bar first, when it is open).
+    readonly property bool handlesEscape: true
     Keys.onReleased: function (event) {
         if (event.key !== Qt.Key_Escape || event.isAutoRepeat)
             return
@@ -272,6 +273,8 @@ Rectangle {
                     color: Theme.black
                     text: String(vm.currentPage + 1)
                     placeholderText: qsTr("ژمارەی لاپەڕەکە لێبدە")
+                    Accessible.name: qsTr("بڕۆ بۆ لاپەڕەی")
+                    Accessible.description: pageCounter.Accessible.name
                     inputMethodHints: Qt.ImhDigitsOnly
                     selectByMouse: true
                     background: Rectangle {
@@ -297,8 +300,12 @@ Rectangle {
                     }
                 }
                 Text {
+                    id: pageCounter
                     anchors.verticalCenter: parent.verticalCenter
                     text: "/ " + vm.pageCount
+                    // The page shown, as a screen reader reads it.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr("لاپەڕەی %1 لە %2").arg(vm.currentPage + 1).arg(vm.pageCount)
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -421,6 +428,7 @@ Rectangle {
                     font.pixelSize: 14
                     color: Theme.black
                     placeholderText: qsTr("گەڕان لە کتێبەکەدا")
+                    Accessible.name: placeholderText
                     placeholderTextColor: Theme.primary
                     horizontalAlignment: Text.AlignLeft
                     selectByMouse: true
@@ -671,6 +679,7 @@ Rectangle {
                 font.pixelSize: 14
                 color: Theme.black
                 placeholderText: qsTr("تێبینی (ئارەزوومەندانە)")
+                Accessible.name: placeholderText
                 horizontalAlignment: Text.AlignLeft
                 onAccepted: addButton.clicked()
             }
@@ -830,6 +839,12 @@ Rectangle {
         property color tint
         width: Math.min(320, page.width - 40)
         height: 44
+        Accessible.name: label
+        Keys.onReturnPressed: wide.clicked()
+        FocusRing {
+            showing: wide.visualFocus
+            radius: 22
+        }
         background: Rectangle {
             radius: 22
             color: "transparent"

@@ -18,8 +18,12 @@ Item {
     ]
     readonly property int selected: Providers.pageIndex.value
 
-    // Escape is consumed for as long as the shell exists.
-    KeyboardHandler {}
+    // Escape is consumed for as long as the shell exists; as it is let go, it closes the
+    // topmost dialog or goes back a page.
+    KeyboardHandler {
+        id: keys
+        onEscapeReleased: if (Tool.escape()) keys.takeEscape()
+    }
 
     Connections {
         target: Links
@@ -72,6 +76,7 @@ Item {
         Row {
             anchors.fill: parent
             Repeater {
+                id: tabItems
                 model: shell.tabs
                 delegate: ItemCard {
                     required property var modelData
@@ -109,6 +114,25 @@ Item {
         objectName: "tabItem" + itemIndex
         text: qsTr(labelKey)
         onClicked: Providers.pageIndex.value = itemIndex
+
+        // A tab to a screen reader; the arrows move along the bar in the reading direction.
+        Accessible.role: Accessible.PageTab
+        Accessible.checkable: true
+        Accessible.checked: current
+        Keys.onReturnPressed: item.clicked()
+        Keys.onEnterPressed: item.clicked()
+        Keys.onRightPressed: item.focusTab(Lang.rtl ? itemIndex - 1 : itemIndex + 1)
+        Keys.onLeftPressed: item.focusTab(Lang.rtl ? itemIndex + 1 : itemIndex - 1)
+        function focusTab(index: int) {
+            const next = tabItems.itemAt((index + shell.tabs.length) % shell.tabs.length)
+            if (next)
+                next.forceActiveFocus(Qt.TabFocusReason)
+        }
+        FocusRing {
+            margin: -2
+            showing: item.visualFocus
+            radius: 8
+        }
 
         background: Rectangle {
             color: Theme.primary

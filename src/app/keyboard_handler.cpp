@@ -32,5 +32,15 @@ bool KeyboardHandler::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
         return handleKeyEvent(static_cast<QKeyEvent *>(event));
+    // A window passes its key events on to its items, and the filter sees them again there:
+    // the release is told once, as the window receives it.
+    if (event->type() == QEvent::KeyRelease && watched->isWindowType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            m_escapeTaken = false;
+            Q_EMIT escapeReleased();
+            return m_escapeTaken;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
