@@ -346,6 +346,13 @@ Item {
         property color tint
         width: parent ? parent.width : 0
         height: 24 + 20
+        Accessible.name: qsTr(label)
+        Keys.onReturnPressed: row.clicked()
+        Keys.onEnterPressed: row.clicked()
+        FocusRing {
+            showing: row.visualFocus
+            margin: 0
+        }
         background: Rectangle {
             color: Theme.primary
             radius: 8
