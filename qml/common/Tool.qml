@@ -62,7 +62,7 @@ QtObject {
     // press outside close it (a dialog that waits for its work, like a running download or the
     // loading dialog, stays), else goes back a page, unless the page answers Escape itself
     // (`handlesEscape`) or a popup of a page's own is open. True when the key was used.
-    function escape() {
+    function useEscape() {
         const open = _dialogs.length > 0 ? _dialogs[_dialogs.length - 1]
                    : _sheets.length > 0 ? _sheets[_sheets.length - 1] : null
         if (open) {

@@ -22,7 +22,7 @@ Item {
     // topmost dialog or goes back a page.
     KeyboardHandler {
         id: keys
-        onEscapeReleased: if (Tool.escape()) keys.takeEscape()
+        onEscapeReleased: if (Tool.useEscape()) keys.takeEscape()
     }
 
     Connections {

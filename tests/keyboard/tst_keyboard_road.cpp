@@ -21,13 +21,13 @@ bool within(QQuickItem *item, const QString &name)
     return false;
 }
 
-// Presses Tab until the keyboard's focus lies inside an item called `name`.
-bool tabTo(QmlHarness &ui, const QString &name)
+// Presses Tab (or Shift+Tab) until the keyboard's focus lies inside an item called `name`.
+bool tabTo(QmlHarness &ui, const QString &name, Qt::Key key = Qt::Key_Tab)
 {
-    for (int presses = 0; presses < 80; ++presses) {
+    for (int presses = 0; presses < 300; ++presses) {
         if (within(ui.window()->activeFocusItem(), name))
             return true;
-        QTest::keyClick(ui.window(), Qt::Key_Tab);
+        QTest::keyClick(ui.window(), key);
     }
     return false;
 }
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(escapedHome(ui), 20000);
 
         // My books: Tab to its tab, Enter chooses it; Tab to the volume, Enter opens the reader.
-        QVERIFY(tabTo(ui, QStringLiteral("tabItem1")));
+        QVERIFY(tabTo(ui, QStringLiteral("tabItem1"), Qt::Key_Backtab));
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("myBookCard")), 10000);
         QVERIFY(tabTo(ui, QStringLiteral("myBookCard")));

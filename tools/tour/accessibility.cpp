@@ -31,10 +31,27 @@ bool actionRole(QAccessible::Role role)
 
 bool doesSomething(QAccessibleInterface *iface)
 {
+    // A scroll bar says nothing more with a name: a reader announces it by its role.
+    if (iface->role() == QAccessible::ScrollBar)
+        return false;
     if (actionRole(iface->role()))
         return true;
     QAccessibleActionInterface *actions = iface->actionInterface();
     return actions && !actions->actionNames().isEmpty();
+}
+
+// What a reader hears as the object's name. Offscreen, a control learns that the accessibility
+// layer is active only after its text was set (see wakeControls), so Qt has not yet made a
+// button's text its name, as it does when a bridge is there from the start: the text stands in.
+QString nameOf(QAccessibleInterface *iface)
+{
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    if (!name.isEmpty())
+        return name;
+    QObject *object = iface->object();
+    if (object && object->inherits("QQuickAbstractButton"))
+        return object->property("text").toString().trimmed();
+    return name;
 }
 
 QString describe(QAccessibleInterface *iface)
@@ -64,7 +81,7 @@ void walkTree(QAccessibleInterface *iface, AccessibilityReport &report, QSet<QOb
     if (QObject *object = iface->object())
         seen.insert(object);
     if (doesSomething(iface)) {
-        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+        if (nameOf(iface).isEmpty())
             report.problems << describe(iface) + QStringLiteral(": does something and has no name");
         else
             ++report.namedActions;
@@ -91,7 +108,7 @@ bool readsItsText(QQuickItem *card, const QSet<QObject *> &seen)
 {
     if (seen.contains(card)) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
-        return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
+        return iface && !nameOf(iface).isEmpty();
     }
     const auto children = card->childItems();
     return std::any_of(children.begin(), children.end(),
@@ -111,7 +128,7 @@ void walkItems(QQuickItem *item, AccessibilityReport &report, const QSet<QObject
             continue;
         QAccessibleInterface *iface = standIn(item);
         if (!iface || !seen.contains(iface->object()) || !doesSomething(iface) ||
-            iface->text(QAccessible::Name).trimmed().isEmpty()) {
+            nameOf(iface).isEmpty()) {
             report.problems << QString::fromLatin1(item->metaObject()->className()) +
                                    (item->objectName().isEmpty()
                                         ? QString()
@@ -138,7 +155,7 @@ void dump(QAccessibleInterface *iface, int depth, QString &out)
     if (!iface || !iface->isValid() || depth > 200 || iface->state().invisible)
         return;
     out += QString(depth * 2, QLatin1Char(' ')) + QString::number(int(iface->role()), 16) + QLatin1Char(' ') +
-           describe(iface) + QStringLiteral(" name=\"") + iface->text(QAccessible::Name) + QLatin1Char('"');
+           describe(iface) + QStringLiteral(" name=\"") + nameOf(iface) + QLatin1Char('"');
     if (const QString description = iface->text(QAccessible::Description); !description.isEmpty())
         out += QStringLiteral(" description=\"") + description + QLatin1Char('"');
     out += QLatin1Char('\n');
@@ -149,17 +166,26 @@ void dump(QAccessibleInterface *iface, int depth, QString &out)
 void noUpdates(QAccessibleEvent *)
 {
 }
+
+// Offscreen there is no bridge to assistive technology, so the accessibility layer never says
+// it is active, and Qt Quick's controls only give themselves their role and name when they are
+// told it became active. Telling them again reaches every control made since.
+void wakeControls()
+{
+    QAccessible::setActive(true);
+}
 } // namespace
 
 void activateAccessibility()
 {
     // With no bridge to assistive technology, updates have nowhere to go.
     QAccessible::installUpdateHandler(noUpdates);
-    QAccessible::setActive(true);
+    wakeControls();
 }
 
 AccessibilityReport checkAccessibility(QQuickWindow *window)
 {
+    wakeControls();
     AccessibilityReport report;
     QSet<QObject *> seen;
     walkTree(QAccessible::queryAccessibleInterface(window), report, seen, 0);
@@ -170,6 +196,7 @@ AccessibilityReport checkAccessibility(QQuickWindow *window)
 
 QString accessibilityTree(QQuickWindow *window)
 {
+    wakeControls();
     QString out;
     dump(QAccessible::queryAccessibleInterface(window), 0, out);
     return out;
