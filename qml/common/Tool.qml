@@ -189,11 +189,12 @@ QtObject {
         const top = window && window.contentItem ? window.contentItem.parent : null
         if (!top)
             return false
-        for (const layer of top.children) {
+        for (let i = 0; i < top.children.length; ++i) {
+            const layer = top.children[i]
             if (layer === window.contentItem)
                 continue
-            for (const popup of layer.children) {
-                if (popup.visible)
+            for (let j = 0; j < layer.children.length; ++j) {
+                if (layer.children[j].visible)
                     return true
             }
         }

@@ -14,8 +14,8 @@ QString focusScript(const QString &pick)
     const pick = %1
     function find(item) {
         if (item.visible && pick(item)) return item
-        for (const child of item.children) {
-            const found = find(child)
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i])
             if (found) return found
         }
         return null
