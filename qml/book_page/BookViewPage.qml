@@ -169,7 +169,6 @@ Rectangle {
                     spacing: 8
                     y: 2
                     Repeater {
-                        id: chipRepeater
                         model: vm.volumeLabels
                         Rectangle {
                             id: chip
@@ -205,13 +204,13 @@ Rectangle {
                             }
                             function moveBy(step: int) {
                                 const next = Math.max(0, Math.min(vm.volumeLabels.length - 1, index + step))
+                                if (next === index)
+                                    return
                                 vm.select(next)
-                                const other = chipRepeater.itemAt(next)
+                                // The chips stand one after the other in the keyboard's order.
+                                const other = chipPress.nextItemInFocusChain(step > 0)
                                 if (other)
-                                    other.takeFocus()
-                            }
-                            function takeFocus() {
-                                chipPress.forceActiveFocus(Qt.TabFocusReason)
+                                    other.forceActiveFocus(Qt.TabFocusReason)
                             }
                         }
                     }

@@ -63,7 +63,6 @@ Popup {
             visible: work.phase !== DownloadDialogModel.Done
 
             Text {
-                id: status
                 objectName: "downloadStatus"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -87,7 +86,7 @@ Popup {
                     visible: !work.indeterminate
                     text: work.percent + "%"
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: status.text + " " + text
+                    Accessible.name: qsTr("داگرتن") + " " + text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -132,7 +131,6 @@ Popup {
                 wrapMode: Text.Wrap
             }
             BookActionButton {
-                id: okButton
                 objectName: "downloadOk"
                 anchors.horizontalCenter: parent.horizontalCenter
                 // The keyboard lands here once the book is down.

@@ -41,8 +41,8 @@ Item {
     }
     PressArea {
         ringMargin: 0
-        name: [card.name, card.authorName, card.pageNumber > 0 ? qsTr("%1 لاپەڕە").arg(card.pageNumber) : ""]
-            .filter(t => t !== "").join(", ")
+        name: Tool.spoken(card.name, card.authorName,
+                           card.pageNumber > 0 ? qsTr("%1 لاپەڕە").arg(card.pageNumber) : "")
         onActivated: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
     }
 }

@@ -75,7 +75,7 @@ Rectangle {
                     }
                     onAccepted: vm.search(text)
                     Shortcut {
-                        sequence: StandardKey.Find
+                        sequence: "Ctrl+F"
                         onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
                     }
                 }

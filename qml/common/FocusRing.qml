@@ -22,7 +22,7 @@ Item {
         radius: ring.radius + ring.margin
         color: "transparent"
         border.width: 3
-        border.color: Theme.isDark ? "#ffd166" : Theme.primary
+        border.color: Theme.isDark ? "#ffd166" : Qt.darker(Theme.primary, 1.8)
     }
     Rectangle {
         anchors.fill: parent

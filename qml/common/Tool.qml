@@ -117,6 +117,16 @@ QtObject {
         }
     }
 
+    // The parts given that are not empty, one after the other: what a screen reader says of a card.
+    function spoken(first, second, third, fourth) {
+        const parts = []
+        for (const part of [first, second, third, fourth]) {
+            if (part !== undefined && part !== "")
+                parts.push(part)
+        }
+        return parts.join(", ")
+    }
+
     function showSnackBar(text) {
         if (snackBar)
             snackBar.show(text)

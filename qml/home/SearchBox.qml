@@ -9,7 +9,7 @@ Item {
 
     // Ctrl+F opens the search, as the box does.
     Shortcut {
-        sequence: StandardKey.Find
+        sequence: "Ctrl+F"
         enabled: box.visible
         onActivated: box.tapped()
     }

@@ -215,7 +215,7 @@ Item {
             placeholderText: qsTr("گەڕان بۆ کتێبەکان")
             Accessible.name: placeholderText
             Shortcut {
-                sequence: StandardKey.Find
+                sequence: "Ctrl+F"
                 onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
             }
             placeholderTextColor: Theme.primary

@@ -24,8 +24,8 @@ Item {
     // Enter or Space opens the volume; a screen reader hears what the card shows.
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: [card.name, card.labelled(qsTr("نووسەر"), card.authorName), card.volumeText,
-                      card.labelled(qsTr("بابەت"), card.sectionName)].join(", ")
+    Accessible.name: Tool.spoken(card.name, card.labelled(qsTr("نووسەر"), card.authorName), card.volumeText,
+                      card.labelled(qsTr("بابەت"), card.sectionName))
     Accessible.description: card.isRead ? qsTr("خوێندراوەکان") : ""
     Accessible.onPressAction: card.opened()
     Keys.onReturnPressed: card.opened()

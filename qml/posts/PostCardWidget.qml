@@ -21,8 +21,7 @@ Item {
         return line.length > 120 ? line.substring(0, 120) + "…" : line
     }
     Accessible.role: Accessible.Grouping
-    Accessible.name: [firstLine, qsTr("%1 بینەر").arg(m.views), qsTr("%1 ڕیاکت").arg(m.react)]
-        .filter(t => t !== "").join(", ")
+    Accessible.name: Tool.spoken(firstLine, qsTr("%1 بینەر").arg(m.views), qsTr("%1 ڕیاکت").arg(m.react))
 
     PostCardModel {
         id: m

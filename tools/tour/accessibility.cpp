@@ -127,8 +127,7 @@ void walkItems(QQuickItem *item, AccessibilityReport &report, const QSet<QObject
         if (!child->inherits("QQuickTapHandler") || !child->property("enabled").toBool())
             continue;
         QAccessibleInterface *iface = standIn(item);
-        if (!iface || !seen.contains(iface->object()) || !doesSomething(iface) ||
-            nameOf(iface).isEmpty()) {
+        if (!iface || !seen.contains(iface->object()) || !doesSomething(iface) || nameOf(iface).isEmpty()) {
             report.problems << QString::fromLatin1(item->metaObject()->className()) +
                                    (item->objectName().isEmpty()
                                         ? QString()
