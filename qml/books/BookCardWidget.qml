@@ -40,6 +40,8 @@ Item {
         elide: Text.ElideRight
     }
     PressArea {
+        // The list's own grid moves the focus with the arrows.
+        arrowKeys: false
         ringMargin: 0
         name: Tool.spoken(card.name, card.authorName,
                            card.pageNumber > 0 ? qsTr("%1 لاپەڕە").arg(card.pageNumber) : "")

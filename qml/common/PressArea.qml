@@ -14,6 +14,8 @@ Item {
     property real radius: 8
     property real ringMargin: 3
     property bool pointingHand: true
+    // The arrows move to the nearest control that way (cards in a grid or a row).
+    property bool arrowKeys: true
     signal activated()
 
     anchors.fill: parent
@@ -29,6 +31,14 @@ Item {
     Keys.onReturnPressed: area.activated()
     Keys.onEnterPressed: area.activated()
     Keys.onSpacePressed: area.activated()
+    Keys.onPressed: (event) => {
+        if (!area.arrowKeys)
+            return
+        const dx = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1 : 0
+        const dy = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1 : 0
+        if ((dx !== 0 || dy !== 0) && Tool.focusToward(area, dx, dy))
+            event.accepted = true
+    }
 
     TapHandler {
         onTapped: area.activated()

@@ -94,6 +94,38 @@ QtObject {
         })
     }
 
+    // Moves the keyboard's focus from `item` to the nearest control that lies the way of the
+    // arrow (dx, dy: -1, 0 or 1), among the controls near it in the keyboard's order: the arrows
+    // of a grid of cards. False when there is none that way.
+    function focusToward(item, dx, dy) {
+        if (!item)
+            return false
+        const from = item.mapToItem(null, item.width / 2, item.height / 2)
+        let best = null
+        let bestScore = Infinity
+        for (const forward of [true, false]) {
+            let next = item
+            for (let i = 0; i < 60; ++i) {
+                next = next.nextItemInFocusChain(forward)
+                if (!next || next === item)
+                    break
+                const to = next.mapToItem(null, next.width / 2, next.height / 2)
+                const along = (to.x - from.x) * dx + (to.y - from.y) * dy
+                const across = Math.abs((to.x - from.x) * dy) + Math.abs((to.y - from.y) * dx)
+                if (along <= 4 || across > along * 2)
+                    continue
+                const score = along + 2 * across
+                if (score < bestScore) {
+                    best = next
+                    bestScore = score
+                }
+            }
+        }
+        if (best)
+            best.forceActiveFocus(Qt.TabFocusReason)
+        return best !== null
+    }
+
     // Scrolls the nearest view around the item with the keyboard's focus so that it shows; a
     // list that pages asks for more as the focus nears its end, as it does when scrolled.
     function revealFocus(item) {

@@ -73,6 +73,14 @@ private Q_SLOTS:
         // Home: Tab to a section card, Enter opens its books.
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("sectionCard")), 10000);
         QVERIFY(tabTo(ui, QStringLiteral("sectionCard")));
+        // The arrows move down the grid of cards and back.
+        QQuickItem *first = ui.window()->activeFocusItem();
+        QTest::keyClick(ui.window(), Qt::Key_Down);
+        QVERIFY(ui.window()->activeFocusItem() != first);
+        QVERIFY(within(ui.window()->activeFocusItem(), QStringLiteral("sectionCard")));
+        QVERIFY(ui.window()->activeFocusItem()->mapToScene({}).y() > first->mapToScene({}).y());
+        QTest::keyClick(ui.window(), Qt::Key_Up);
+        QCOMPARE(ui.window()->activeFocusItem(), first);
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QTRY_COMPARE(shownPage(ui), QStringLiteral("booksPage"));
 
