@@ -16,6 +16,9 @@ ApplicationWindow {
     LayoutMirroring.enabled: Lang.rtl
     LayoutMirroring.childrenInherit: true
 
+    // What the keyboard moves to comes into view.
+    onActiveFocusItemChanged: Tool.revealFocus(activeFocusItem)
+
     StackView {
         id: stack
         anchors.fill: parent

@@ -10,6 +10,18 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
     background: Item {}
+    // A tab to a screen reader; Enter chooses it, the arrows move to the other tab.
+    Accessible.role: Accessible.PageTab
+    Accessible.checkable: true
+    Accessible.checked: tab.selected
+    Keys.onReturnPressed: tab.clicked()
+    Keys.onEnterPressed: tab.clicked()
+    Keys.onRightPressed: tab.nextItemInFocusChain(!Lang.rtl).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onLeftPressed: tab.nextItemInFocusChain(Lang.rtl).forceActiveFocus(Qt.TabFocusReason)
+    FocusRing {
+        showing: tab.visualFocus
+        margin: 0
+    }
     contentItem: Column {
         spacing: 5
         Text {

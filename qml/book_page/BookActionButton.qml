@@ -18,6 +18,13 @@ AbstractButton {
     bottomPadding: 0
     hoverEnabled: true
     opacity: enabled ? 1 : 0.45
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+
+    FocusRing {
+        showing: button.visualFocus
+        radius: 22
+    }
 
     background: Rectangle {
         radius: 22

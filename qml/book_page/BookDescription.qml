@@ -30,11 +30,10 @@ Column {
         font.family: Theme.fontFamily
         font.pixelSize: 15
         font.bold: true
-        TapHandler {
-            onTapped: block.expanded = !block.expanded
-        }
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
+        PressArea {
+            name: parent.text
+            radius: 4
+            onActivated: block.expanded = !block.expanded
         }
     }
     Item {

@@ -35,13 +35,13 @@ Column {
             font.pixelSize: 16
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            TapHandler {
+            PressArea {
                 enabled: line.link
-                onTapped: line.tapped()
-            }
-            HoverHandler {
-                enabled: line.link
-                cursorShape: Qt.PointingHandCursor
+                visible: enabled
+                role: Accessible.Link
+                name: line.label + ": " + line.value
+                radius: 4
+                onActivated: line.tapped()
             }
         }
     }

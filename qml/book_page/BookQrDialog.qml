@@ -63,6 +63,8 @@ Popup {
                 height: width
                 text: dialog.link
                 color: Theme.primary
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("کۆدی QR") + ": " + dialog.link
             }
             Text {
                 anchors.top: code.bottom

@@ -76,11 +76,15 @@ Rectangle {
                     width: 140
                     height: 220
                     source: vm.cover
-                    TapHandler {
-                        onTapped: if (vm.downloaded) vm.read()
-                    }
-                    HoverHandler {
-                        cursorShape: vm.downloaded ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: vm.name
+                    // Once the book is here, the cover opens it.
+                    PressArea {
+                        enabled: vm.downloaded
+                        visible: enabled
+                        name: qsTr("خوێندنەوە")
+                        description: vm.name
+                        onActivated: vm.read()
                     }
                 }
                 BackButton {
@@ -119,8 +123,10 @@ Rectangle {
                     spacing: 4
                     Repeater {
                         model: [
-                            { icon: "download.svg", value: vm.downloadNumber, name: "bookPageDownloads" },
-                            { icon: "network.svg", value: vm.onlineViews, name: "bookPageViews" }
+                            { icon: "download.svg", value: vm.downloadNumber, name: "bookPageDownloads",
+                              label: qsTr("داگرتن") },
+                            { icon: "network.svg", value: vm.onlineViews, name: "bookPageViews",
+                              label: qsTr("ژمارەی خوێندنەوەی ئۆنلاین") }
                         ]
                         Row {
                             id: counter
@@ -136,6 +142,7 @@ Rectangle {
                                 objectName: counter.modelData.name
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: counter.modelData.value
+                                Accessible.name: counter.modelData.label + ": " + counter.modelData.value
                                 color: Theme.black
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 15
@@ -184,11 +191,26 @@ Rectangle {
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 15
                             }
-                            TapHandler {
-                                onTapped: vm.select(chip.index)
+                            // One of a group: the arrows move between the volumes.
+                            PressArea {
+                                id: chipPress
+                                role: Accessible.RadioButton
+                                checked: chip.chosen
+                                radius: 18
+                                name: chip.modelData
+                                onActivated: vm.select(chip.index)
+                                Keys.onRightPressed: chip.moveBy(Lang.rtl ? -1 : 1)
+                                Keys.onLeftPressed: chip.moveBy(Lang.rtl ? 1 : -1)
                             }
-                            HoverHandler {
-                                cursorShape: Qt.PointingHandCursor
+                            function moveBy(step: int) {
+                                const next = Math.max(0, Math.min(vm.volumeLabels.length - 1, index + step))
+                                if (next === index)
+                                    return
+                                vm.select(next)
+                                // The chips stand one after the other in the keyboard's order.
+                                const other = chipPress.nextItemInFocusChain(step > 0)
+                                if (other)
+                                    other.forceActiveFocus(Qt.TabFocusReason)
                             }
                         }
                     }
@@ -295,6 +317,7 @@ Rectangle {
             objectName: "copyLinkButton"
             anchors.verticalCenter: parent.verticalCenter
             iconName: "post-link.svg"
+            tip: qsTr("کۆپی لینک")
             size: 26
             enabled: vm.hasLink
             opacity: enabled ? 1 : 0.4
@@ -304,6 +327,7 @@ Rectangle {
             objectName: "qrButton"
             anchors.verticalCenter: parent.verticalCenter
             iconName: "qr.svg"
+            tip: qsTr("کۆدی QR")
             size: 26
             enabled: vm.hasLink
             opacity: enabled ? 1 : 0.4

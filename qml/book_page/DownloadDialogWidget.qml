@@ -85,6 +85,8 @@ Popup {
                     anchors.centerIn: parent
                     visible: !work.indeterminate
                     text: work.percent + "%"
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: qsTr("داگرتن") + " " + text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -120,6 +122,9 @@ Popup {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("کتێبەکە دابەزێندرا")
+                // Read out as the download ends.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 color: Theme.black
                 font.family: Theme.fontFamily
                 font.pixelSize: 18
@@ -128,6 +133,8 @@ Popup {
             BookActionButton {
                 objectName: "downloadOk"
                 anchors.horizontalCenter: parent.horizontalCenter
+                // The keyboard lands here once the book is down.
+                onVisibleChanged: if (visible) forceActiveFocus(Qt.TabFocusReason)
                 text: qsTr("باشە")
                 iconName: "check-mark.svg"
                 onClicked: dialog.close()

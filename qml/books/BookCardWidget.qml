@@ -2,7 +2,7 @@ import QtQuick
 import Tovrel
 
 // A book in a grid: the cover and, under it, the name on at most two lines.
-// A tap opens the book.
+// A tap, Enter or Space opens the book; a screen reader hears its title, author and pages.
 Item {
     id: card
     objectName: "bookCard"
@@ -11,6 +11,8 @@ Item {
     property url cover
     property int sectionId
     property string sectionName
+    property string authorName
+    property int pageNumber
 
     width: 110
     height: 200
@@ -37,10 +39,12 @@ Item {
         maximumLineCount: 2
         elide: Text.ElideRight
     }
-    TapHandler {
-        onTapped: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
-    }
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    PressArea {
+        // The list's own grid moves the focus with the arrows.
+        arrowKeys: false
+        ringMargin: 0
+        name: Tool.spoken(card.name, card.authorName,
+                           card.pageNumber > 0 ? qsTr("%1 لاپەڕە").arg(card.pageNumber) : "")
+        onActivated: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
     }
 }

@@ -83,6 +83,8 @@ Item {
                     opacity: apply.down ? 0.8 : 1
                 }
                 onClicked: sheet.applied(draft)
+                Keys.onReturnPressed: apply.clicked()
+                FocusRing { showing: apply.visualFocus; radius: 12 }
             }
         }
     }
@@ -94,6 +96,8 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: 15
         spacing: 6
+        Keys.onReturnPressed: { option.toggle(); option.toggled() }
+        FocusRing { showing: option.visualFocus; margin: 0 }
         indicator: Rectangle {
             implicitWidth: 22
             implicitHeight: 22

@@ -69,6 +69,9 @@ PagedFlickable {
                 width: parent.width
                 topPadding: 30
                 text: area.noBooksText
+                // Read out as it appears.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 color: Theme.black
                 font.family: Theme.fontFamily
                 font.pixelSize: 18
@@ -94,6 +97,8 @@ PagedFlickable {
                         cover: model.cover
                         sectionId: model.sectionId
                         sectionName: model.sectionName
+                        authorName: model.authorName
+                        pageNumber: model.pageNumber
                     }
                 }
                 // While a further page loads.

@@ -9,6 +9,8 @@ import Tovrel
 Rectangle {
     id: page
     objectName: "bookSearchPage"
+    // The keyboard starts in the search field.
+    readonly property Item firstFocus: field
     property int sectionId
     readonly property alias model: vm
     color: Theme.background
@@ -62,6 +64,7 @@ Rectangle {
                 width: vm.searchFieldWidth > 0 ? vm.searchFieldWidth : toolbar.width - searchButton.width - toolbar.spacing
                 height: 46
                 placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+                Accessible.name: placeholderText
                 // The field is light in both themes.
                 placeholderTextColor: Qt.alpha(Theme.schemeOnSecondary, 0.5)
                 color: Theme.schemeOnSecondary
@@ -76,6 +79,10 @@ Rectangle {
                     border.width: 1
                 }
                 onAccepted: vm.search(text)
+                Shortcut {
+                    sequence: "Ctrl+F"
+                    onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
+                }
             }
             AbstractButton {
                 id: searchButton
@@ -84,6 +91,9 @@ Rectangle {
                 height: 46
                 padding: 11
                 hoverEnabled: true
+                Accessible.name: qsTr("گەڕان")
+                Keys.onReturnPressed: searchButton.clicked()
+                FocusRing { showing: searchButton.visualFocus; radius: 12 }
                 background: Rectangle {
                     radius: 12
                     color: Theme.primary

@@ -112,6 +112,9 @@ Rectangle {
                 padding: 11
                 anchors.verticalCenter: parent.verticalCenter
                 hoverEnabled: true
+                Accessible.name: qsTr("فلتەرکردن")
+                Keys.onReturnPressed: filterButton.clicked()
+                FocusRing { showing: filterButton.visualFocus; radius: 12 }
                 background: Rectangle {
                     radius: 12
                     color: Theme.primary
@@ -185,6 +188,7 @@ Rectangle {
     Popup {
         id: filterSheet
         objectName: "filterSheet"
+        Component.onCompleted: Tool.keepSheet(filterSheet)
         parent: Overlay.overlay
         modal: true
         dim: true

@@ -95,10 +95,10 @@ Item {
             }
         }
     }
-    TapHandler {
-        onTapped: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
-    }
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    PressArea {
+        ringMargin: 0
+        name: card.name
+        description: card.description
+        onActivated: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
     }
 }

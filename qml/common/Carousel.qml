@@ -21,9 +21,26 @@ Item {
     // Which of the real pages is in the middle.
     readonly property int currentIndex: count > 0 ? view.currentIndex % count : 0
     readonly property real pageWidth: width * fraction
+    // What a screen reader calls it. A carousel without a name is a placeholder: it takes no
+    // focus and no taps.
+    property string name
     signal tapped(int index)
 
     clip: true
+    activeFocusOnTab: name !== ""
+    Accessible.role: Accessible.Slider
+    Accessible.name: name
+    Accessible.ignored: name === ""
+    Accessible.description: qsTr("وێنەی %1 لە %2").arg(currentIndex + 1).arg(count)
+    Accessible.onPressAction: carousel.tapped(carousel.currentIndex)
+    Accessible.onIncreaseAction: carousel.next()
+    Accessible.onDecreaseAction: carousel.previous()
+    // The arrows turn it (the strip runs left to right in every language), Enter opens the page.
+    Keys.onRightPressed: carousel.next()
+    Keys.onLeftPressed: carousel.previous()
+    Keys.onReturnPressed: carousel.tapped(carousel.currentIndex)
+    Keys.onEnterPressed: carousel.tapped(carousel.currentIndex)
+    Keys.onSpacePressed: carousel.tapped(carousel.currentIndex)
 
     PathView {
         id: view
@@ -93,6 +110,7 @@ Item {
                 }
             }
             TapHandler {
+                enabled: carousel.name !== ""
                 onTapped: carousel.tapped(page.index % Math.max(1, carousel.count))
             }
         }
@@ -111,6 +129,12 @@ Item {
         id: hover
     }
 
+    FocusRing {
+        margin: 0
+        showing: carousel.activeFocus
+        radius: 10
+    }
+
     // Moves to the next page the way a hand would, on the carousel's own curve.
     function next() {
         if (carousel.count < 2 || turn.running)
@@ -123,11 +147,21 @@ Item {
         turn.start()
     }
 
+    // The page before, the other way round.
+    function previous() {
+        if (carousel.count < 2 || turn.running)
+            return
+        const from = view.offset > view.count - 1 ? view.offset - view.count : view.offset
+        turn.from = from
+        turn.to = from + 1
+        turn.start()
+    }
+
     Timer {
         interval: carousel.interval
         repeat: true
         running: carousel.autoPlay && carousel.count > 1 && carousel.visible
-                 && !view.moving && !view.dragging && !hover.hovered
+                 && !view.moving && !view.dragging && !hover.hovered && !carousel.activeFocus
         onTriggered: carousel.next()
     }
 }

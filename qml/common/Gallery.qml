@@ -61,6 +61,7 @@ Popup {
             anchors.right: parent.right
             anchors.margins: 8
             iconName: "close.svg"
+            tip: qsTr("داخستن")
             color: "white"
             size: 40
             onClicked: dialog.close()
@@ -112,10 +113,11 @@ Popup {
                             source: thumb.modelData
                         }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: dialog.turnTo(thumb.index)
+                    PressArea {
+                        radius: 5
+                        name: qsTr("وێنەی %1 لە %2").arg(thumb.index + 1).arg(dialog.links.length)
+                        checked: thumb.isCurrent
+                        onActivated: dialog.turnTo(thumb.index)
                     }
                 }
             }

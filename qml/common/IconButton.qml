@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tovrel
 
-// A tappable icon of the program's own drawings, tinted with one colour.
+// A tappable icon of the program's own drawings, tinted with one colour. `tip` is what it does:
+// the hover tip and the name a screen reader says.
 AbstractButton {
     id: button
     property string iconName
@@ -15,6 +16,9 @@ AbstractButton {
     hoverEnabled: true
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip
+    Accessible.name: tip
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         radius: width / 2
@@ -25,5 +29,9 @@ AbstractButton {
         name: button.iconName
         color: button.color
         size: button.size
+    }
+    FocusRing {
+        showing: button.visualFocus
+        radius: width / 2
     }
 }

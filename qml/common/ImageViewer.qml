@@ -29,6 +29,7 @@ Popup {
             anchors.right: parent.right
             anchors.margins: 8
             iconName: "close.svg"
+            tip: qsTr("داخستن")
             color: "white"
             size: 40
             onClicked: dialog.close()

@@ -90,6 +90,8 @@ Popup {
                 }
                 DialogButton {
                     objectName: "okButton"
+                    // The keyboard starts on OK.
+                    focus: true
                     enabled: dialog.btnOkEnabled
                     opacity: enabled ? 1 : 0.5
                     text: dialog.btnOkText
@@ -111,6 +113,9 @@ Popup {
         id: plainText
         Text {
             text: dialog.text
+            // A failure is read out as the dialog shows.
+            Accessible.role: dialog.error ? Accessible.AlertMessage : Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignRight
             LayoutMirroring.enabled: false
@@ -125,6 +130,11 @@ Popup {
         property color fill
         width: 100
         height: 40
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
+        FocusRing {
+            showing: button.visualFocus
+        }
         background: Rectangle {
             radius: 8
             color: button.fill

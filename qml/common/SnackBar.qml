@@ -20,6 +20,9 @@ Rectangle {
     anchors.bottom: parent.bottom
     height: label.implicitHeight + 28
     color: Theme.primary
+    // Read out by a screen reader as it shows.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: label.text
 
     Text {
         id: label

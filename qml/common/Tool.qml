@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Controls
 import Tovrel
 
 // The shared UI helpers every page uses: navigation, messages, dialogs, placeholders,
@@ -30,7 +31,15 @@ QtObject {
     function navigate(page, properties, pushReplacement) {
         if (!stack)
             return null
-        return pushReplacement ? stack.replace(page, properties || {}) : stack.push(page, properties || {})
+        const focused = window ? window.activeFocusItem : null
+        const shown = pushReplacement ? stack.replace(page, properties || {}) : stack.push(page, properties || {})
+        if (shown && !pushReplacement)
+            _focusTrail = Array.from(_focusTrail).concat([focused])
+        // The keyboard starts on the page (Tab goes to its first control), or on the control the
+        // page names as its start (`firstFocus`).
+        if (shown)
+            (shown.firstFocus ? shown.firstFocus : shown).forceActiveFocus()
+        return shown
     }
 
     // Closes the topmost dialog, else the topmost page.
@@ -39,8 +48,115 @@ QtObject {
             _dialogs[_dialogs.length - 1].close()
             return
         }
-        if (stack && stack.depth > 1)
+        if (stack && stack.depth > 1) {
             stack.pop()
+            if (stack.currentItem)
+                stack.currentItem.forceActiveFocus()
+            const trail = Array.from(_focusTrail)
+            _restoreFocus(trail.pop())
+            _focusTrail = trail
+        }
+    }
+
+    // The back key (Alt+Left): closes the topmost dialog or sheet when its close policy lets a
+    // press outside close it (a dialog that waits for its work, like a running download or the
+    // loading dialog, stays), else goes back a page, unless the page answers the key itself
+    // (`handlesBack`) or a popup of a page's own is open. True when the key was used.
+    function goBack() {
+        const open = _dialogs.length > 0 ? _dialogs[_dialogs.length - 1]
+                   : _sheets.length > 0 ? _sheets[_sheets.length - 1] : null
+        if (open) {
+            if (open.closePolicy & (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
+                open.close()
+            return true
+        }
+        if (!stack || stack.depth < 2 || _popupShown())
+            return false
+        const page = stack.currentItem
+        if (page && page.handlesBack === true)
+            return false
+        popGator()
+        return true
+    }
+
+    // A sheet of a page's own (a Popup or a Drawer): it takes the keyboard's focus while it is
+    // open, the back key closes it like a dialog, and the focus goes back where it was.
+    function keepSheet(sheet) {
+        let focused = null
+        sheet.focus = true
+        sheet.aboutToShow.connect(function () {
+            focused = window ? window.activeFocusItem : null
+            _sheets = Array.from(_sheets).concat([sheet])
+        })
+        sheet.closed.connect(function () {
+            _sheets = Array.from(_sheets).filter(s => s !== sheet)
+            _restoreFocus(focused)
+        })
+    }
+
+    // Moves the keyboard's focus from `item` to the nearest control that lies the way of the
+    // arrow (dx, dy: -1, 0 or 1), among the controls near it in the keyboard's order: the arrows
+    // of a grid of cards. False when there is none that way.
+    function focusToward(item, dx, dy) {
+        if (!item)
+            return false
+        const from = item.mapToItem(null, item.width / 2, item.height / 2)
+        let best = null
+        let bestScore = Infinity
+        for (const forward of [true, false]) {
+            let next = item
+            for (let i = 0; i < 60; ++i) {
+                next = next.nextItemInFocusChain(forward)
+                if (!next || next === item)
+                    break
+                const to = next.mapToItem(null, next.width / 2, next.height / 2)
+                const along = (to.x - from.x) * dx + (to.y - from.y) * dy
+                const across = Math.abs((to.x - from.x) * dy) + Math.abs((to.y - from.y) * dx)
+                if (along <= 4 || across > along * 2)
+                    continue
+                const score = along + 2 * across
+                if (score < bestScore) {
+                    best = next
+                    bestScore = score
+                }
+            }
+        }
+        if (best)
+            best.forceActiveFocus(Qt.TabFocusReason)
+        return best !== null
+    }
+
+    // Scrolls the nearest view around the item with the keyboard's focus so that it shows; a
+    // list that pages asks for more as the focus nears its end, as it does when scrolled.
+    function revealFocus(item) {
+        if (!item)
+            return
+        for (let view = item.parent; view; view = view.parent) {
+            if (view.contentY === undefined || view.flickableDirection === undefined)
+                continue
+            if (view.contentHeight <= view.height)
+                continue
+            const place = item.mapToItem(view.contentItem, 0, 0, item.width, item.height)
+            const top = view.originY - view.topMargin
+            const bottom = view.originY + view.contentHeight + view.bottomMargin - view.height
+            let y = view.contentY
+            if (place.y < y)
+                y = place.y - 8
+            else if (place.y + place.height > y + view.height)
+                y = place.y + place.height - view.height + 8
+            view.contentY = Math.max(top, Math.min(bottom, y))
+            return
+        }
+    }
+
+    // The parts given that are not empty, one after the other: what a screen reader says of a card.
+    function spoken(first, second, third, fourth) {
+        const parts = []
+        for (const part of [first, second, third, fourth]) {
+            if (part !== undefined && part !== "")
+                parts.push(part)
+        }
+        return parts.join(", ")
     }
 
     function showSnackBar(text) {
@@ -96,6 +212,36 @@ QtObject {
     }
 
     property list<QtObject> _dialogs
+    // Where the keyboard's focus was when each page above the shell was opened.
+    property var _focusTrail: []
+    // The page sheets open now, the last opened last.
+    property var _sheets: []
+
+    function _restoreFocus(item) {
+        try {
+            if (item && item.visible)
+                item.forceActiveFocus()
+        } catch (e) {
+            // The item went with its page.
+        }
+    }
+
+    // A popup of a page's own (not opened here) is showing.
+    function _popupShown() {
+        const top = window && window.contentItem ? window.contentItem.parent : null
+        if (!top)
+            return false
+        for (let i = 0; i < top.children.length; ++i) {
+            const layer = top.children[i]
+            if (layer === window.contentItem)
+                continue
+            for (let j = 0; j < layer.children.length; ++j) {
+                if (layer.children[j].visible)
+                    return true
+            }
+        }
+        return false
+    }
     // Dialogs are made from their files when first opened (they use this singleton themselves).
     property var _components: ({})
     readonly property string _quickDialog: "QuickDialog.qml"
@@ -113,10 +259,15 @@ QtObject {
             console.warn(_components[file].errorString())
             return null
         }
+        // The keyboard works in the dialog, not behind it.
+        dialog.focus = true
         const list = Array.from(_dialogs)
         list.push(dialog)
         _dialogs = list
+        // The keyboard's focus goes back where it was when the dialog closes.
+        const focused = window.activeFocusItem
         dialog.closed.connect(function () {
+            _restoreFocus(focused)
             _dialogs = Array.from(_dialogs).filter(d => d !== dialog)
             if (alertKey === dialog)
                 alertKey = null

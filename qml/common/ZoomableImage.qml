@@ -22,6 +22,26 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     interactive: zoom > 1
 
+    // By the keyboard: plus and minus zoom about the middle, Enter goes to and from 2.5 times.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Graphic
+    Accessible.name: qsTr("وێنە")
+    Accessible.onPressAction: view.toggleZoom()
+    Keys.onReturnPressed: view.toggleZoom()
+    Keys.onEnterPressed: view.toggleZoom()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)
+            view.zoomAt(1.2, width / 2, height / 2)
+        else if (event.key === Qt.Key_Minus)
+            view.zoomAt(1 / 1.2, width / 2, height / 2)
+        else
+            return
+        event.accepted = true
+    }
+    function toggleZoom() {
+        zoomAt(zoom > 1 ? 1 / zoom : 2.5, width / 2, height / 2)
+    }
+
     function zoomAt(factor, px, py) {
         const next = Math.max(minZoom, Math.min(maxZoom, zoom * factor))
         const real = next / zoom

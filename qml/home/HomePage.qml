@@ -38,6 +38,8 @@ Flickable {
                 iconName: App.themeNotifier === ThemeState.Light ? "moon.svg" : "sun.svg"
                 size: 28
                 color: Theme.primary
+                tip: qsTr("ڕووکار")
+                Accessible.description: App.themeNotifier === App.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
                 onClicked: App.toggleTheme()
             }
             Text {
@@ -62,6 +64,9 @@ Flickable {
         Text {
             objectName: "homeNoData"
             text: qsTr("هیچ داتایەک نیە")
+            // Read out as it appears.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 18
@@ -93,6 +98,7 @@ Flickable {
                 height: 160
                 fraction: vm.sliderFraction
                 model: vm.sliderLinks
+                name: qsTr("وێنەکانی سەرەوە")
                 onCurrentIndexChanged: vm.currentSlide = currentIndex
                 onTapped: Tool.showImageDialogList(vm.sliderLinks, vm.currentSlide)
                 delegate: Item {

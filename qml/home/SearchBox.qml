@@ -7,6 +7,13 @@ Item {
     signal tapped()
     implicitHeight: 10 + field.height
 
+    // Ctrl+F opens the search, as the box does.
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: box.visible
+        onActivated: box.tapped()
+    }
+
     Rectangle {
         id: field
         y: 10
@@ -37,11 +44,10 @@ Item {
                 font.pixelSize: 15
             }
         }
-        TapHandler {
-            onTapped: box.tapped()
-        }
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
+        PressArea {
+            radius: 23
+            name: qsTr("گەڕان بۆ کتێبەکان")
+            onActivated: box.tapped()
         }
     }
 }

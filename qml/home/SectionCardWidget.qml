@@ -78,10 +78,10 @@ Item {
         }
     }
 
-    TapHandler {
-        onTapped: Tool.pages.openBooks(card.sectionId, card.name)
-    }
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    PressArea {
+        anchors.fill: face
+        radius: 15
+        name: card.name + ", " + qsTr("%1 کتێب").arg(card.booksCount)
+        onActivated: Tool.pages.openBooks(card.sectionId, card.name)
     }
 }

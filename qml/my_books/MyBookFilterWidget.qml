@@ -77,6 +77,11 @@ Item {
         text: label
         font.family: Theme.fontFamily
         font.pixelSize: 16
+        Keys.onReturnPressed: { box.toggle(); box.toggled() }
+        FocusRing {
+            showing: box.visualFocus
+            margin: 0
+        }
         onToggled: {
             box.picked(box.flag, box.checked)
             checked = Qt.binding(() => box.shown)

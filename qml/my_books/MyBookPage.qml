@@ -213,6 +213,11 @@ Item {
             font.pixelSize: 15
             color: Theme.black
             placeholderText: qsTr("گەڕان بۆ کتێبەکان")
+            Accessible.name: placeholderText
+            Shortcut {
+                sequence: "Ctrl+F"
+                onActivated: field.forceActiveFocus(Qt.ShortcutFocusReason)
+            }
             placeholderTextColor: Theme.primary
             horizontalAlignment: Text.AlignLeft
             leftPadding: Lang.rtl ? 16 : 44
@@ -244,6 +249,9 @@ Item {
             width: 50
             height: 50
             onClicked: page.openFilter()
+            Accessible.name: qsTr("فلتەرکردن")
+            Keys.onReturnPressed: filterButton.clicked()
+            FocusRing { showing: filterButton.visualFocus; radius: 23 }
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary
@@ -263,6 +271,7 @@ Item {
     Drawer {
         id: filterSheet
         objectName: "myBookFilterSheet"
+        Component.onCompleted: Tool.keepSheet(filterSheet)
         edge: Qt.BottomEdge
         parent: Overlay.overlay
         width: parent ? parent.width : 0
@@ -337,6 +346,13 @@ Item {
         property color tint
         width: parent ? parent.width : 0
         height: 24 + 20
+        Accessible.name: qsTr(label)
+        Keys.onReturnPressed: row.clicked()
+        Keys.onEnterPressed: row.clicked()
+        FocusRing {
+            showing: row.visualFocus
+            margin: 0
+        }
         background: Rectangle {
             color: Theme.primary
             radius: 8

@@ -6,6 +6,7 @@ import Tovrel
 // buttons. A tap elsewhere opens the volume.
 Item {
     id: card
+    objectName: "myBookCard"
     required property int recordId
     required property string name
     required property string authorName
@@ -19,6 +20,22 @@ Item {
     signal detailsRequested()
 
     implicitHeight: 170
+
+    // Enter or Space opens the volume; a screen reader hears what the card shows.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: Tool.spoken(card.name, card.labelled(qsTr("نووسەر"), card.authorName), card.volumeText,
+                      card.labelled(qsTr("بابەت"), card.sectionName))
+    Accessible.description: card.isRead ? qsTr("خوێندراوەکان") : ""
+    Accessible.onPressAction: card.opened()
+    Keys.onReturnPressed: card.opened()
+    Keys.onEnterPressed: card.opened()
+    Keys.onSpacePressed: card.opened()
+    FocusRing {
+        anchors.margins: 2
+        showing: card.activeFocus
+        radius: 12
+    }
 
     // The stored "second PDF" switch: with it on, a tap opens the volume in the system's
     // application instead of the built-in reader (Tool.pages.openVolume decides).
@@ -109,11 +126,13 @@ Item {
                 RoundButton {
                     objectName: "myBookMenuButton"
                     iconName: "menu-dots.svg"
+                    label: qsTr("زیاتر")
                     onClicked: card.menuRequested()
                 }
                 RoundButton {
                     objectName: "myBookDetailsButton"
                     iconName: "info.svg"
+                    label: qsTr("دەربارەی کتێب")
                     onClicked: card.detailsRequested()
                 }
             }
@@ -134,9 +153,21 @@ Item {
     component RoundButton: Rectangle {
         id: button
         property string iconName
+        property string label
         signal clicked()
         width: 30
         height: 30
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: button.clicked()
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
+        Keys.onSpacePressed: button.clicked()
+        FocusRing {
+            showing: button.activeFocus
+            radius: 15
+        }
         radius: 15
         color: area.pressed ? Qt.rgba(0.5, 0.5, 0.5, 0.2) : area.containsMouse ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
         border.color: "grey"

@@ -112,7 +112,12 @@ Item {
         }
     }
 
-    TapHandler {
-        onTapped: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
+    PressArea {
+        ringMargin: 0
+        pointingHand: false
+        name: Tool.spoken(card.name, card.authorName,
+                          card.pageNumber > 0 ? qsTr("%1 لاپەڕە").arg(card.pageNumber) : "")
+        description: qsTr("کتێبی نوێ زیادکرا بۆ بەشی") + " " + card.sectionName + ", " + card.dateText
+        onActivated: Tool.pages.openBook(card.entity, card.sectionId, card.sectionName, card.name)
     }
 }

@@ -14,6 +14,15 @@ Item {
     implicitHeight: face.height + m.spaceBelow
     height: implicitHeight
 
+    // What a screen reader says of the post: the first line of its text and its counts.
+    readonly property string firstLine: {
+        const lines = m.content.split("\n").map(l => l.trim()).filter(l => l !== "")
+        const line = lines.length > 0 ? lines[0] : ""
+        return line.length > 120 ? line.substring(0, 120) + "…" : line
+    }
+    Accessible.role: Accessible.Grouping
+    Accessible.name: Tool.spoken(firstLine, qsTr("%1 بینەر").arg(m.views), qsTr("%1 ڕیاکت").arg(m.react))
+
     PostCardModel {
         id: m
         post: card.postEntity
@@ -42,6 +51,14 @@ Item {
                 width: parent.width
                 height: m.hasImages ? 400 : 0
                 visible: m.hasImages
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("وێنەی %1 لە %2").arg(m.imageIndex + 1).arg(m.imageCount)
+                Accessible.onPressAction: singleTap.triggered()
+                Keys.onReturnPressed: singleTap.triggered()
+                Keys.onEnterPressed: singleTap.triggered()
+                Keys.onSpacePressed: singleTap.triggered()
+                FocusRing { showing: block.activeFocus; radius: 17 }
 
                 RoundedImage {
                     id: picture
@@ -112,6 +129,14 @@ Item {
                         Behavior on width { NumberAnimation { duration: 300 } }
                         Behavior on height { NumberAnimation { duration: 300 } }
 
+                        activeFocusOnTab: !m.menuOpen
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("زیاتر")
+                        Accessible.onPressAction: m.toggleMenu()
+                        Keys.onReturnPressed: m.toggleMenu()
+                        Keys.onEnterPressed: m.toggleMenu()
+                        Keys.onSpacePressed: m.toggleMenu()
+                        FocusRing { showing: menu.activeFocus; radius: 17 }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
@@ -132,6 +157,7 @@ Item {
                             IconButton {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 iconName: "close.svg"
+                                tip: qsTr("داخستن")
                                 color: "white"
                                 size: 22
                                 onClicked: m.toggleMenu()
@@ -188,12 +214,14 @@ Item {
                             objectName: "postPrevious"
                             anchors.left: parent.left
                             flip: false
+                            Accessible.name: qsTr("وێنەی پێشوو")
                             onClicked: m.previous()
                         }
                         ArrowButton {
                             objectName: "postNext"
                             anchors.right: parent.right
                             flip: true
+                            Accessible.name: qsTr("وێنەی دواتر")
                             onClicked: m.next()
                         }
                     }
@@ -226,6 +254,9 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 iconName: m.reacted ? "post-heart-filled.svg" : "post-heart.svg"
                                 color: m.reacted ? "#E53935" : "#EAEAEA"
+                                tip: qsTr("ڕیاکت")
+                                Accessible.checkable: true
+                                Accessible.checked: m.reacted
                                 size: 26
                                 opacity: m.busy ? 0.6 : 1
                                 onClicked: m.heartTapped()
@@ -243,6 +274,7 @@ Item {
                                 objectName: "postShare"
                                 anchors.verticalCenter: parent.verticalCenter
                                 iconName: "post-share.svg"
+                                tip: qsTr("بڵاوکردنەوە")
                                 color: "#EAEAEA"
                                 size: 24
                                 onClicked: m.share()
@@ -286,6 +318,16 @@ Item {
                 linkColor: "#2196F3"
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
+                // The text opens and closes by the keyboard too.
+                activeFocusOnTab: m.cuttable
+                Accessible.role: m.cuttable ? Accessible.Button : Accessible.StaticText
+                Accessible.name: card.firstLine
+                Accessible.description: m.cuttable ? (m.collapsed ? qsTr("زیاتر بخوێنەوە") : qsTr("کەمکردنەوە")) : ""
+                Accessible.onPressAction: m.toggleCollapsed()
+                Keys.onReturnPressed: m.toggleCollapsed()
+                Keys.onEnterPressed: m.toggleCollapsed()
+                Keys.onSpacePressed: m.toggleCollapsed()
+                FocusRing { showing: body.activeFocus; radius: 4 }
 
                 HoverHandler {
                     cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -308,6 +350,9 @@ Item {
         id: action
         width: parent ? parent.width : 0
         height: 32
+        Keys.onReturnPressed: action.clicked()
+        Keys.onEnterPressed: action.clicked()
+        FocusRing { showing: action.visualFocus; margin: 0; radius: 6 }
         contentItem: Text {
             text: action.text
             color: "white"
@@ -331,6 +376,9 @@ Item {
         property bool flip
         width: 43
         height: 43
+        Keys.onReturnPressed: round.clicked()
+        Keys.onEnterPressed: round.clicked()
+        FocusRing { showing: round.visualFocus; radius: width / 2 }
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         background: Rectangle {
             radius: width / 2

@@ -41,6 +41,8 @@ Item {
                 iconName: "notification.svg"
                 color: Theme.primary
                 size: 28
+                focusPolicy: Qt.NoFocus
+                Accessible.ignored: true
             }
         }
 
@@ -99,6 +101,9 @@ Item {
                     anchors.centerIn: parent
                     visible: vm.view === PostsPageModel.NoPosts
                     text: qsTr("هیچ پۆستێک نیە")
+                    // Read out as it appears.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
@@ -184,6 +189,18 @@ Item {
         property bool selected
         padding: 0
         background: Item {}
+        // A tab to a screen reader; Enter chooses it, the arrows move to the other tab.
+        Accessible.role: Accessible.PageTab
+        Accessible.checkable: true
+        Accessible.checked: tab.selected
+        Keys.onReturnPressed: tab.clicked()
+        Keys.onEnterPressed: tab.clicked()
+        Keys.onRightPressed: tab.nextItemInFocusChain(!Lang.rtl).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onLeftPressed: tab.nextItemInFocusChain(Lang.rtl).forceActiveFocus(Qt.TabFocusReason)
+        FocusRing {
+            showing: tab.visualFocus
+            margin: 0
+        }
         contentItem: Column {
             spacing: 5
             Text {

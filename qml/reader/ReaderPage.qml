@@ -272,6 +272,8 @@ Rectangle {
                     color: Theme.black
                     text: String(vm.currentPage + 1)
                     placeholderText: qsTr("ژمارەی لاپەڕەکە لێبدە")
+                    Accessible.name: qsTr("بڕۆ بۆ لاپەڕەی")
+                    Accessible.description: pageCounter.Accessible.name
                     inputMethodHints: Qt.ImhDigitsOnly
                     selectByMouse: true
                     background: Rectangle {
@@ -297,8 +299,12 @@ Rectangle {
                     }
                 }
                 Text {
+                    id: pageCounter
                     anchors.verticalCenter: parent.verticalCenter
                     text: "/ " + vm.pageCount
+                    // The page shown, as a screen reader reads it.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr("لاپەڕەی %1 لە %2").arg(vm.currentPage + 1).arg(vm.pageCount)
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -421,6 +427,7 @@ Rectangle {
                     font.pixelSize: 14
                     color: Theme.black
                     placeholderText: qsTr("گەڕان لە کتێبەکەدا")
+                    Accessible.name: placeholderText
                     placeholderTextColor: Theme.primary
                     horizontalAlignment: Text.AlignLeft
                     selectByMouse: true
@@ -671,6 +678,7 @@ Rectangle {
                 font.pixelSize: 14
                 color: Theme.black
                 placeholderText: qsTr("تێبینی (ئارەزوومەندانە)")
+                Accessible.name: placeholderText
                 horizontalAlignment: Text.AlignLeft
                 onAccepted: addButton.clicked()
             }
@@ -830,6 +838,12 @@ Rectangle {
         property color tint
         width: Math.min(320, page.width - 40)
         height: 44
+        Accessible.name: label
+        Keys.onReturnPressed: wide.clicked()
+        FocusRing {
+            showing: wide.visualFocus
+            radius: 22
+        }
         background: Rectangle {
             radius: 22
             color: "transparent"

@@ -7,6 +7,7 @@ import Tovrel
 Popup {
     id: sheet
     objectName: "aboutSheet"
+    Component.onCompleted: Tool.keepSheet(sheet)
 
     // 0 while hidden below the window, 1 when fully risen.
     property real rise: 0

@@ -224,6 +224,14 @@ Flickable {
             anchors.verticalCenter: parent.verticalCenter
             checked: switchRow.on
             onToggled: switchRow.toggled(checked)
+            // A screen reader hears the label with the switch's state.
+            Accessible.name: switchRow.label
+            Keys.onReturnPressed: { toggle.toggle(); toggle.toggled() }
+            Keys.onEnterPressed: { toggle.toggle(); toggle.toggled() }
+            FocusRing {
+                showing: toggle.visualFocus
+                radius: height / 2
+            }
         }
     }
 
@@ -259,6 +267,8 @@ Flickable {
             currentIndex: row.chosenIndex
             displayText: row.shownText
             onActivated: (index) => row.chosen(valueAt(index))
+            Accessible.name: row.label
+            Accessible.description: row.shownText
         }
     }
 
@@ -272,6 +282,10 @@ Flickable {
         font.family: Theme.fontFamily
         font.pixelSize: 15
 
+        FocusRing {
+            showing: combo.visualFocus
+            radius: 15
+        }
         background: Rectangle {
             radius: 15
             color: "transparent"
@@ -348,6 +362,12 @@ Flickable {
         implicitHeight: 44
         hoverEnabled: true
         text: qsTr(labelKey)
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
+        FocusRing {
+            showing: button.visualFocus
+            margin: 0
+        }
 
         background: Rectangle {
             radius: 8

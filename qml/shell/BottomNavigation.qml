@@ -18,8 +18,15 @@ Item {
     ]
     readonly property int selected: Providers.pageIndex.value
 
-    // Escape is consumed for as long as the shell exists.
+    // Escape is consumed for as long as the shell exists: it never closes a dialog or a page.
     KeyboardHandler {}
+    // The desktop's back key (Alt+Left, the Back key) closes the topmost dialog or goes back a
+    // page.
+    Shortcut {
+        sequences: [StandardKey.Back, "Back"]
+        context: Qt.ApplicationShortcut
+        onActivated: Tool.goBack()
+    }
 
     Connections {
         target: Links
@@ -72,6 +79,7 @@ Item {
         Row {
             anchors.fill: parent
             Repeater {
+                id: tabItems
                 model: shell.tabs
                 delegate: ItemCard {
                     required property var modelData
@@ -109,6 +117,25 @@ Item {
         objectName: "tabItem" + itemIndex
         text: qsTr(labelKey)
         onClicked: Providers.pageIndex.value = itemIndex
+
+        // A tab to a screen reader; the arrows move along the bar in the reading direction.
+        Accessible.role: Accessible.PageTab
+        Accessible.checkable: true
+        Accessible.checked: current
+        Keys.onReturnPressed: item.clicked()
+        Keys.onEnterPressed: item.clicked()
+        Keys.onRightPressed: item.focusTab(Lang.rtl ? itemIndex - 1 : itemIndex + 1)
+        Keys.onLeftPressed: item.focusTab(Lang.rtl ? itemIndex + 1 : itemIndex - 1)
+        function focusTab(index: int) {
+            const next = tabItems.itemAt((index + shell.tabs.length) % shell.tabs.length)
+            if (next)
+                next.forceActiveFocus(Qt.TabFocusReason)
+        }
+        FocusRing {
+            margin: -2
+            showing: item.visualFocus
+            radius: 8
+        }
 
         background: Rectangle {
             color: Theme.primary

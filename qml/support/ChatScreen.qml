@@ -51,6 +51,9 @@ Rectangle {
             anchors.centerIn: parent
             visible: vm.empty && !vm.firstLoading
             text: qsTr("هیچ پەیامێک نیە")
+            // Read out as it appears.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 18
@@ -109,6 +112,8 @@ Rectangle {
                         hoverEnabled: true
                         text: qsTr("زیاتر")
                         onClicked: vm.loadOlder()
+                        Keys.onReturnPressed: more.clicked()
+                        FocusRing { showing: more.visualFocus }
                         background: Rectangle {
                             radius: 8
                             color: Theme.primary
@@ -152,6 +157,7 @@ Rectangle {
                 readOnly: vm.sending
                 wrapMode: TextEdit.Wrap
                 placeholderText: qsTr("پەیام")
+                Accessible.name: placeholderText
                 placeholderTextColor: Qt.alpha(Theme.black, 0.5)
                 color: Theme.black
                 font.family: Theme.fontFamily
@@ -188,6 +194,9 @@ Rectangle {
                 visible: !vm.sending
                 hoverEnabled: true
                 onClicked: vm.send()
+                Accessible.name: qsTr("ناردن")
+                Keys.onReturnPressed: sendButton.clicked()
+                FocusRing { showing: sendButton.visualFocus; radius: width / 2 }
                 background: Rectangle {
                     radius: width / 2
                     color: Theme.primary

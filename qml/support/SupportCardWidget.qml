@@ -16,8 +16,18 @@ AbstractButton {
     implicitWidth: 300
     implicitHeight: card.contentItem.implicitHeight + 15
     hoverEnabled: canOpen
-    focusPolicy: Qt.NoFocus
+    focusPolicy: canOpen ? Qt.StrongFocus : Qt.NoFocus
     onClicked: if (card.canOpen) card.open()
+    // A reader hears the code and the first message; a ticket that does not open is only text.
+    Accessible.role: canOpen ? Accessible.Button : Accessible.StaticText
+    Accessible.name: qsTr("کۆد") + ": " + String(card.ticketCode) + ", " + card.message
+    Keys.onReturnPressed: card.clicked()
+    Keys.onEnterPressed: card.clicked()
+    FocusRing {
+        showing: card.visualFocus
+        margin: 0
+        radius: 4
+    }
 
     HoverHandler {
         enabled: card.canOpen

@@ -64,6 +64,8 @@ Rectangle {
             implicitHeight: 42
             text: qsTr("پەیامی نوێ")
             onClicked: page.openForm()
+            Keys.onReturnPressed: newTicket.clicked()
+            FocusRing { showing: newTicket.visualFocus }
             background: Rectangle {
                 radius: 8
                 color: Theme.primary
@@ -111,6 +113,9 @@ Rectangle {
         Text {
             objectName: "ticketNoData"
             text: qsTr("هیچ داتایەک نیە")
+            // Read out as it appears.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 18
@@ -222,6 +227,8 @@ Rectangle {
             text: field.value
             onTextEdited: field.edited(text)
             placeholderText: field.hint
+            Accessible.name: qsTr(field.hint)
+            Accessible.description: field.error !== "" ? qsTr(field.error) : ""
             placeholderTextColor: Qt.alpha(Theme.black, 0.5)
             color: Theme.black
             font.family: Theme.fontFamily

@@ -131,6 +131,60 @@ private Q_SLOTS:
         popup->setProperty("visible", false);
     }
 
+    // The back key (Alt+Left) closes the topmost dialog that a press outside may close, and the
+    // keyboard's focus goes back where it was; then it goes back a page, and on the shell it
+    // does nothing. A dialog that waits for its work (the loading dialog) stays; Escape closes
+    // nothing.
+    void theBackKeyClosesTheDialogThenThePage()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->show();
+        ui.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window()));
+        const auto depth = [&] {
+            return ui.run(QStringLiteral("return Tool.stack.busy ? -1 : Tool.stack.depth")).toInt();
+        };
+        ui.run(QStringLiteral("Tool.navigate(Qt.createQmlObject('import QtQuick; Item { Item { objectName: "
+                              "\"spot\"; width: 10; height: 10; activeFocusOnTab: true } }', root))"));
+        QTRY_COMPARE(depth(), 2);
+        QQuickItem *spot = findVisible(ui, QStringLiteral("spot"));
+        QVERIFY(spot);
+        spot->forceActiveFocus(Qt::TabFocusReason);
+
+        QObject *loading = ui.run(QStringLiteral("return Tool.loadingDialog()")).value<QObject *>();
+        QVERIFY(loading);
+        QTRY_VERIFY(loading->property("opened").toBool());
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+        QTest::qWait(50);
+        QVERIFY(loading->property("visible").toBool());
+        QCOMPARE(depth(), 2);
+        ui.run(QStringLiteral("Tool.popLoading()"));
+        QTRY_VERIFY(ui.run(QStringLiteral("return Tool.alertKey === null")).toBool());
+
+        QObject *dialog = ui.run(QStringLiteral("return Tool.quickDialog('…')")).value<QObject *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(ui.window()->activeFocusItem() != spot);
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 1);
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 0);
+        QCOMPARE(depth(), 2);
+        QCOMPARE(ui.window()->activeFocusItem(), spot);
+
+        QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(depth(), 2);
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(depth(), 1);
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+        QTest::qWait(50);
+        QCOMPARE(depth(), 1);
+    }
+
     void tabsAreSelectedByLinksInTheWindow()
     {
         TestEnv env;

@@ -1,10 +1,13 @@
 // Renders the program's screens offscreen to PNG files:
 //   OUT/<screen>-<language>-<theme>.png
 // tovrel-tour [--out DIR] [--lang kurdish,english,arabic] [--theme light,dark] [--size WxH]
-//             [--screens a,b,…] [--list] [--check]
+//             [--screens a,b,…] [--list] [--check] [--accessibility] [--tree]
 // A screen fails when it is drawn with a QML warning or without one of the controls it must
 // show; the tour then exits with status 1. --check draws and checks every screen without
-// writing pictures.
+// writing pictures. --accessibility also walks each screen's accessibility tree: a visible
+// object that does something without a name, or a card that does not read its text, fails the
+// screen. --tree prints each screen's tree.
+#include "accessibility.h"
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/startup.h"
@@ -95,8 +98,17 @@ int main(int argc, char *argv[])
     QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the screens and stop."));
     QCommandLineOption checkOption(QStringLiteral("check"),
                                    QStringLiteral("Check every screen's controls; write no pictures."));
-    parser.addOptions({outOption, langOption, themeOption, sizeOption, screensOption, listOption, checkOption});
+    QCommandLineOption accessibilityOption(
+        QStringLiteral("accessibility"),
+        QStringLiteral("Check each screen's accessibility tree: names of what can be pressed, cards' texts."));
+    QCommandLineOption treeOption(QStringLiteral("tree"), QStringLiteral("Print each screen's accessibility tree."));
+    parser.addOptions({outOption, langOption, themeOption, sizeOption, screensOption, listOption, checkOption,
+                       accessibilityOption, treeOption});
     parser.process(app);
+    const bool checkAccessible = parser.isSet(accessibilityOption);
+    const bool printTree = parser.isSet(treeOption);
+    if (checkAccessible || printTree)
+        activateAccessibility();
 
     const QList<TourScreen> all = tourScreens();
     if (parser.isSet(listOption)) {
@@ -199,6 +211,16 @@ int main(int argc, char *argv[])
                 if (const QStringList missing = missingControls(window, screen.controls); !missing.isEmpty()) {
                     ++failures;
                     QTextStream(stderr) << shot << ": missing " << missing.join(QStringLiteral(", ")) << '\n';
+                }
+                if (printTree)
+                    QTextStream(stdout) << accessibilityTree(window);
+                if (checkAccessible) {
+                    const AccessibilityReport report = checkAccessibility(window);
+                    QTextStream(stdout) << shot << ": " << report.namedActions << " named objects that do something\n";
+                    for (const QString &problem : report.problems)
+                        QTextStream(stderr) << shot << ": " << problem << '\n';
+                    if (!report.problems.isEmpty())
+                        ++failures;
                 }
                 const QString file = QStringLiteral("%1/%2.png").arg(outDir, shot);
                 if (checkOnly) {

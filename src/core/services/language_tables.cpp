@@ -156,6 +156,20 @@ const QList<LanguageRow> &languageRows()
 
         // settings:
 
+        // every page, for screen readers and the keyboard:
+        {QStringLiteral("ڕووکار"), QStringLiteral("Theme"), QStringLiteral("المظهر")},
+        {QStringLiteral("کۆدی QR"), QStringLiteral("QR code"), QStringLiteral("رمز QR")},
+        {QStringLiteral("وێنەکانی سەرەوە"), QStringLiteral("Slider pictures"), QStringLiteral("صور العرض")},
+        {QStringLiteral("وێنەی %1 لە %2"), QStringLiteral("Picture %1 of %2"), QStringLiteral("الصورة %1 من %2")},
+        {QStringLiteral("%1 کتێب"), QStringLiteral("%1 books"), QStringLiteral("%1 كتب")},
+        {QStringLiteral("%1 لاپەڕە"), QStringLiteral("%1 pages"), QStringLiteral("%1 صفحة")},
+        {QStringLiteral("%1 بینەر"), QStringLiteral("%1 views"), QStringLiteral("%1 مشاهدة")},
+        {QStringLiteral("%1 ڕیاکت"), QStringLiteral("%1 reactions"), QStringLiteral("%1 تفاعل")},
+        {QStringLiteral("وێنە"), QStringLiteral("Picture"), QStringLiteral("صورة")},
+        {QStringLiteral("وێنەی پێشوو"), QStringLiteral("Previous picture"), QStringLiteral("الصورة السابقة")},
+        {QStringLiteral("وێنەی دواتر"), QStringLiteral("Next picture"), QStringLiteral("الصورة التالية")},
+        {QStringLiteral("لاپەڕەی %1 لە %2"), QStringLiteral("Page %1 of %2"), QStringLiteral("الصفحة %1 من %2")},
+
         // reader:
         {QStringLiteral("فایلەکە نەدۆزرایەوە"), QStringLiteral("The file was not found"), QStringLiteral("لم يتم العثور على الملف")},
         {QStringLiteral("ئەم فایلە PDF نیە یان تێکچووە"), QStringLiteral("This file is not a PDF or it is damaged"), QStringLiteral("هذا الملف ليس PDF أو أنه تالف")},

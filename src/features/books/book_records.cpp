@@ -590,6 +590,8 @@ BookListModel::BookListModel(QObject *parent)
               {"cover", [](const BookEntityPtr &b) { return QVariant(coverUrl(b->imageUrl)); }},
               {"sectionId", [](const BookEntityPtr &b) { return QVariant(b->sectionId); }},
               {"sectionName", [](const BookEntityPtr &b) { return QVariant(sectionNameOf(b->sectionId)); }},
+              {"authorName", [](const BookEntityPtr &b) { return QVariant(b->author ? b->author->name : QString()); }},
+              {"pageNumber", [](const BookEntityPtr &b) { return QVariant(b->pageNumber); }},
           },
           parent)
 {

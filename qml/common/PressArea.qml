@@ -1,0 +1,55 @@
+import QtQuick
+import Tovrel
+
+// What makes a drawn item a button: a tap, Enter or Space, or a screen reader's press sends
+// `activated`. It fills its parent, takes the keyboard's focus in the page's order, shows the
+// focus ring and gives a screen reader `name` (and `description`) with the button's role.
+Item {
+    id: area
+    property string name
+    property string description
+    property int role: Accessible.Button
+    // For the role's checked state (chips, radio buttons).
+    property bool checked: false
+    property real radius: 8
+    property real ringMargin: 3
+    property bool pointingHand: true
+    // The arrows move to the nearest control that way (cards in a grid or a row).
+    property bool arrowKeys: true
+    signal activated()
+
+    anchors.fill: parent
+    activeFocusOnTab: enabled
+    Accessible.role: area.role
+    Accessible.name: area.name
+    Accessible.description: area.description
+    Accessible.checkable: area.role === Accessible.RadioButton || area.role === Accessible.CheckBox
+    Accessible.checked: area.checked
+    Accessible.focusable: true
+    Accessible.focused: area.activeFocus
+    Accessible.onPressAction: area.activated()
+    Keys.onReturnPressed: area.activated()
+    Keys.onEnterPressed: area.activated()
+    Keys.onSpacePressed: area.activated()
+    Keys.onPressed: (event) => {
+        if (!area.arrowKeys)
+            return
+        const dx = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1 : 0
+        const dy = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1 : 0
+        if ((dx !== 0 || dy !== 0) && Tool.focusToward(area, dx, dy))
+            event.accepted = true
+    }
+
+    TapHandler {
+        onTapped: area.activated()
+    }
+    HoverHandler {
+        enabled: area.pointingHand
+        cursorShape: Qt.PointingHandCursor
+    }
+    FocusRing {
+        showing: area.activeFocus
+        radius: area.radius
+        margin: area.ringMargin
+    }
+}
