@@ -2,9 +2,13 @@
 
 #include "features/my_books/my_book_records.h"
 
+#include "core/usecases/result.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+
+#include <functional>
 
 class GetMyBooksUseCase;
 class GetMyBooksFilterUseCase;
@@ -50,6 +54,13 @@ public:
     QCoro::Task<> getAllBooks();
     // Makes the filter neutral, then publishes the whole library; a failure leaves the state.
     QCoro::Task<> refresh();
+    // Records a downloaded volume: `record` takes the place and the id of the library's record
+    // of the same book's same volume, or goes first as a new one; then `place` puts the file
+    // where the record says. When the library refuses the record or `place` fails, the library
+    // is put back as it was. After a change the whole library is published (changed()).
+    // Completes with the record that was replaced (null for a new volume), or a LocalFailure
+    // when nothing is recorded.
+    QCoro::Task<Result<MyBookPtr>> saveDownloaded(MyBookPtr record, std::function<bool()> place);
 
 Q_SIGNALS:
     // The state was replaced.
