@@ -1,6 +1,8 @@
 #include "features/downloads/download_providers.h"
 
 #include "core/registry/provider_registry.h"
+#include "core/services/paths.h"
+#include "features/downloads/download_queue.h"
 
 bool DownloadTracker::begin(qint64 bookId, int volume)
 {
@@ -21,4 +23,13 @@ DownloadTracker *downloadTrackerProvider()
 {
     return ProviderRegistry::instance().entry<DownloadTracker>("downloadTrackerProvider",
                                                                [] { return new DownloadTracker; });
+}
+
+DownloadQueue *downloadQueueProvider()
+{
+    return ProviderRegistry::instance().entry<DownloadQueue>("downloadQueueProvider", [] {
+        auto *queue = new DownloadQueue(Paths::dataDir() + QStringLiteral("/downloads.json"));
+        queue->restore();
+        return queue;
+    });
 }

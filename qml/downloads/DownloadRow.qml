@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrel
+
+// One volume of the downloads panel: cover, title and volume, state, a progress bar with the
+// bytes and the percent, the speed and the time left, and its controls.
+Rectangle {
+    id: row
+    objectName: "downloadRow"
+
+    required property int index
+    required property string title
+    required property string volumeText
+    required property url cover
+    required property string stateText
+    required property int percent
+    required property bool indeterminate
+    required property string sizeText
+    required property string speedText
+    required property string remainingText
+    required property bool canPause
+    required property bool canResume
+    required property bool canRetry
+    required property bool canCancel
+
+    signal pauseClicked()
+    signal resumeClicked()
+    signal retryClicked()
+    signal cancelClicked()
+
+    readonly property string name: volumeText !== "" ? title + " – " + volumeText : title
+
+    implicitHeight: 104
+    radius: 12
+    color: Theme.isDark ? Qt.lighter(Theme.background, 1.25) : Qt.rgba(0, 0, 0, 0.03)
+    border.color: Theme.baseColorShimmer
+
+    BookCover {
+        id: picture
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 56
+        height: 84
+        radius: 6
+        source: row.cover
+    }
+
+    Column {
+        anchors.left: picture.right
+        anchors.leftMargin: 12
+        anchors.right: controls.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Text {
+            objectName: "downloadTitle"
+            width: parent.width
+            text: row.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.black
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.bold: true
+        }
+        Text {
+            objectName: "downloadState"
+            width: parent.width
+            text: row.stateText + (row.indeterminate || row.percent <= 0 ? "" : " · " + row.percent + "%")
+            elide: Text.ElideRight
+            color: Theme.black
+            opacity: 0.8
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        ProgressBar {
+            objectName: "downloadProgress"
+            width: parent.width
+            from: 0
+            to: 100
+            value: row.percent
+            indeterminate: row.indeterminate
+            Accessible.name: row.name
+        }
+        Text {
+            objectName: "downloadFigures"
+            width: parent.width
+            // Bytes, speed and time left read left to right in every language.
+            text: [row.sizeText, row.speedText, row.remainingText].filter(t => t !== "").join("   ")
+            elide: Text.ElideRight
+            color: Theme.black
+            opacity: 0.7
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+        }
+    }
+
+    Row {
+        id: controls
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        RowButton {
+            objectName: "downloadPause"
+            visible: row.canPause
+            iconName: "download-pause.svg"
+            text: qsTr("وەستاندن")
+            onClicked: row.pauseClicked()
+        }
+        RowButton {
+            objectName: "downloadResume"
+            visible: row.canResume
+            iconName: "download-resume.svg"
+            text: qsTr("بەردەوامبوون")
+            onClicked: row.resumeClicked()
+        }
+        RowButton {
+            objectName: "downloadRetry"
+            visible: row.canRetry
+            iconName: "download-retry.svg"
+            text: qsTr("دووبارە هەوڵبدەرەوە")
+            onClicked: row.retryClicked()
+        }
+        RowButton {
+            objectName: "downloadCancelItem"
+            visible: row.canCancel
+            iconName: "close.svg"
+            text: qsTr("هەڵوەشاندنەوە")
+            onClicked: row.cancelClicked()
+        }
+    }
+
+    // An icon button named for screen readers (the name of the volume with it), reachable
+    // with Tab, with a ring while it has the keyboard's focus.
+    component RowButton: IconButton {
+        size: 22
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text + " – " + row.name
+        tip: text
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.color: Theme.primary
+            border.width: 2
+            visible: parent.visualFocus
+        }
+    }
+}
