@@ -82,6 +82,9 @@ Rectangle {
             to: 100
             value: row.percent
             indeterminate: row.indeterminate
+            // The bar in the program's colours, in both themes.
+            palette.dark: Theme.primary
+            palette.midlight: Theme.baseColorShimmer
             Accessible.name: row.name
         }
         Text {

@@ -19,8 +19,8 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 560, 560)
-    height: Math.min(parent ? parent.height - 64 : 520, 520)
+    width: Math.min(parent ? parent.width - 32 : 600, 600)
+    height: Math.min(parent ? parent.height - 64 : 660, 660)
     padding: 16
 
     background: Rectangle {

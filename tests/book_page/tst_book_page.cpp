@@ -405,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(downloadQueueProvider()->pending(), 1);
 
         click(ui, button); // a second press opens the panel; nothing starts twice
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadsPanel")));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadsClose")));
         QCOMPARE(countVisible(ui, QStringLiteral("downloadRow")), 1);
         QQuickItem *pause = findVisible(ui, QStringLiteral("downloadPause"));
         QQuickItem *cancel = findVisible(ui, QStringLiteral("downloadCancelItem"));

@@ -1,4 +1,4 @@
-// A process that downloads a 50 MB volume through the queue is killed (SIGKILL) again and again
+// A process that downloads a 120 MB volume through the queue is killed (SIGKILL) again and again
 // at random moments. Each next start finds the volume in the kept queue and asks only for the
 // bytes after those already in its .part file; at the end the file is the server's, byte for
 // byte, and recorded once.
@@ -22,6 +22,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <limits>
+
 class TestQueueCrash : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,7 @@ private Q_SLOTS:
             QSKIP("the stand-in service is not built");
         TestEnv env;
         const QString logFile = env.root() + QStringLiteral("/service.log");
-        StandInService service({QStringLiteral("--pdf-size-mb"), QStringLiteral("50")}, logFile);
+        StandInService service({QStringLiteral("--pdf-size-mb"), QStringLiteral("120")}, logFile);
         QVERIFY(service.running());
         const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book);
@@ -71,15 +73,17 @@ private Q_SLOTS:
             return froms;
         };
 
-        // A whole run gives the time a download takes (and has the service draw the volume).
-        qint64 fullMs = 0;
-        {
+        // Whole runs give the time a download takes (the faster of two: the first one also
+        // waits for the service to draw the volume).
+        qint64 fullMs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(QDir(data).removeRecursively());
             QProcess whole;
             QVERIFY(startWorker(whole));
             QElapsedTimer clock;
             clock.start();
             QVERIFY(whole.waitForFinished(120000));
-            fullMs = std::max<qint64>(200, clock.elapsed());
+            fullMs = std::min(fullMs, clock.elapsed());
             QCOMPARE(whole.exitCode(), 0);
         }
         QFile first(pdf);
@@ -91,11 +95,12 @@ private Q_SLOTS:
         QRandomGenerator random(20261216);
         qint64 kept = 0;
         int resumed = 0;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 24; ++round) {
             const qsizetype since = service.requests().size();
             QProcess worker;
             QVERIFY(startWorker(worker));
-            QThread::usleep(random.bounded(quint32(fullMs * 1000)));
+            // Within the time a whole download takes: most kills fall in the middle of one.
+            QThread::usleep(quint32(fullMs * 100) + random.bounded(quint32(fullMs * 600)));
             worker.kill();
             QVERIFY(worker.waitForFinished(10000));
             const QList<qint64> froms = fromsSince(since);
@@ -105,8 +110,15 @@ private Q_SLOTS:
                 ++resumed;
             }
             kept = DownloadClient::keptBytes(pdf);
-            if (QFileInfo::exists(pdf))
-                break; // done before the kill
+            if (QFileInfo::exists(pdf)) {
+                // Done before the kill: whole, and again from an empty folder.
+                QFile done(pdf);
+                QVERIFY(done.open(QIODevice::ReadOnly));
+                QCOMPARE(QCryptographicHash::hash(done.readAll(), QCryptographicHash::Sha256), wanted);
+                done.close();
+                QVERIFY(QDir(data).removeRecursively());
+                kept = 0;
+            }
         }
         QProcess last;
         QVERIFY(startWorker(last));
@@ -120,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(library.getBooks()).size(), 1);
         QVERIFY(!QFileInfo::exists(DownloadClient::partPath(pdf)));
         qInfo("a download takes %lld ms; %d starts went on from the bytes on disk", fullMs, resumed);
-        QVERIFY(resumed > 0);
+        QVERIFY(resumed >= 3);
     }
 };
 

@@ -47,7 +47,7 @@ QList<TourScreen> downloadsScreens()
     QList<TourScreen> screens;
     screens << TourScreen{QStringLiteral("downloads-panel"),
                           QStringLiteral("the downloads panel: coming in, size unknown, waiting, paused, disk full"),
-                          QStringLiteral("Tool.openDialog('qrc:/qml/downloads/DownloadsPanel.qml', {})"), 1200,
+                          QStringLiteral("Tool.openDialog('qrc:/Tovrel/qml/downloads/DownloadsPanel.qml', {})"), 1200,
                           fillQueue};
     screens << TourScreen{QStringLiteral("downloads-button"),
                           QStringLiteral("the shell's downloads button with the number of volumes left"), QString(),
@@ -58,7 +58,7 @@ QList<TourScreen> downloadsScreens()
 const TourScreenList registered(55, downloadsScreens);
 const TourControls controls{
     {"downloads-panel",
-     {"downloadsPanel", "downloadsClose", "downloadRow", "downloadTitle", "downloadProgress", "downloadPause",
+     {"downloadsList", "downloadsClose", "downloadRow", "downloadTitle", "downloadProgress", "downloadPause",
       "downloadResume", "downloadRetry", "downloadCancelItem"}},
     {"downloads-button", {"downloadsButton", "downloadsBadge"}},
 };
