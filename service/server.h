@@ -47,7 +47,6 @@ private:
     // Counts an answer of `path` and says how many bytes of its body may go (-1: all).
     long long cutFor(const std::string &path, const Names &names);
 
-
     const Options &options_;
     Library &library_;
     FileStore &files_;
