@@ -15,9 +15,7 @@ Rectangle {
     required property string stateText
     required property int percent
     required property bool indeterminate
-    required property string sizeText
-    required property string speedText
-    required property string remainingText
+    required property string figuresText
     required property bool canPause
     required property bool canResume
     required property bool canRetry
@@ -90,8 +88,7 @@ Rectangle {
         Text {
             objectName: "downloadFigures"
             width: parent.width
-            // Bytes, speed and time left read left to right in every language.
-            text: [row.sizeText, row.speedText, row.remainingText].filter(t => t !== "").join("   ")
+            text: row.figuresText
             elide: Text.ElideRight
             color: Theme.black
             opacity: 0.7
@@ -109,6 +106,7 @@ Rectangle {
 
         RowButton {
             objectName: "downloadPause"
+            subject: row.name
             visible: row.canPause
             iconName: "download-pause.svg"
             text: qsTr("وەستاندن")
@@ -116,6 +114,7 @@ Rectangle {
         }
         RowButton {
             objectName: "downloadResume"
+            subject: row.name
             visible: row.canResume
             iconName: "download-resume.svg"
             text: qsTr("بەردەوامبوون")
@@ -123,6 +122,7 @@ Rectangle {
         }
         RowButton {
             objectName: "downloadRetry"
+            subject: row.name
             visible: row.canRetry
             iconName: "download-retry.svg"
             text: qsTr("دووبارە هەوڵبدەرەوە")
@@ -130,6 +130,7 @@ Rectangle {
         }
         RowButton {
             objectName: "downloadCancelItem"
+            subject: row.name
             visible: row.canCancel
             iconName: "close.svg"
             text: qsTr("هەڵوەشاندنەوە")
@@ -140,17 +141,20 @@ Rectangle {
     // An icon button named for screen readers (the name of the volume with it), reachable
     // with Tab, with a ring while it has the keyboard's focus.
     component RowButton: IconButton {
+        id: rowButton
+        // What the button acts on, for its accessible name.
+        property string subject
         size: 22
         focusPolicy: Qt.StrongFocus
-        Accessible.name: text + " – " + row.name
-        tip: text
+        Accessible.name: rowButton.text + " – " + rowButton.subject
+        tip: rowButton.text
         Rectangle {
             anchors.fill: parent
             radius: width / 2
             color: "transparent"
             border.color: Theme.primary
             border.width: 2
-            visible: parent.visualFocus
+            visible: rowButton.visualFocus
         }
     }
 }

@@ -33,7 +33,8 @@ Popup {
         id: downloads
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         LayoutMirroring.enabled: Lang.rtl
         LayoutMirroring.childrenInherit: true
 

@@ -136,6 +136,15 @@ QVariant DownloadsPanelModel::data(const QModelIndex &index, int role) const
                                                        : QString();
     case RemainingTextRole:
         return downloading && known ? remainingText(item->total - item->received, item->bytesPerSecond) : QString();
+    case FiguresTextRole: {
+        QStringList figures;
+        for (const int part : {int(SizeTextRole), int(SpeedTextRole), int(RemainingTextRole)}) {
+            const QString text = data(index, part).toString();
+            if (!text.isEmpty())
+                figures << text;
+        }
+        return figures.join(QStringLiteral("   "));
+    }
     case CanPauseRole:
         return state == DownloadQueue::State::Queued || downloading || state == DownloadQueue::State::Retrying;
     case CanResumeRole:

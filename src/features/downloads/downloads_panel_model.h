@@ -31,6 +31,7 @@ public:
         SizeTextRole,                  // "3.2 MB / 10.0 MB", or "3.2 MB" without a size
         SpeedTextRole,                 // "1.5 MB/s" while it downloads, else ""
         RemainingTextRole,             // "1:05" (minutes:seconds) left at that speed, else ""
+        FiguresTextRole,               // the three above that are not empty, side by side
         CanPauseRole,
         CanResumeRole,
         CanRetryRole,
