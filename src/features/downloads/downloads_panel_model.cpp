@@ -160,12 +160,12 @@ QVariant DownloadsPanelModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DownloadsPanelModel::roleNames() const
 {
-    return {{BookIdRole, "bookId"},         {VolumeRole, "volume"},       {TitleRole, "title"},
-            {VolumeTextRole, "volumeText"}, {CoverRole, "cover"},         {StateRole, "state"},
-            {StateTextRole, "stateText"},   {PercentRole, "percent"},     {IndeterminateRole, "indeterminate"},
-            {SizeTextRole, "sizeText"},     {SpeedTextRole, "speedText"}, {RemainingTextRole, "remainingText"},
-            {CanPauseRole, "canPause"},     {CanResumeRole, "canResume"}, {CanRetryRole, "canRetry"},
-            {CanCancelRole, "canCancel"}};
+    return {{BookIdRole, "bookId"},           {VolumeRole, "volume"},       {TitleRole, "title"},
+            {VolumeTextRole, "volumeText"},   {CoverRole, "cover"},         {StateRole, "state"},
+            {StateTextRole, "stateText"},     {PercentRole, "percent"},     {IndeterminateRole, "indeterminate"},
+            {SizeTextRole, "sizeText"},       {SpeedTextRole, "speedText"}, {RemainingTextRole, "remainingText"},
+            {FiguresTextRole, "figuresText"}, {CanPauseRole, "canPause"},   {CanResumeRole, "canResume"},
+            {CanRetryRole, "canRetry"},       {CanCancelRole, "canCancel"}};
 }
 
 void DownloadsPanelModel::pause(int row)
