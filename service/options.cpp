@@ -48,6 +48,12 @@ QString usageText()
                           "  --malformed NAME         answer NAME with a body that is not JSON\n"
                           "  --delay NAME=MS          wait MS milliseconds before answering NAME\n"
                           "  --cut-file NAME          drop the connection halfway through file NAME\n"
+                          "  --cut-after NAME=BYTES[xTIMES]\n"
+                          "                           drop the connection after BYTES bytes of each answer\n"
+                          "                           of file NAME (only the first TIMES answers)\n"
+                          "  --change-after-cut NAME  serve another version of file NAME once an answer of\n"
+                          "                           it was cut\n"
+                          "  --no-ranges NAME         answer file NAME whole, ignoring Range\n"
                           "  --help                   show this text\n"
                           "\n"
                           "NAME is an endpoint (getBooks), a file under /files/ (books/3.pdf), a file name (3.pdf)\n"
@@ -122,6 +128,19 @@ std::optional<Options> parseOptions(const QStringList &args, QString &message, b
             o.malformed.insert(value.toStdString());
         } else if (flag == QLatin1String("--cut-file")) {
             o.cutFiles.insert(value.toStdString());
+        } else if (flag == QLatin1String("--cut-after")) {
+            const QStringList parts = splitRule(value, name, number) ? number.split(QLatin1Char('x')) : QStringList();
+            bool bytesOk = false;
+            Options::Cut cut;
+            cut.bytes = parts.isEmpty() ? 0 : parts.first().toLongLong(&bytesOk);
+            if (!bytesOk || cut.bytes < 0 || parts.size() > 2 ||
+                (parts.size() == 2 && !toBoundedInt(parts.last(), 1, 1000000, cut.times)))
+                return fail(QStringLiteral("--cut-after takes NAME=BYTES or NAME=BYTESxTIMES"));
+            o.cutAfter[name] = cut;
+        } else if (flag == QLatin1String("--change-after-cut")) {
+            o.changeAfterCut.insert(value.toStdString());
+        } else if (flag == QLatin1String("--no-ranges")) {
+            o.noRanges.insert(value.toStdString());
         } else {
             return fail(QStringLiteral("unknown option %1").arg(flag));
         }

@@ -25,6 +25,18 @@ struct Options {
     std::set<std::string> malformed;    // answer 200 with a body that is not JSON
     std::map<std::string, int> delayMs; // wait before answering
     std::set<std::string> cutFiles;     // drop the connection halfway through the file
+    // Drop the connection after `bytes` bytes of the answer's body, for the first `times`
+    // answers of the file (every answer when `times` is 0).
+    struct Cut {
+        long long bytes = 0;
+        int times = 0;
+    };
+    std::map<std::string, Cut> cutAfter;
+    // Once an answer of the file has been cut, serve another version of it (other bytes, another
+    // ETag and Last-Modified).
+    std::set<std::string> changeAfterCut;
+    // Answer every request of the file whole (200), Range or not.
+    std::set<std::string> noRanges;
 };
 
 // Parses argv; on a mistake or --help returns nothing and sets message (and helpWanted).

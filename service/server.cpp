@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -145,22 +146,114 @@ void Server::handleFile(const httplib::Request &req, httplib::Response &res)
         log(req, QString(), file, res.status, false);
         return;
     }
-    const bool cut = listed(options_.cutFiles, names);
-    const std::size_t size = static_cast<std::size_t>(bytes->size());
-    // A cut transfer announces the whole length, sends half of it and hangs up.
-    const std::size_t sendUpTo = cut ? std::max<std::size_t>(1, size / 2) : size;
-    res.status = 200;
-    res.set_content_provider(size, FileStore::mimeType(file),
-                             [bytes, sendUpTo](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+    const auto [version, content] = currentVersion(path, bytes);
+    const long long size = static_cast<long long>(content->size());
+    // Validators of this version: an answer to a Range request is only right for the version
+    // whose ETag or Last-Modified the client names in If-Range.
+    const std::string etag = "\"" + std::to_string(size) + "-" + std::to_string(version) + "\"";
+    const std::string modified = QDateTime(QDate(2025, 1, 1).addDays(version), QTime(0, 0), Qt::UTC)
+                                     .toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                     .toStdString();
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", modified);
+    res.set_header("Accept-Ranges", "bytes");
+
+    // One range "bytes=FIRST-[LAST]" or "bytes=-SUFFIX" is honoured; any other form is answered
+    // whole, as the standard allows. The HTTP library's own range handling is kept out of it.
+    long long first = 0;
+    long long last = size - 1;
+    bool ranged = false;
+    const std::string rangeHeader = req.get_header_value("Range");
+    const_cast<httplib::Request &>(req).ranges.clear();
+    if (!rangeHeader.empty() && !listed(options_.noRanges, names)) {
+        const std::string ifRange = req.get_header_value("If-Range");
+        const bool sameVersion = ifRange.empty() || ifRange == etag || ifRange == modified;
+        static const QRegularExpression form(QStringLiteral("^bytes=([0-9]*)-([0-9]*)$"));
+        const auto m = form.match(fromUtf8(rangeHeader).trimmed());
+        if (sameVersion && m.hasMatch() && !(m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
+            ranged = true;
+            if (m.captured(1).isEmpty()) {
+                first = std::max(0LL, size - m.captured(2).toLongLong());
+            } else {
+                first = m.captured(1).toLongLong();
+                if (!m.captured(2).isEmpty())
+                    last = std::min(last, m.captured(2).toLongLong());
+            }
+            if (first >= size || first > last) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                res.set_content(errorBody(QStringLiteral("Range not satisfiable.")), jsonType);
+                log(req, QString(), file, res.status, false, first);
+                return;
+            }
+        }
+    }
+    const long long length = last - first + 1;
+    const long long allowed = cutFor(path, names);
+    const bool cut = allowed >= 0 && allowed < length;
+    // A cut transfer announces the whole length, sends part of it and hangs up.
+    const std::size_t sendUpTo = static_cast<std::size_t>(cut ? std::max(0LL, allowed) : length);
+    res.status = ranged ? 206 : 200;
+    if (ranged)
+        res.set_header("Content-Range",
+                       "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+    const std::size_t start = static_cast<std::size_t>(first);
+    res.set_content_provider(static_cast<std::size_t>(length), FileStore::mimeType(file),
+                             [content, start, sendUpTo](std::size_t offset, std::size_t want, httplib::DataSink &sink) {
                                  if (offset >= sendUpTo)
                                      return false;
-                                 const std::size_t n = std::min({length, chunkBytes, sendUpTo - offset});
-                                 return sink.write(bytes->constData() + offset, n);
+                                 const std::size_t n = std::min({want, chunkBytes, sendUpTo - offset});
+                                 return sink.write(content->constData() + start + offset, n);
                              });
-    log(req, QString(), file, res.status, cut);
+    log(req, QString(), file, res.status, cut, ranged ? first : -1);
 }
 
-void Server::log(const httplib::Request &req, const QString &endpoint, const QString &file, int status, bool cut)
+std::pair<int, std::shared_ptr<const QByteArray>> Server::currentVersion(const std::string &path,
+                                                                         std::shared_ptr<const QByteArray> drawn)
+{
+    std::lock_guard lock(filesMutex_);
+    const int version = versions_.count(path) ? versions_[path] : 0;
+    if (version == 0)
+        return {0, std::move(drawn)};
+    auto &changed = changed_[path];
+    if (!changed) {
+        // Another version of the same size: bytes all along the file differ, so that a client
+        // that mixed the two would not end with either.
+        QByteArray bytes = *drawn;
+        for (qsizetype i = 1; i < bytes.size(); i += 997)
+            bytes[i] = char(bytes[i] ^ (0x20 + version));
+        changed = std::make_shared<const QByteArray>(std::move(bytes));
+    }
+    return {version, changed};
+}
+
+long long Server::cutFor(const std::string &path, const Names &names)
+{
+    std::lock_guard lock(filesMutex_);
+    const int answer = ++answers_[path];
+    long long allowed = -1;
+    for (const std::string &name : names) {
+        const auto it = options_.cutAfter.find(name);
+        if (it == options_.cutAfter.end())
+            continue;
+        if (it->second.times == 0 || answer <= it->second.times)
+            allowed = it->second.bytes;
+        break;
+    }
+    if (allowed < 0 && listed(options_.cutFiles, names)) {
+        const auto bytes = files_.get(QString::fromStdString(path));
+        allowed = bytes ? std::max<long long>(1, bytes->size() / 2) : -1;
+    }
+    if (allowed >= 0 && listed(options_.changeAfterCut, names)) {
+        // Takes effect with the next answer; this one is still the version it started as.
+        ++versions_[path];
+        changed_.erase(path);
+    }
+    return allowed;
+}
+
+void Server::log(const httplib::Request &req, const QString &endpoint, const QString &file, int status, bool cut,
+                 long long from)
 {
     if (!logFile_.isOpen())
         return;
@@ -178,6 +271,8 @@ void Server::log(const httplib::Request &req, const QString &endpoint, const QSt
     line.set(QStringLiteral("status"), status);
     if (cut)
         line.set(QStringLiteral("cut"), true);
+    if (from >= 0)
+        line.set(QStringLiteral("from"), from);
     const std::string text = line.dump() + "\n";
     std::lock_guard lock(logMutex_);
     logFile_.write(text.data(), static_cast<qint64>(text.size()));

@@ -1,6 +1,7 @@
-// A large volume from the stand-in service on loopback through the program's download client,
-// against `curl -o` of the same address in the same run: both throughputs, their ratio, and the
-// client's peak memory above its idle.
+// A large volume from the stand-in service on loopback through the program's download client
+// (as the queue fetches volumes: resumable), against `curl -o` of the same address in the same
+// run: both throughputs, their ratio, and the client's peak memory above its idle. Then the same
+// volume from a service that cuts the connection 10 times: the share of its bytes fetched twice.
 //   bench-download [--size-mb N] [--runs N]
 
 #include "core/network/api_client.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
                 QObject::connect(&client, &DownloadClient::progress, &client,
                                  [&peak] { peak = std::max(peak, residentKb()); });
                 clock.start();
-                const auto outcome = QCoro::waitFor(client.fetch(url, target));
+                const auto outcome = QCoro::waitFor(client.fetchResumable(url, target));
                 const double seconds = clock.nsecsElapsed() / 1e9;
                 if (outcome != DownloadClient::Outcome::Done) {
                     out << "bench-download: the client's download failed\n";
@@ -122,6 +123,39 @@ int main(int argc, char *argv[])
     service.terminate();
     service.waitForFinished();
 
+    // The same volume cut 10 times: each try goes on from what the .part file holds.
+    const int cuts = 10;
+    const qint64 cutEvery = bytes / (cuts + 1);
+    QProcess cutting;
+    cutting.start(QStringLiteral(TOVREL_SERVICE_PATH),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--pdf-size-mb"),
+                   QString::number(sizeMb), QStringLiteral("--cut-after"),
+                   QStringLiteral("books/1.pdf=%1x%2").arg(cutEvery).arg(cuts)});
+    if (!cutting.waitForStarted() || !cutting.waitForReadyRead(10000))
+        return 1;
+    const QByteArray cutPort = cutting.readLine().trimmed().mid(5);
+    const QUrl cutUrl(QStringLiteral("http://127.0.0.1:%1/files/books/1.pdf").arg(QString::fromLatin1(cutPort)));
+    {
+        // The volume is drawn on its first request; this one is cut as well.
+        ApiClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/public/api/").arg(QString::fromLatin1(cutPort))));
+        QCoro::waitFor(client.post(QStringLiteral("getSections")));
+    }
+    const QString cutTarget = dir.filePath(QStringLiteral("cut.pdf"));
+    DownloadClient cutClient;
+    int tries = 0;
+    DownloadClient::Outcome cutOutcome = DownloadClient::Outcome::Failed;
+    while (cutOutcome != DownloadClient::Outcome::Done && tries < 3 * cuts) {
+        ++tries;
+        cutOutcome = QCoro::waitFor(cutClient.fetchResumable(cutUrl, cutTarget));
+    }
+    cutting.terminate();
+    cutting.waitForFinished();
+    if (cutOutcome != DownloadClient::Outcome::Done || QFileInfo(cutTarget).size() != bytes) {
+        out << "bench-download: the cut download did not end whole\n";
+        return 1;
+    }
+    const double twice = 100.0 * double(cutClient.fetchedBytes() - bytes) / double(bytes);
+
     const double mbOurs = median(ours) / (1024 * 1024);
     const double mbCurl = median(theirs) / (1024 * 1024);
     out << QStringLiteral("volume: %1 MB, %2 runs each (medians)\n")
@@ -137,5 +171,9 @@ int main(int argc, char *argv[])
                .arg(mbOurs / mbCurl, 0, 'f', 2)
                .arg(median(ratios), 0, 'f', 2);
     out << QStringLiteral("peak memory above idle: %1 MB (aim: under 30)\n").arg(peakAbove / 1024.0, 0, 'f', 1);
+    out << QStringLiteral("cut %1 times: %2 tries, %3 % of the volume fetched twice (aim: under 2 %)\n")
+               .arg(cuts)
+               .arg(tries)
+               .arg(twice, 0, 'f', 2);
     return 0;
 }

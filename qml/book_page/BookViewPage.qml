@@ -26,6 +26,22 @@ Rectangle {
         onOpenVolume: (recordId, filePath) => Tool.pages.openVolume(recordId, filePath)
     }
 
+    // The selected volume in the download queue: its state on the button meanwhile, and the
+    // page asks again once it is in the library.
+    VolumeDownloadState {
+        id: queued
+        book: page.book
+        volume: vm.selected
+        sectionName: page.sectionName
+        onDownloaded: vm.check()
+    }
+
+    // Adds the selected volume to the download queue; the page goes on meanwhile.
+    function enqueue() {
+        if (vm.canDownload)
+            queued.enqueue()
+    }
+
     // Opens the download dialog for the selected volume (`autoStart` false: it waits, for
     // pictures of a fixed state); the page asks again afterwards.
     function download(autoStart) {
@@ -308,10 +324,15 @@ Rectangle {
 
         BookActionButton {
             objectName: "readOrDownload"
-            text: vm.downloaded ? qsTr("خوێندنەوە") : qsTr("داگرتن")
+            // While the volume is in the queue the button shows how far it is, and opens the
+            // downloads panel.
+            readonly property bool inQueue: !vm.downloaded && queued.active
+            text: vm.downloaded ? qsTr("خوێندنەوە") : inQueue ? queued.text : qsTr("داگرتن")
             iconName: vm.downloaded ? "myBook.svg" : "download.svg"
-            enabled: vm.downloaded || vm.canDownload
-            onClicked: vm.downloaded ? vm.read() : page.download()
+            outlined: inQueue
+            enabled: vm.downloaded || inQueue || vm.canDownload
+            Accessible.name: text
+            onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../downloads/DownloadsPanel.qml"), {}) : page.enqueue()
         }
         IconButton {
             objectName: "copyLinkButton"

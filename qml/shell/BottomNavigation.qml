@@ -60,6 +60,14 @@ Item {
         return laterPages[index]
     }
 
+    // The downloads panel's button, over the page at the bar's reading end while the queue holds
+    // a volume.
+    DownloadsButton {
+        anchors.bottom: bar.top
+        anchors.right: parent.right
+        anchors.margins: 14
+    }
+
     Rectangle {
         id: bar
         objectName: "tabBar"

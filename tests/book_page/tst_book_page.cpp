@@ -8,6 +8,8 @@
 #include "features/book_page/book_page_model.h"
 #include "features/book_page/qr_code_item.h"
 #include "features/downloads/download_dialog_model.h"
+#include "features/downloads/download_providers.h"
+#include "features/downloads/download_queue.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "features/sections/section_providers.h"
@@ -308,9 +310,9 @@ private Q_SLOTS:
         QCOMPARE(said.size(), 0);
     }
 
-    // The page in the window: chips, disabled actions, and a download through the dialog that
-    // turns the button into "Reading".
-    void thePageDownloadsThroughItsDialog()
+    // The page in the window: chips, disabled actions, and a download through the queue that
+    // shows on the button and turns it into "Reading", the page usable meanwhile.
+    void thePageDownloadsThroughTheQueue()
     {
         if (!StandInService::built())
             QSKIP("the stand-in service is not built");
@@ -349,17 +351,16 @@ private Q_SLOTS:
         QVERIFY(button);
         QCOMPARE(button->property("text").toString(), QStringLiteral("داگرتن"));
         click(ui, button);
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadDialog")) ||
-                    findVisible(ui, QStringLiteral("downloadDone")));
-        QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("downloadDone")), 15000);
-        QTRY_COMPARE(button->property("text").toString(), QStringLiteral("خوێندنەوە"));
+        // No dialog: the volume is in the queue.
+        QVERIFY(!findVisible(ui, QStringLiteral("downloadDialog")));
+        QCOMPARE(downloadQueueProvider()->items().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("خوێندنەوە"), 15000);
         QCOMPARE(findVisible(ui, QStringLiteral("bookPageDownloads"))->property("text").toString(),
                  QString::number(count + 1));
         const QList<MyBookPtr> records = run(databaseProvider()->getBooks());
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first()->volume, 1);
-        click(ui, findVisible(ui, QStringLiteral("downloadOk")));
-        QTRY_VERIFY(!findVisible(ui, QStringLiteral("downloadDialog")));
+        QCOMPARE(downloadQueueProvider()->pending(), 0);
 
         // The QR dialog shows the book's link.
         // (The success snack bar lies over the action row for a while.)
@@ -370,9 +371,9 @@ private Q_SLOTS:
         QVERIFY(findVisible(ui, QStringLiteral("bookQrCode"))->property("valid").toBool());
     }
 
-    // While a transfer runs only "Cancel" ends it: a press outside the dialog and Escape leave the
-    // dialog open and the transfer going.
-    void aRunningDownloadEndsByCancelAlone()
+    // A volume in the queue shows its state on the book page's button; that button then opens
+    // the downloads panel, whose Cancel takes it out again (nothing recorded, "Download" back).
+    void aQueuedVolumeIsCancelledFromThePanel()
     {
         if (!StandInService::built())
             QSKIP("the stand-in service is not built");
@@ -399,27 +400,29 @@ private Q_SLOTS:
                                           Q_ARG(QVariant, book->name)));
         QTRY_VERIFY(findVisible(ui, QStringLiteral("readOrDownload")));
         QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
-        click(ui, findVisible(ui, QStringLiteral("readOrDownload")));
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadCancel")));
-        const QPointer<QObject> dialog = ui.find(QStringLiteral("downloadDialog"));
-        QVERIFY(dialog);
-        QVERIFY(dialog->property("opened").toBool());
-        const QPointer<DownloadDialogModel> work = dialog->property("model").value<DownloadDialogModel *>();
-        QVERIFY(work);
-        QTRY_COMPARE(work->phase(), DownloadDialogModel::Phase::Volume);
+        QQuickItem *button = findVisible(ui, QStringLiteral("readOrDownload"));
+        click(ui, button);
+        QTRY_VERIFY(downloadTrackerProvider()->isBusy(book->id, 0));
+        QTRY_VERIFY(button->property("text").toString() != QStringLiteral("داگرتن"));
+        QCOMPARE(downloadQueueProvider()->pending(), 1);
 
-        QTest::mouseClick(ui.window(), Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::keyClick(ui.window(), Qt::Key_Escape);
-        QTest::qWait(300);
-        QVERIFY(dialog && dialog->property("opened").toBool());
-        QVERIFY(findVisible(ui, QStringLiteral("downloadCancel")));
-        QVERIFY(work);
-        QCOMPARE(work->phase(), DownloadDialogModel::Phase::Volume);
-
-        click(ui, findVisible(ui, QStringLiteral("downloadCancel")));
-        QTRY_VERIFY(!findVisible(ui, QStringLiteral("downloadCancel")));
-        QTRY_VERIFY(!ui.find(QStringLiteral("downloadDialog")) ||
-                    !ui.find(QStringLiteral("downloadDialog"))->property("visible").toBool());
+        click(ui, button); // a second press opens the panel; nothing starts twice
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadsClose")));
+        QCOMPARE(countVisible(ui, QStringLiteral("downloadRow")), 1);
+        QQuickItem *pause = findVisible(ui, QStringLiteral("downloadPause"));
+        QQuickItem *cancel = findVisible(ui, QStringLiteral("downloadCancelItem"));
+        QVERIFY(pause && cancel);
+        // Each control is named for screen readers and takes the keyboard's focus.
+        for (QQuickItem *control : {pause, cancel}) {
+            QVERIFY(control->property("activeFocusOnTab").toBool() ||
+                    control->property("focusPolicy").toInt() & Qt::TabFocus);
+            QVERIFY(control->property("text").toString().size() > 0);
+        }
+        click(ui, cancel);
+        QTRY_COMPARE(countVisible(ui, QStringLiteral("downloadRow")), 0);
+        QVERIFY(findVisible(ui, QStringLiteral("downloadsEmpty")));
+        QVERIFY(!downloadTrackerProvider()->isBusy(book->id, 0));
+        QTRY_COMPARE(button->property("text").toString(), QStringLiteral("داگرتن"));
         QVERIFY(run(databaseProvider()->getBooks()).isEmpty());
     }
 };

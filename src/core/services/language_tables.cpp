@@ -147,6 +147,15 @@ const QList<LanguageRow> &languageRows()
 
         // book page and downloads:
         {QStringLiteral("هەڵوەشاندنەوە"), QStringLiteral("Cancel"), QStringLiteral("إلغاء")},
+        {QStringLiteral("داگرتنەکان"), QStringLiteral("Downloads"), QStringLiteral("التنزيلات")},
+        {QStringLiteral("هیچ داگرتنێک نییە"), QStringLiteral("No downloads"), QStringLiteral("لا توجد تنزيلات")},
+        {QStringLiteral("لە ڕیزدایە"), QStringLiteral("In the queue"), QStringLiteral("في قائمة الانتظار")},
+        {QStringLiteral("هەوڵدانەوە"), QStringLiteral("Trying again"), QStringLiteral("إعادة المحاولة")},
+        {QStringLiteral("وەستێنرا"), QStringLiteral("Paused"), QStringLiteral("متوقف مؤقتاً")},
+        {QStringLiteral("دیسکەکە پڕە"), QStringLiteral("The disk is full"), QStringLiteral("القرص ممتلئ")},
+        {QStringLiteral("وەستاندن"), QStringLiteral("Pause"), QStringLiteral("إيقاف مؤقت")},
+        {QStringLiteral("بەردەوامبوون"), QStringLiteral("Resume"), QStringLiteral("استئناف")},
+        {QStringLiteral("دووبارە هەوڵبدەرەوە"), QStringLiteral("Retry"), QStringLiteral("أعد المحاولة")},
 
         // authors:
 

@@ -5,13 +5,19 @@
 #include "features/downloads/download_names.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QThreadPool>
 #include <qcorofuture.h>
 #include <qcoronetworkreply.h>
@@ -19,7 +25,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -42,6 +50,69 @@ std::filesystem::path fsPath(const QString &path)
 #endif
 }
 std::function<void(const QString &)> g_beforeSync;
+std::function<qint64(const QString &)> g_freeSpace;
+qint64 g_writeLimit = -1;
+
+// What a .part file holds: the version of the file on the server its bytes come from.
+struct PartRecord {
+    QString url;
+    QString etag;
+    QString lastModified;
+    qint64 size = -1; // -1: not announced
+
+    // The value of If-Range that names this version; empty when none can (a weak ETag does not).
+    QString validator() const
+    {
+        if (!etag.isEmpty() && !etag.startsWith(QLatin1String("W/")))
+            return etag;
+        return lastModified;
+    }
+    static std::optional<PartRecord> read(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+            return std::nullopt;
+        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        PartRecord r;
+        r.url = o.value(QLatin1String("url")).toString();
+        r.etag = o.value(QLatin1String("etag")).toString();
+        r.lastModified = o.value(QLatin1String("lastModified")).toString();
+        r.size = o.value(QLatin1String("size")).toInteger(-1);
+        if (r.url.isEmpty())
+            return std::nullopt;
+        return r;
+    }
+    bool write(const QString &path) const
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QJsonObject o{{QLatin1String("url"), url},
+                            {QLatin1String("etag"), etag},
+                            {QLatin1String("lastModified"), lastModified},
+                            {QLatin1String("size"), size}};
+        file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        return file.commit();
+    }
+};
+
+qint64 freeSpaceOf(const QString &folder)
+{
+    if (g_freeSpace)
+        return g_freeSpace(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+// "bytes FIRST-LAST/TOTAL" → {FIRST, TOTAL}; {-1, -1} for any other form.
+std::pair<qint64, qint64> contentRange(const QByteArray &header)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes ([0-9]+)-([0-9]+)/([0-9]+)$"));
+    const auto m = form.match(QString::fromLatin1(header.trimmed()));
+    if (!m.hasMatch())
+        return {-1, -1};
+    return {m.captured(1).toLongLong(), m.captured(3).toLongLong()};
+}
 
 // Writes what the system still holds of the file at `path` to the disk, on a worker thread: a
 // rename that a power cut follows must not leave an empty file where a whole one was recorded.
@@ -72,6 +143,16 @@ void DownloadClient::setBeforeSyncForTests(std::function<void(const QString &)> 
     g_beforeSync = std::move(hook);
 }
 
+void DownloadClient::setWriteLimitForTests(qint64 bytes)
+{
+    g_writeLimit = bytes;
+}
+
+void DownloadClient::setFreeSpaceForTests(std::function<qint64(const QString &)> freeSpace)
+{
+    g_freeSpace = std::move(freeSpace);
+}
+
 DownloadClient::DownloadClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -90,11 +171,21 @@ void DownloadClient::cancel()
     m_reply->abort();
 }
 
-void DownloadClient::dispose()
+void DownloadClient::pause()
+{
+    if (!m_reply)
+        return;
+    m_paused = true;
+    m_reply->abort();
+}
+
+void DownloadClient::dispose(bool keep)
 {
     setParent(nullptr);
     m_disposed = true;
-    if (m_reply)
+    if (m_busy && keep)
+        pause();
+    else if (m_busy)
         cancel();
     else
         deleteLater();
@@ -106,115 +197,279 @@ bool DownloadClient::publish(const QString &part, const QString &target)
     std::filesystem::rename(fsPath(part), fsPath(target), error);
     if (error)
         qCWarning(lcDownload) << "could not put" << part << "in place:" << error.message().c_str();
+    else
+        QFile::remove(part + QStringLiteral(".json"));
     return !error;
+}
+
+qint64 DownloadClient::keptBytes(const QString &target)
+{
+    const QFileInfo part(partPath(target));
+    return part.exists() && QFileInfo::exists(recordPath(target)) ? part.size() : 0;
+}
+
+void DownloadClient::discard(const QString &target)
+{
+    QFile::remove(partPath(target));
+    QFile::remove(recordPath(target));
 }
 
 QCoro::Task<DownloadClient::Outcome> DownloadClient::fetch(QUrl url, QString target, bool publishWhenDone)
 {
-    if (m_reply || !WebAddress::isWeb(url)) {
+    return transfer(std::move(url), std::move(target), publishWhenDone, false);
+}
+
+QCoro::Task<DownloadClient::Outcome> DownloadClient::fetchResumable(QUrl url, QString target, bool publishWhenDone)
+{
+    return transfer(std::move(url), std::move(target), publishWhenDone, true);
+}
+
+QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString target, bool publishWhenDone,
+                                                              bool resumable)
+{
+    if (m_busy || !WebAddress::isWeb(url)) {
         qCWarning(lcDownload) << "refused to fetch" << url.toDisplayString();
         co_return Outcome::Failed;
     }
+    m_busy = true;
+    m_cancelled = false;
+    m_paused = false;
+    m_fault = Fault::None;
+    const auto idle = qScopeGuard([this] {
+        m_busy = false;
+        if (m_disposed)
+            deleteLater();
+    });
     const QString part = partPath(target);
+    const QString recordFile = recordPath(target);
+    const QString folder = QFileInfo(part).absolutePath();
+
+    // What is kept from an earlier transfer counts only when its record names this address and
+    // a version the server can be asked about; anything else starts over.
+    PartRecord known;
+    known.url = url.toString(QUrl::FullyEncoded);
+    qint64 offset = 0;
+    if (resumable) {
+        const std::optional<PartRecord> kept = PartRecord::read(recordFile);
+        const qint64 size = QFileInfo(part).size();
+        if (kept && kept->url == known.url && !kept->validator().isEmpty() && QFileInfo::exists(part) &&
+            (kept->size < 0 || size <= kept->size)) {
+            known = *kept;
+            offset = size;
+        } else {
+            discard(target);
+        }
+    }
     auto file = std::make_shared<QFile>(part);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file->open(offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file->seek(offset)) {
         qCWarning(lcDownload) << "cannot write" << part << file->errorString();
+        m_fault = Fault::Disk;
         co_return Outcome::Failed;
     }
-
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
-    request.setTransferTimeout(m_stallTimeoutMs);
-    QNetworkReply *reply = m_manager->get(request);
-    reply->setReadBufferSize(kReadBufferBytes);
-    TransferDeadline::minimumRate(reply, m_rateGraceMs, kMinBytesPerSecond);
-    m_reply = reply;
-    m_cancelled = false;
-    const QString scheme = url.scheme().toLower();
 
     // What the transfer came to, filled by the handlers below (they may outlive this frame
     // only as long as the reply, which goes at the end).
     struct Progress {
-        qint64 received = 0;
-        qint64 total = -1;
+        qint64 offset = 0;   // where the body's first byte goes in the file
+        qint64 received = 0; // body bytes written
+        qint64 total = -1;   // the whole file's size, -1 when not announced
+        bool decided = false;
+        bool writing = false;
         bool writeFailed = false;
+        bool noSpace = false;
+        bool startOver = false; // the server has another version, or not the asked range
         bool refusedRedirect = false;
     };
-    auto state = std::make_shared<Progress>();
-    auto isWholeStatus = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200; };
-    auto drain = [reply, file, state, isWholeStatus] {
-        static thread_local QByteArray buffer(kChunkBytes, Qt::Uninitialized);
-        while (reply->bytesAvailable() > 0) {
-            const qint64 n = reply->read(buffer.data(), buffer.size());
-            if (n <= 0)
-                break;
-            // A body that is not the file (an error page, a redirect's text) is not kept.
-            if (!isWholeStatus() || state->writeFailed)
-                continue;
-            if (file->write(buffer.constData(), n) != n) {
-                state->writeFailed = true;
-                qCWarning(lcDownload) << "writing failed:" << file->errorString();
+    bool whole = false;
+    bool kept = false; // a short transfer's bytes stay for the next try
+    QString why;
+    int status = 0;
+    std::shared_ptr<Progress> state;
+    bool alreadyWhole = resumable && offset > 0 && offset == known.size;
+    for (int round = 0; !alreadyWhole; ++round) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setMaximumRedirectsAllowed(5);
+        // Qt's transfer time-out restarts with every byte: it ends a stalled transfer only.
+        request.setTransferTimeout(m_stallTimeoutMs);
+        if (resumable) {
+            // Ranges count the file's own bytes, not a compressed form of them.
+            request.setRawHeader("Accept-Encoding", "identity");
+            if (offset > 0) {
+                request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
+                request.setRawHeader("If-Range", known.validator().toUtf8());
+            }
+        }
+        QNetworkReply *reply = m_manager->get(request);
+        reply->setReadBufferSize(kReadBufferBytes);
+        TransferDeadline::minimumRate(reply, m_rateGraceMs, kMinBytesPerSecond);
+        m_reply = reply;
+        const QString scheme = url.scheme().toLower();
+        state = std::make_shared<Progress>();
+        state->offset = offset;
+        state->total = known.size;
+
+        auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+        // Decides, once the final answer's headers are there, where its body goes: the whole
+        // file from the first byte (200), the rest of the kept version (206), or nowhere.
+        auto decide = [this, reply, file, state, statusOf, resumable, &known, recordFile, folder, url] {
+            if (state->decided)
+                return;
+            const int code = statusOf();
+            if (code == 0 || (code >= 300 && code < 400))
+                return; // no headers yet, or a redirect on its way
+            state->decided = true;
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const qint64 announced = length.isValid() ? length.toLongLong() : -1;
+            // Room on the disk for what is still to come, before the first byte is written.
+            auto roomFor = [&](qint64 offset, qint64 total) {
+                const qint64 free = total > 0 ? freeSpaceOf(folder) : -1;
+                if (free < 0 || free >= total - offset)
+                    return true;
+                qCWarning(lcDownload) << "not enough room on the disk:" << free << "bytes free," << total - offset
+                                      << "to come";
+                state->noSpace = true;
                 reply->abort();
+                return false;
+            };
+            if (code == 200) {
+                // The whole file: from its first byte, whatever was kept.
+                state->offset = 0;
+                state->total = announced;
+                if (!roomFor(0, announced))
+                    return;
+                if (resumable) {
+                    file->resize(0);
+                    file->seek(0);
+                    known = PartRecord{url.toString(QUrl::FullyEncoded), QString::fromLatin1(reply->rawHeader("ETag")),
+                                       QString::fromLatin1(reply->rawHeader("Last-Modified")), announced};
+                    if (!known.write(recordFile)) {
+                        state->writeFailed = true;
+                        reply->abort();
+                        return;
+                    }
+                }
+            } else if (code == 206 && resumable) {
+                const auto [first, total] = contentRange(reply->rawHeader("Content-Range"));
+                const QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
+                const bool same = first == state->offset && total > 0 && (known.size < 0 || total == known.size) &&
+                                  (etag.isEmpty() || known.etag.isEmpty() || etag == known.etag);
+                if (!same) {
+                    state->startOver = true;
+                    reply->abort();
+                    return;
+                }
+                state->total = total;
+                if (!roomFor(state->offset, total))
+                    return;
+            } else {
+                if (code == 416)
+                    state->startOver = resumable;
+                return; // an error page: not the file
+            }
+            state->writing = true;
+        };
+        auto drain = [this, reply, file, state, decide] {
+            static thread_local QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+            decide();
+            while (reply->bytesAvailable() > 0) {
+                const qint64 n = reply->read(buffer.data(), buffer.size());
+                if (n <= 0)
+                    break;
+                m_fetched += n;
+                // A body that is not the file (an error page, a redirect's text) is not kept.
+                if (!state->writing || state->writeFailed)
+                    continue;
+                // A full disk takes what fits and refuses the rest.
+                const bool overLimit = g_writeLimit >= 0 && file->pos() + n > g_writeLimit;
+                const qint64 fits = overLimit ? std::max<qint64>(0, g_writeLimit - file->pos()) : n;
+                if (file->write(buffer.constData(), fits) != fits || overLimit) {
+                    state->writeFailed = true;
+                    qCWarning(lcDownload)
+                        << "writing failed:" << (overLimit ? QStringLiteral("no space left") : file->errorString());
+                    reply->abort();
+                    return;
+                }
+                state->received += n;
+            }
+        };
+        connect(reply, &QNetworkReply::redirected, this, [reply, state, scheme](const QUrl &next) {
+            if (WebAddress::isWeb(next) && next.scheme().toLower() == scheme) {
+                Q_EMIT reply->redirectAllowed();
                 return;
             }
-            state->received += n;
-        }
-    };
-    connect(reply, &QNetworkReply::redirected, this, [reply, state, scheme](const QUrl &next) {
-        if (WebAddress::isWeb(next) && next.scheme().toLower() == scheme) {
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
-        qCWarning(lcDownload) << "refused a redirect to" << next.toDisplayString();
-        state->refusedRedirect = true;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, state, drain] {
-        drain();
-        if (state->writeFailed)
-            return;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        state->total = length.isValid() ? length.toLongLong() : -1;
-        Q_EMIT progress(state->received, state->total);
-    });
+            qCWarning(lcDownload) << "refused a redirect to" << next.toDisplayString();
+            state->refusedRedirect = true;
+            reply->abort();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this, state, drain] {
+            drain();
+            if (state->writing && !state->writeFailed)
+                Q_EMIT progress(state->offset + state->received, state->total);
+        });
 
-    co_await qCoro(reply, &QNetworkReply::finished);
-    if (!state->writeFailed)
-        drain();
-    const auto release = qScopeGuard([this, reply] {
+        co_await qCoro(reply, &QNetworkReply::finished);
+        if (!state->writeFailed)
+            drain();
         if (m_reply == reply)
             m_reply = nullptr;
         reply->deleteLater();
-        if (m_disposed)
-            deleteLater();
-    });
+        status = statusOf();
+        const bool answered = reply->error() == QNetworkReply::NoError && state->writing && !state->refusedRedirect;
+        const qint64 got = state->offset + state->received;
+        whole = answered && !state->writeFailed && (state->total < 0 || state->total == got);
+        why = reply->errorString();
+        // Another version, or a range the file does not have: once from the first byte.
+        if (state->startOver && round == 0 && !m_cancelled && !m_paused) {
+            qCInfo(lcDownload) << "the server's file is not the one kept: starting" << url.toDisplayString() << "over";
+            offset = 0;
+            known = PartRecord{url.toString(QUrl::FullyEncoded), {}, {}, -1};
+            QFile::remove(recordFile);
+            file->resize(0);
+            file->seek(0);
+            continue;
+        }
+        if (state->writeFailed || state->noSpace)
+            m_fault = Fault::Disk;
+        else if (!whole)
+            m_fault = Fault::Network;
+        kept = resumable && !state->startOver && !whole;
+        break;
+    }
+    if (alreadyWhole)
+        whole = true;
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint64 announced = length.isValid() ? length.toLongLong() : -1;
-    const bool whole = reply->error() == QNetworkReply::NoError && status == 200 && !state->writeFailed &&
-                       !state->refusedRedirect && (announced < 0 || announced == state->received);
     const bool flushed = file->flush();
     file->close();
-    Outcome outcome = whole && flushed ? Outcome::Done : (m_cancelled ? Outcome::Cancelled : Outcome::Failed);
+    if (whole && !flushed)
+        m_fault = Fault::Disk;
+    Outcome outcome = whole && flushed ? Outcome::Done
+                      : m_cancelled    ? Outcome::Cancelled
+                      : m_paused       ? Outcome::Paused
+                                       : Outcome::Failed;
     if (outcome == Outcome::Done) {
         const bool synced = co_await syncToDisk(part);
         if (m_cancelled)
             outcome = Outcome::Cancelled;
         else if (!synced) {
             qCWarning(lcDownload) << "could not write" << part << "to the disk";
+            m_fault = Fault::Disk;
             outcome = Outcome::Failed;
         }
     }
-    if (outcome == Outcome::Done && publishWhenDone && !publish(part, target))
+    if (outcome == Outcome::Done && publishWhenDone && !publish(part, target)) {
+        m_fault = Fault::Disk;
         outcome = Outcome::Failed;
+    }
     if (outcome != Outcome::Done) {
-        if (!m_cancelled)
-            qCWarning(lcDownload) << "transfer of" << url.toDisplayString() << "failed: status" << status
-                                  << reply->errorString() << "received" << state->received << "of" << announced;
-        QFile::remove(part);
+        if (outcome == Outcome::Failed)
+            qCWarning(lcDownload) << "transfer of" << url.toDisplayString() << "failed: status" << status << why
+                                  << "received" << (state ? state->received : 0) << "of"
+                                  << (state ? state->total : known.size);
+        // Cancelled takes everything away; a short resumable transfer keeps what came.
+        if (outcome == Outcome::Cancelled || !(kept || outcome == Outcome::Paused) || !resumable)
+            discard(target);
     }
     co_return outcome;
 }

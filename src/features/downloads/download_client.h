@@ -23,12 +23,25 @@
 // fails, and so does one that, after its first kRateGraceMs, has come at less than
 // kMinBytesPerSecond on average since it started (a server that drips keeps clear of the stall
 // time-out for ever). One transfer at a time per client.
+//
+// fetchResumable() keeps what came: the bytes stay in the .part file, beside it a small record
+// (recordPath) of what names the file on the server (the address, its ETag or Last-Modified,
+// its size), written before the first byte. The next fetchResumable() of the same address asks
+// only for the missing bytes (Range, with If-Range naming that version). A server that answers
+// the whole file (200) or another version makes the file start over from its first byte; two
+// versions are never mixed. Before the first byte is written the free space of the disk is
+// checked against the bytes still to come.
 class DownloadClient : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { Done, Failed, Cancelled };
+    // Paused: ended by pause(), with what came kept for the next fetchResumable().
+    enum class Outcome { Done, Failed, Cancelled, Paused };
     Q_ENUM(Outcome)
+    // Why the last transfer failed: the network or the server (worth another try), or the disk
+    // (full, or refusing to write: a try waits for the reader).
+    enum class Fault { None, Network, Disk };
+    Q_ENUM(Fault)
 
     explicit DownloadClient(QObject *parent = nullptr);
     ~DownloadClient() override;
@@ -37,21 +50,40 @@ public:
     // the place of `target` (Failed when that rename fails); without it, the whole .part file is
     // left for the caller to publish().
     QCoro::Task<Outcome> fetch(QUrl url, QString target, bool publishWhenDone = true);
+    // As fetch(), but a transfer that ends short (Failed or Paused) leaves its .part file and
+    // its record, and the next call for the same address goes on from there.
+    QCoro::Task<Outcome> fetchResumable(QUrl url, QString target, bool publishWhenDone = true);
     // Ends the running transfer (it completes with Cancelled and its .part file goes).
     void cancel();
-    bool running() const { return m_reply != nullptr; }
-    // Cancels the running transfer and deletes this client once that transfer has ended (at
-    // once when none runs): for an owner that goes while its transfer runs.
-    void dispose();
+    // Ends the running transfer keeping what came (it completes with Paused).
+    void pause();
+    bool running() const { return m_busy; }
+    Fault fault() const { return m_fault; }
+    // Body bytes this client has read from the network, kept or not, since it was made.
+    qint64 fetchedBytes() const { return m_fetched; }
+    // Cancels the running transfer (or, with `keep`, pauses it) and deletes this client once
+    // that transfer has ended (at once when none runs): for an owner that goes while its
+    // transfer runs.
+    void dispose(bool keep = false);
 
     static QString partPath(const QString &target) { return target + QStringLiteral(".part"); }
-    // Renames `part` over `target` in one step (an existing target is replaced); false when the
-    // file system refused.
+    // The record of what the .part file of `target` holds.
+    static QString recordPath(const QString &target) { return partPath(target) + QStringLiteral(".json"); }
+    // How many bytes of `target` are kept for fetchResumable() (0 when none).
+    static qint64 keptBytes(const QString &target);
+    // Removes what was kept of `target` (its .part file and its record).
+    static void discard(const QString &target);
+    // Renames `part` over `target` in one step (an existing target is replaced) and drops the
+    // part's record; false when the file system refused.
     static bool publish(const QString &part, const QString &target);
 
     // Tests: called on the worker thread with the .part file's path just before it is written
     // through to the disk; an empty function removes it.
     static void setBeforeSyncForTests(std::function<void(const QString &)> hook);
+    // Tests: writing a .part file fails once it would grow past `bytes` (a full disk); -1 lifts it.
+    static void setWriteLimitForTests(qint64 bytes);
+    // Tests: the free bytes of the disk that holds a folder; an empty function asks the system.
+    static void setFreeSpaceForTests(std::function<qint64(const QString &folder)> freeSpace);
 
     static constexpr int kStallTimeoutMs = 60 * 1000;
     static constexpr int kRateGraceMs = 2 * 60 * 1000;
@@ -65,10 +97,16 @@ Q_SIGNALS:
     void progress(qint64 received, qint64 total);
 
 private:
+    QCoro::Task<Outcome> transfer(QUrl url, QString target, bool publishWhenDone, bool resumable);
+
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
+    bool m_busy = false;
     bool m_cancelled = false;
+    bool m_paused = false;
     bool m_disposed = false;
+    Fault m_fault = Fault::None;
+    qint64 m_fetched = 0;
     int m_stallTimeoutMs = kStallTimeoutMs;
     int m_rateGraceMs = kRateGraceMs;
 };

@@ -1,14 +1,12 @@
 #include "features/downloads/download_dialog_model.h"
 
-#include "core/network/api_client.h"
-#include "core/network/network_providers.h"
 #include "core/network/web_address.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_names.h"
 #include "features/downloads/download_providers.h"
-#include "features/my_books/my_book_database.h"
+#include "features/downloads/download_steps.h"
 #include "features/my_books/my_book_providers.h"
 
 #include <QDir>
@@ -17,46 +15,7 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 
-#include <algorithm>
-
 Q_DECLARE_LOGGING_CATEGORY(lcDownload)
-
-namespace {
-MyBookPtr recordFor(const BookEntity &book, int volume, const QString &sectionName, const QString &cover,
-                    const QString &pdf)
-{
-    auto record = std::make_shared<MyBookEntity>();
-    record->id = -1;
-    record->bookId = book.id;
-    record->name = book.name;
-    record->description = book.description;
-    record->imageUrl = cover;
-    record->language = book.language;
-    record->pageNumber = book.pageNumber;
-    record->volume = volume;
-    record->isVolume = book.links.size() > 1 ? 1 : 0;
-    record->deepLinkName = book.deepLinkName;
-    record->bookType = book.bookType;
-    record->isBadini = book.isBadini;
-    record->sectionId = book.sectionId;
-    record->sectionName = sectionName;
-    record->authorName = book.author ? book.author->name : QString();
-    record->translatorName = book.translator ? book.translator->name : QString();
-    record->createdAt = book.createdAt;
-    record->lastPage = 0;
-    record->isRead = 0;
-    record->bookmarks = QStringLiteral("[]");
-    record->filePath = pdf;
-    return record;
-}
-
-MyBookPtr findVolume(const QList<MyBookPtr> &records, qint64 bookId, int volume)
-{
-    const auto found = std::find_if(records.cbegin(), records.cend(),
-                                    [&](const MyBookPtr &r) { return r->bookId == bookId && r->volume == volume; });
-    return found == records.cend() ? MyBookPtr{} : *found;
-}
-} // namespace
 
 DownloadDialogModel::DownloadDialogModel(QObject *parent) : QObject(parent), m_client(new DownloadClient(this))
 {
@@ -206,10 +165,10 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
     if (coverUrl.isEmpty() || volumeUrl.isEmpty())
         co_return fail("an address that is not a web address");
 
-    const QString root = Paths::dataDir();
-    const QString imagesDir = root + QStringLiteral("/images");
-    const QString booksDir = root + QStringLiteral("/books");
-    if (!QDir().mkpath(imagesDir) || !QDir().mkpath(booksDir))
+    const DownloadSteps::Folders folders = DownloadSteps::makeFolders();
+    const QString &imagesDir = folders.images;
+    const QString &booksDir = folders.books;
+    if (booksDir.isEmpty())
         co_return fail("folders");
 
     // The cover: one per book, replaced whole when it is there already.
@@ -239,31 +198,12 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
         co_return fail("cover");
 
     // The volume: its file name must not take another record's or another download's file.
-    DatabaseHelper *library = databaseProvider();
-    QList<MyBookPtr> records;
-    try {
-        records = co_await library->getBooks();
-    } catch (const std::exception &error) {
-        qCWarning(lcDownload) << error.what();
-    }
+    QList<MyBookPtr> records = co_await myBookNotifierProvider()->allRecords();
     if (!alive) {
         dropNewCover();
         co_return Phase::Cancelled;
     }
-    DownloadNames::PathOwner owner;
-    owner.takenByOther = [&](const QString &path) {
-        if (tracker && tracker->isWriting(path))
-            return true;
-        return std::any_of(records.cbegin(), records.cend(), [&](const MyBookPtr &r) {
-            return r->filePath == path && !(r->bookId == bookId && r->volume == volume);
-        });
-    };
-    owner.ownedBySameVolume = [&](const QString &path) {
-        return std::any_of(records.cbegin(), records.cend(), [&](const MyBookPtr &r) {
-            return r->filePath == path && r->bookId == bookId && r->volume == volume;
-        });
-    };
-    const QString pdf = DownloadNames::volumePath(booksDir, book->name, volume, owner);
+    const QString pdf = DownloadSteps::volumePathFor(records, tracker, booksDir, *book, volume);
     const QString part = DownloadClient::partPath(pdf);
     if (!Paths::isPlacedInDataDir(pdf)) {
         dropNewCover();
@@ -288,60 +228,25 @@ QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
         co_return fail("volume");
     }
 
-    // The record first, then the file: a file at its final place is always recorded. A volume
-    // already in the library keeps its record's place and id.
-    const MyBookPtr record = recordFor(*book, volume, sectionName, cover, pdf);
-    MyBookPtr previous;
-    bool recorded = false;
-    try {
-        previous = findVolume(co_await library->getBooks(), bookId, volume);
-        if (previous) {
-            record->id = previous->id;
-            QCoro::Task<int> replacing = library->updateBook(previous->id, record);
-            recorded = co_await std::move(replacing) > 0;
-        } else {
-            QCoro::Task<int> creating = library->createBook(record);
-            recorded = co_await std::move(creating) > 0;
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcDownload) << "the library refused the record:" << error.what();
-    }
-    if (!recorded || !DownloadClient::publish(part, pdf)) {
-        if (recorded) {
-            // Put the library back as it was.
-            try {
-                QCoro::Task<int> undoing =
-                    previous ? library->updateBook(previous->id, previous) : library->deleteBook(record->id);
-                co_await std::move(undoing);
-            } catch (const std::exception &error) {
-                qCWarning(lcDownload) << "the record could not be taken back:" << error.what();
-            }
-        }
+    // The record first, then the file (a file at its final place is always recorded); a
+    // volume already in the library keeps its record's place and id.
+    const MyBookPtr record = DownloadSteps::recordFor(*book, volume, sectionName, cover, pdf);
+    QCoro::Task<Result<MyBookPtr>> saving =
+        myBookNotifierProvider()->saveDownloaded(record, [part, pdf] { return DownloadClient::publish(part, pdf); });
+    const Result<MyBookPtr> saved = co_await std::move(saving);
+    if (!saved.hasData()) {
         QFile::remove(part);
         dropNewCover();
         if (!alive)
             co_return Phase::Failed;
         co_return fail("record or file");
     }
+    const MyBookPtr previous = saved.data();
     if (previous && previous->filePath != pdf && Paths::isInsideDataDir(previous->filePath) &&
         QFileInfo(previous->filePath).absolutePath() == QFileInfo(pdf).absolutePath())
         QFile::remove(previous->filePath); // the volume's older file under an older name
 
-    book->downloadNumber += 1;
-    if (tracker)
-        Q_EMIT tracker->changed();
-    // The count on the service; its answer changes nothing here.
-    const QString endpoint = QStringLiteral("adddownloadNumber");
-    const FormFields fields{{QStringLiteral("id"), QString::number(bookId)}};
-    try {
-        QCoro::Task<ApiResponse> counting = clientProvider()->post(endpoint, fields, ApiClient::Delivery::AtMostOnce);
-        const ApiResponse answer = co_await std::move(counting);
-        if (answer.status != 200)
-            qCDebug(lcDownload) << "adddownloadNumber answered" << answer.status;
-    } catch (const std::exception &error) {
-        qCDebug(lcDownload) << "adddownloadNumber failed:" << error.what();
-    }
-    myBookNotifierProvider()->refresh();
+    co_await DownloadSteps::countDownload(book);
     if (!alive)
         co_return Phase::Done;
     setPhase(Phase::Done);

@@ -1,5 +1,7 @@
 #include "features/my_books/my_book_notifier.h"
 
+#include "features/my_books/my_book_database.h"
+#include "features/my_books/my_book_providers.h"
 #include "features/my_books/my_book_repository.h"
 #include "features/my_books/my_book_use_cases.h"
 
@@ -103,6 +105,12 @@ QCoro::Task<> MyBookNotifier::refresh()
     co_await readAll();
 }
 
+QCoro::Task<QList<MyBookPtr>> MyBookNotifier::allRecords()
+{
+    Result<QList<MyBookPtr>> result = co_await m_getBooks->call(NoParams{});
+    co_return result.hasData() ? std::move(result).data() : QList<MyBookPtr>{};
+}
+
 QCoro::Task<MyBookPtr> MyBookNotifier::record(int recordId)
 {
     return m_library->record(recordId);
@@ -156,4 +164,51 @@ QCoro::Task<bool> MyBookNotifier::deleteVolume(int recordId)
     if (deleted && alive)
         co_await refresh();
     co_return deleted;
+}
+
+QCoro::Task<Result<MyBookPtr>> MyBookNotifier::saveDownloaded(MyBookPtr record, std::function<bool()> place)
+{
+    const auto refused = [] {
+        return Result<MyBookPtr>::failure(std::make_shared<const LocalFailure>(QStringLiteral("کێشەیەک ڕوویدا")));
+    };
+    if (!record || !place)
+        co_return refused();
+    const QPointer<MyBookNotifier> alive(this);
+    DatabaseHelper *library = databaseProvider();
+    MyBookPtr previous;
+    bool recorded = false;
+    try {
+        for (const MyBookPtr &r : co_await library->getBooks()) {
+            if (r->bookId == record->bookId && r->volume == record->volume) {
+                previous = r;
+                break;
+            }
+        }
+        if (previous) {
+            record->id = previous->id;
+            QCoro::Task<int> replacing = library->updateBook(previous->id, record);
+            recorded = co_await std::move(replacing) > 0;
+        } else {
+            QCoro::Task<int> creating = library->createBook(record);
+            recorded = co_await std::move(creating) > 0;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcLibrary) << "the library refused the record:" << error.what();
+    }
+    // The record first, then the file: a file in its place is always recorded.
+    if (!recorded || !place()) {
+        if (recorded) {
+            try {
+                QCoro::Task<int> undoing =
+                    previous ? library->updateBook(previous->id, previous) : library->deleteBook(record->id);
+                co_await std::move(undoing);
+            } catch (const std::exception &error) {
+                qCWarning(lcLibrary) << "the record could not be taken back:" << error.what();
+            }
+        }
+        co_return refused();
+    }
+    if (alive)
+        co_await refresh();
+    co_return Result<MyBookPtr>::success(previous);
 }

@@ -3,6 +3,8 @@
 #include "core/models/load_status.h"
 #include "features/my_books/my_book_records.h"
 
+#include "core/usecases/result.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -57,7 +59,16 @@ public:
     QCoro::Task<> getAllBooks();
     // Makes the filter neutral, then publishes the whole library; a failure leaves the state.
     QCoro::Task<> refresh();
+    // Records a downloaded volume: `record` takes the place and the id of the library's record
+    // of the same book's same volume, or goes first as a new one; then `place` puts the file
+    // where the record says. When the library refuses the record or `place` fails, the library
+    // is put back as it was. After a change the whole library is published (changed()).
+    // Completes with the record that was replaced (null for a new volume), or a LocalFailure
+    // when nothing is recorded.
+    QCoro::Task<Result<MyBookPtr>> saveDownloaded(MyBookPtr record, std::function<bool()> place);
 
+    // The whole library read afresh, in stored order (empty when it cannot be read).
+    QCoro::Task<QList<MyBookPtr>> allRecords();
     // The record `recordId` read afresh, or null when the library has none.
     QCoro::Task<MyBookPtr> record(int recordId);
     // The newest record of volume `volume` of the catalogue book `bookId`, or null.
