@@ -10,6 +10,7 @@
 #include "features/downloads/download_providers.h"
 #include "features/downloads/download_queue.h"
 #include "features/downloads/downloads_panel_model.h"
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/testenv.h"
 

@@ -1,6 +1,7 @@
 // The program by the keyboard alone: from the start, with key events only (no clicks), a
 // section, a book, its download, the volume in My books, the reader, a page turned, and home.
 
+#include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/coro.h"
 #include "support/qml_harness.h"
