@@ -39,7 +39,7 @@ Flickable {
                 size: 28
                 color: Theme.primary
                 tip: qsTr("ڕووکار")
-                Accessible.description: App.themeNotifier === App.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
+                Accessible.description: App.themeNotifier === ThemeState.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
                 onClicked: App.toggleTheme()
             }
             Text {

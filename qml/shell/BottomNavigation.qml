@@ -23,7 +23,7 @@ Item {
     // The desktop's back key (Alt+Left, the Back key) closes the topmost dialog or goes back a
     // page.
     Shortcut {
-        sequences: [StandardKey.Back, "Back"]
+        sequences: ["Alt+Left", "Back"]
         context: Qt.ApplicationShortcut
         onActivated: Tool.goBack()
     }

@@ -4,7 +4,7 @@
 #include "core/services/paths.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -208,6 +208,13 @@ PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
 PreferencesStore::~PreferencesStore()
 {
     m_writer.reset(); // what was written in the background lands first
+    // Callers still waiting are told no: the store that would have told them is going.
+    for (const QList<Waiter> &waiters : std::as_const(m_waiters)) {
+        for (const Waiter &waiter : waiters) {
+            waiter.promise->addResult(false);
+            waiter.promise->finish();
+        }
+    }
     closeConnection();
 }
 
@@ -357,24 +364,36 @@ QCoro::Task<bool> PreferencesStore::setStringInBackground(QString key, QString v
                    [this](const QString &name, quint64 ended, bool ok) { backgroundEnded(name, ended, ok); });
     Q_EMIT changed(key);
 
-    const QPointer<PreferencesStore> alive(this);
-    while (alive && m_ended.value(key).generation < generation)
-        co_await qCoro(this, &PreferencesStore::backgroundWritten);
-    co_return alive &&m_ended.value(key).ok;
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> landed = promise->future();
+    m_waiters[key].append({generation, std::move(promise)});
+    co_await landed;
+    co_return landed.resultCount() > 0 && landed.result();
 }
 
 void PreferencesStore::backgroundEnded(const QString &key, quint64 generation, bool ok)
 {
-    if (generation <= m_ended.value(key).generation)
+    if (generation <= m_ended.value(key))
         return; // already told (flush delivers the ends early)
-    m_ended.insert(key, {generation, ok});
+    m_ended.insert(key, generation);
     const auto pending = m_pending.constFind(key);
     if (pending != m_pending.cend() && pending->generation == generation) {
         m_pending.erase(pending);
         if (!ok)
             Q_EMIT changed(key); // what readers saw did not reach the disk
     }
-    Q_EMIT backgroundWritten(key);
+    // This write answers for every earlier one of the key that it overtook.
+    QList<Waiter> &waiters = m_waiters[key];
+    waiters.removeIf([&](const Waiter &waiter) {
+        if (waiter.generation > generation)
+            return false;
+        waiter.promise->addResult(ok);
+        waiter.promise->finish();
+        return true;
+    });
+    if (waiters.isEmpty())
+        m_waiters.remove(key);
 }
 
 void PreferencesStore::flush()

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <QList>
+#include <QPromise>
+
 #include <memory>
 #include <optional>
 
@@ -57,8 +60,6 @@ public:
 
 Q_SIGNALS:
     void changed(const QString &key);
-    // A background write of `key` ended (its generation and outcome are in the store).
-    void backgroundWritten(const QString &key);
 
 private:
     enum class Kind { Text = 0, Bool = 1, Int = 2 };
@@ -73,9 +74,9 @@ private:
         QString value;
         quint64 generation = 0;
     };
-    struct Ended {
+    struct Waiter {
         quint64 generation = 0;
-        bool ok = false;
+        std::shared_ptr<QPromise<bool>> promise;
     };
 
     QString m_path;
@@ -84,8 +85,9 @@ private:
     bool m_temporary = false;
     std::unique_ptr<BackgroundWriter> m_writer; // made on the first background write
     quint64 m_generations = 0;
-    QHash<QString, Pending> m_pending; // values written in the background and not yet on disk
-    QHash<QString, Ended> m_ended;     // the latest background write of each key that ended
+    QHash<QString, Pending> m_pending;       // values written in the background and not yet on disk
+    QHash<QString, quint64> m_ended;         // the latest background write of each key that ended
+    QHash<QString, QList<Waiter>> m_waiters; // callers waiting for their write to land
 };
 
 // The registry entry: the process's one store, at Paths::preferencesFile().
