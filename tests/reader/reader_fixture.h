@@ -3,12 +3,31 @@
 #include "core/services/paths.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
+#include "features/reader/reader_page_model.h"
 #include "support/coro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <memory>
+
+// Where the download puts volume `name`.
+inline QString volumePath(const QString &name)
+{
+    return Paths::dataDir() + QStringLiteral("/books/") + name;
+}
+
+// A reader over the process's library, opened (it becomes ready, or fails, as the loop turns).
+inline std::unique_ptr<ReaderPageModel> openReader(int recordId, const QString &path)
+{
+    auto reader = std::make_unique<ReaderPageModel>(myBookNotifierProvider());
+    reader->setRecordId(recordId);
+    reader->setFilePath(path);
+    reader->open();
+    return reader;
+}
 
 // A volume of `pages` A5 pages written for the test: "Page n" on each, and the word
 // "needle" on pages 2 and 5 (counted from 0) when there are that many.

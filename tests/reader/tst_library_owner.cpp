@@ -15,20 +15,6 @@
 #include <optional>
 
 namespace {
-QString volumePath(const QString &name)
-{
-    return Paths::dataDir() + QStringLiteral("/books/") + name;
-}
-
-std::unique_ptr<ReaderPageModel> openReader(int recordId, const QString &path)
-{
-    auto reader = std::make_unique<ReaderPageModel>(myBookNotifierProvider());
-    reader->setRecordId(recordId);
-    reader->setFilePath(path);
-    reader->open();
-    return reader;
-}
-
 MyBookPtr shownRecord(const MyBookPageModel &page, int recordId)
 {
     for (const MyBookPtr &book : page.bookList()->items()) {

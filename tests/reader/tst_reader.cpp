@@ -19,21 +19,6 @@
 #include <cmath>
 
 namespace {
-QString volumePath(const QString &name)
-{
-    return Paths::dataDir() + QStringLiteral("/books/") + name;
-}
-
-// A reader over the process's library, opened and ready (or failed).
-std::unique_ptr<ReaderPageModel> openReader(int recordId, const QString &path)
-{
-    auto reader = std::make_unique<ReaderPageModel>(myBookNotifierProvider());
-    reader->setRecordId(recordId);
-    reader->setFilePath(path);
-    reader->open();
-    return reader;
-}
-
 bool settled(const ReaderPageModel &reader)
 {
     return reader.status() != ReaderPageModel::Status::Loading;
