@@ -67,6 +67,32 @@ private Q_SLOTS:
         QCOMPARE(recordOf(id)->lastPage, 4);
     }
 
+    // A download's record (new, then the same volume again) reaches the page through the owner;
+    // a file that cannot be placed leaves the library as it was.
+    void aDownloadsRecordReachesTheMyBooksPage()
+    {
+        const int kept = addRecord(writeVolume(volumePath(QStringLiteral("kept.pdf")), 2));
+        MyBookPageModel page(myBookNotifierProvider());
+        QTRY_COMPARE(page.view(), MyBookPageModel::View::Cards);
+        QCOMPARE(page.books()->rowCount(), 1);
+        QSignalSpy changed(myBookNotifierProvider(), &MyBookNotifier::changed);
+
+        auto record = std::make_shared<MyBookEntity>(*recordOf(kept));
+        record->bookId = 77;
+        record->filePath = volumePath(QStringLiteral("new.pdf"));
+        const Result<MyBookPtr> saved = run(myBookNotifierProvider()->saveDownloaded(record, [] { return true; }));
+        QVERIFY(saved.hasData());
+        QVERIFY(!changed.isEmpty());
+        QTRY_COMPARE(page.books()->rowCount(), 2);
+        QVERIFY(shownRecord(page, record->id));
+
+        auto again = std::make_shared<MyBookEntity>(*record);
+        const Result<MyBookPtr> failed = run(myBookNotifierProvider()->saveDownloaded(again, [] { return false; }));
+        QVERIFY(!failed.hasData());
+        QCOMPARE(page.books()->rowCount(), 2);
+        QCOMPARE(run(databaseProvider()->getBooks()).size(), 2);
+    }
+
     void deletingFromTheReaderAndFromMyBooksIsOneRule_data()
     {
         QTest::addColumn<bool>("fromReader");
