@@ -265,37 +265,35 @@ QCoro::Task<> DownloadQueue::run(ItemPtr item)
     connect(item->client, &DownloadClient::progress, this,
             [this, item](qint64 received, qint64 total) { onProgress(item, received, total); });
     setState(item, State::Downloading);
-    for (;;) {
-        const State outcome = co_await work(item);
-        if (!alive)
-            co_return;
-        if (item->gone)
-            break;
-        if (outcome == State::Done) {
-            setState(item, State::Done);
-            break;
-        }
-        if (item->state == State::Paused)
-            break; // paused meanwhile: what came stays
-        if (outcome != State::Retrying || item->tries >= m_retries) {
-            setState(item, outcome == State::Retrying ? State::Failed : outcome);
-            break;
-        }
+    const State outcome = co_await work(item);
+    if (!alive)
+        co_return;
+    bool retrying = false;
+    if (item->gone || item->state == State::Paused) {
+        // cancelled, or paused meanwhile: what came stays
+    } else if (outcome == State::Done) {
+        setState(item, State::Done);
+    } else if (outcome != State::Retrying || item->tries >= m_retries) {
+        setState(item, outcome == State::Retrying ? State::Failed : outcome);
+    } else {
+        // Another try after a growing pause; the item keeps its slot meanwhile. The timer goes
+        // with the queue, so nothing waits on after it.
         ++item->tries;
         setState(item, State::Retrying);
+        retrying = true;
         const int pauseMs = m_firstPauseMs << std::min(item->tries - 1, 10);
         qCInfo(lcDownload) << "trying" << item->book->name << item->volume << "again in" << pauseMs << "ms";
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
-        if (!alive)
-            co_return;
-        if (item->gone || item->state != State::Retrying)
-            break; // paused while it waited
-        setState(item, State::Downloading);
+        QTimer::singleShot(pauseMs, this, [this, item] {
+            if (!item->gone && item->state == State::Retrying)
+                run(item); // a pause or a cancel meanwhile has saved and scheduled already
+        });
     }
     if (DownloadClient *client = std::exchange(item->client, nullptr)) {
         disconnect(client, nullptr, this, nullptr);
         client->dispose();
     }
+    if (retrying)
+        co_return;
     if (item->gone)
         co_return;
     LanguageController *language = languageProvider();
