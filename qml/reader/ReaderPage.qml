@@ -506,6 +506,11 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: Math.max(0, height)
         reuseItems: false
+        // A list view keeps its current row made wherever the view is, and makes the first row
+        // current whenever its model changes; the reader has no current row, or the first page
+        // would stay drawn (and in memory) far from the one read.
+        currentIndex: -1
+        onModelChanged: currentIndex = -1
         ScrollBar.vertical: ScrollBar {}
         ScrollBar.horizontal: ScrollBar {}
         onContentYChanged: page.noteShownPage()

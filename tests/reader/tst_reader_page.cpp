@@ -85,15 +85,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!drawnPages(ui).isEmpty());
         QTRY_COMPARE(vm->currentPage(), 6);
         QVERIFY(desktop.urls.isEmpty());
-        // Only the remembered page and its neighbours stay drawn.
+        // Only the remembered page and its neighbours stay drawn (the view's current row, the
+        // first, once stayed made and drawn far above the page read).
         const auto onlyNearTheRemembered = [&] {
             const QList<ReaderPageImage *> drawn = drawnPages(ui);
             return std::all_of(drawn.cbegin(), drawn.cend(),
                                [](const ReaderPageImage *image) { return qAbs(image->page() - 6) <= 2; });
         };
-        // (Pages drawn before the view went to the remembered one go as the view settles, which
-        // takes a while on a loaded machine under the sanitizers.)
-        QTRY_VERIFY_WITH_TIMEOUT(onlyNearTheRemembered(), 20000);
+        QTRY_VERIFY(onlyNearTheRemembered());
 
         // The keyboard turns the pages; Escape closes the reader.
         QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
