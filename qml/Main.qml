@@ -45,8 +45,12 @@ ApplicationWindow {
         id: snackBar
     }
 
+    Pages {
+        id: pages
+    }
+
     Component.onCompleted: {
-        Tool.attach(root, stack, snackBar)
+        Tool.attach(root, stack, snackBar, pages)
         if (App.startupProblem !== "")
             Tool.quickDialog(App.startupProblem, { error: true })
     }

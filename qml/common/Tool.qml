@@ -13,17 +13,17 @@ QtObject {
     property var snackBar: null
     // `alertKey`: the loading dialog while it is shown, else null.
     property var alertKey: null
-    // Opens the program's pages by what they show (`Tool.pages.openBooks(id)`, …).
+    // Opens the program's pages by what they show (`Tool.pages.openBooks(id)`, …); the shell's
+    // page router, which knows every page.
     property var pages: null
 
     readonly property int textDirection: Lang.textDirection
 
-    function attach(w, s, bar) {
+    function attach(w, s, bar, router) {
         window = w
         stack = s
         snackBar = bar
-        if (!pages)
-            pages = Qt.createComponent(Qt.resolvedUrl("Pages.qml")).createObject(tool)
+        pages = router
     }
 
     // Pushes a page (a Component or a URL) with the horizontal slide; with `pushReplacement`

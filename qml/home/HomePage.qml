@@ -35,12 +35,12 @@ Flickable {
                 objectName: "themeButton"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                iconName: App.themeNotifier === ThemeState.Light ? "moon.svg" : "sun.svg"
+                iconName: ThemeState.themeNotifier === ThemeState.Light ? "moon.svg" : "sun.svg"
                 size: 28
                 color: Theme.primary
                 tip: qsTr("ڕووکار")
-                Accessible.description: App.themeNotifier === ThemeState.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
-                onClicked: App.toggleTheme()
+                Accessible.description: ThemeState.themeNotifier === ThemeState.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
+                onClicked: ThemeState.toggleTheme()
             }
             Text {
                 anchors.right: parent.right

@@ -40,7 +40,8 @@ public:
     // "mode" leaves the theme following the system.
     void init();
 
-    // The home header's theme button: light ⇄ dark (system becomes light); stores "mode".
+    // Light ⇄ dark (system becomes light); stores "mode" (the home header's button goes to
+    // ThemeState itself).
     Q_INVOKABLE void toggleTheme() { m_theme->toggleTheme(); }
     // The settings page's choice: "system", "light" or "dark"; stores it under "mode" and
     // applies it. Any other text chooses "system".

@@ -11,11 +11,11 @@
 #include "app/my_app.h"
 #include "app/providers.h"
 #include "app/startup.h"
-#include "app/theme_colors.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
+#include "core/services/theme_colors.h"
 #include "screens.h"
 #include "tour_service.h"
 

@@ -1,4 +1,4 @@
-#include "language_tables.h"
+#include "core/services/language_tables.h"
 
 // Every visible text is written in its Kurdish wording and looked up here; the Kurdish
 // table maps each key to itself, so only the English and Arabic wordings are listed.

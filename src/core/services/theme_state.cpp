@@ -4,6 +4,7 @@
 #include "core/services/preferences_store.h"
 
 #include <QLoggingCategory>
+#include <QQmlEngine>
 
 Q_LOGGING_CATEGORY(lcTheme, "tovrel.theme")
 
@@ -15,6 +16,13 @@ ThemeState::ThemeState(QObject *parent) : QObject(parent)
 {
     connect(&m_brightness, &PlatformBrightness::changed, this, &ThemeState::rebuild);
     rebuild();
+}
+
+ThemeState *ThemeState::create(QQmlEngine *, QJSEngine *)
+{
+    ThemeState *self = themeStateProvider();
+    QQmlEngine::setObjectOwnership(self, QQmlEngine::CppOwnership);
+    return self;
 }
 
 ThemeState *themeStateProvider()

@@ -7,20 +7,24 @@
 #include <QtQml/qqmlregistration.h>
 
 class PreferencesStore;
+class QQmlEngine;
+class QJSEngine;
 
 // The theme the program shows: the chosen mode (`themeNotifier`: system, light or dark, stored
 // under "mode") and whether the colours are dark, which follows the platform while the mode is
-// system.
+// system. QML's `ThemeState` is the registry's instance (the home header's theme button).
 class ThemeState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("held by the provider registry")
+    QML_SINGLETON
+    Q_PROPERTY(ThemeMode themeNotifier READ themeNotifier NOTIFY themeNotifierChanged)
 public:
     enum class ThemeMode { System, Light, Dark };
     Q_ENUM(ThemeMode)
 
     explicit ThemeState(QObject *parent = nullptr);
+    static ThemeState *create(QQmlEngine *, QJSEngine *);
 
     ThemeMode themeNotifier() const { return m_mode; }
     bool isDark() const { return m_dark; }
@@ -29,7 +33,7 @@ public:
     // Applies the stored "mode"; an unexpected stored text leaves the theme following the system.
     void load(const PreferencesStore &store);
     // Light ⇄ dark (system becomes light); stores "mode".
-    void toggleTheme();
+    Q_INVOKABLE void toggleTheme();
     // "system", "light" or "dark": stores it under "mode" and applies it. Any other text
     // chooses "system".
     void chooseThemeMode(const QString &mode);

@@ -1,8 +1,7 @@
-#include "app/theme_colors.h"
+#include "core/services/theme_colors.h"
 
-#include "app/my_app.h"
-#include "app/providers.h"
 #include "core/registry/provider_registry.h"
+#include "core/services/theme_state.h"
 
 #include <QQmlEngine>
 
@@ -18,10 +17,10 @@ ThemeColors::ThemeColors(QObject *parent) : QObject(parent)
         m_t = v.toDouble();
         Q_EMIT changed();
     });
-    MyApp *app = myAppProvider();
-    m_dark = app->isDark();
+    ThemeState *theme = themeStateProvider();
+    m_dark = theme->isDark();
     m_t = m_dark ? 1.0 : 0.0;
-    connect(app, &MyApp::isDarkChanged, this, [this, app] { follow(app->isDark()); });
+    connect(theme, &ThemeState::isDarkChanged, this, [this, theme] { follow(theme->isDark()); });
 }
 
 ThemeColors *ThemeColors::create(QQmlEngine *, QJSEngine *)

@@ -4,7 +4,7 @@ import Tovrel
 // Where each page of the program is opened from, so that callers need not know the pages.
 // The one instance is `Tool.pages`.
 QtObject {
-    readonly property url _pending: Qt.resolvedUrl("PendingPage.qml")
+    readonly property url _pending: Qt.resolvedUrl("../common/PendingPage.qml")
 
     // The book loader, given a link's whole path (it finds the book by the last segment).
     function openBookLink(path) {

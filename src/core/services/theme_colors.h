@@ -9,8 +9,8 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The colours pages bind to (QML `Theme`). They follow the app's isDark and move between the
-// light and the dark theme over 200 ms when it changes.
+// The colours pages bind to (QML `Theme`). They follow the theme state's isDark and move between
+// the light and the dark theme over 200 ms when it changes.
 class ThemeColors : public QObject
 {
     Q_OBJECT
