@@ -18,9 +18,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QThread>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 Q_LOGGING_CATEGORY(lcLaunch, "tovrel.startup")
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tovrel
+import Tovrel.Core
 
 ApplicationWindow {
     id: root

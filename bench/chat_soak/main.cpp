@@ -24,14 +24,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 void wait(int ms)
@@ -170,7 +167,7 @@ int main(int argc, char *argv[])
     window->resize(1280, 800);
     QQmlComponent opener(&engine);
     opener.setData(QByteArrayLiteral("import QtQuick\nimport Tovrel\nQtObject { function run(root, id, title) {"
-                                     " Tool.navigate('qrc:/Tovrel/qml/support/ChatScreen.qml',"
+                                     " Tool.navigate('qrc:/Tovrel/Support/ChatScreen.qml',"
                                      " { ticketId: id, title: title }) } }"),
                    QUrl(QStringLiteral("qrc:/Tovrel/bench/open.qml")));
     std::unique_ptr<QObject> runner(opener.create());

@@ -9,9 +9,6 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 void collectPictures(QQuickItem *item, QList<RoundedImage *> &pictures)

@@ -29,11 +29,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 const QStringList kOpenings{

@@ -34,12 +34,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 // Every page picture below `item`, through the visual tree (the view's rows are not its

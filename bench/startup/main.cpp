@@ -11,11 +11,8 @@
 #include <QFileInfo>
 #include <QQuickWindow>
 #include <QTextStream>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 struct Member {

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Authors
+import Tovrel.Books
+import Tovrel.Core
 
 // One list of an author's books: placeholders while its first page loads, then the total and
 // the cards, which grow page by page as the list nears its end; or the no-books text.

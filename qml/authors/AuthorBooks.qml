@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Authors
+import Tovrel.Core
 
 // An author's books: the header with their name, the two tabs (the books they wrote, the books
 // they translated) and the chosen list below. Choosing a tab makes its list area anew.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // One of the two tabs of an author's page: its label, and under it a rounded bar while it is
 // the chosen one.

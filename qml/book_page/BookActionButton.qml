@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // A button of the book page's action row: an icon and a text, filled in the primary colour or
 // outlined.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // "About the book": the description collapsed to three lines with a bold "Read more", and the
 // whole text with "Collapse" once opened; a thin separator under it.

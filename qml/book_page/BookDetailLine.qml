@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A line of the book page's details: the label, ": ", the value, then a thin separator. A line
 // that links somewhere shows its value in the primary colour and reacts to a tap.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.BookPage
+import Tovrel.Books
+import Tovrel.Core
 
 // The book's web link as a QR code: a card on the library's tinted background, the code and the
 // book's name on it, the cover overlapping the card's top edge, a back button.

@@ -2,7 +2,10 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.BookPage
+import Tovrel.Books
+import Tovrel.Core
+import Tovrel.Downloads
 
 // One catalogue book: cover, title and counters, its volumes, the details panel, and the row of
 // actions (download or read, copy the link, show it as a QR code, share it).
@@ -332,7 +335,7 @@ Rectangle {
             outlined: inQueue
             enabled: vm.downloaded || inQueue || vm.canDownload
             Accessible.name: text
-            onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../downloads/DownloadsPanel.qml"), {}) : page.enqueue()
+            onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../Downloads/DownloadsPanel.qml"), {}) : page.enqueue()
         }
         IconButton {
             objectName: "copyLinkButton"

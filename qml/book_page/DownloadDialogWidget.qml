@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.BookPage
+import Tovrel.Core
+import Tovrel.Downloads
 
 // Downloads one volume of a book and its cover into the local library, showing each transfer's
 // percentage, then a success view with "OK". The work starts as soon as the dialog opens.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The download's looping animation: a ring of dots in the primary colour that grow and fade
 // one after another, turning slowly (drawn without shaders, like every picture of the program).

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The download's success animation: a disc in the primary colour grows in with a slight
 // overshoot, then a white check mark is drawn stroke by stroke.

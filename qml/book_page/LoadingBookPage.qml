@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.BookPage
+import Tovrel.Core
 
 // Opened for a "/ktebakan/<name>" link: finds the book, then puts the book's page in its place,
 // or closes and says the book was not found.

@@ -1,5 +1,6 @@
 import QtQuick
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // A book in a grid: the cover and, under it, the name on at most two lines.
 // A tap, Enter or Space opens the book; a screen reader hears its title, author and pages.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A book's cover with rounded corners and a light shadow; the library's own picture while it
 // loads and when it cannot be had.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // The filter sheet's content: a box per filter over a draft of the section's filters, and the
 // button that applies them. Closing the sheet without the button leaves the section as it was.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // A paged grid of book cards in its scrolling area (the books, search and author pages): what
 // the page puts above the grid (its children), placeholders while the first page loads, the

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // Searches the books of one section (0: every section) by free text; the results grow page by
 // page as the list nears its end. Only the button searches.

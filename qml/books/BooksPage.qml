@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // The books of one section: the pinned books in a strip, then every book as a grid of cards
 // that grows page by page as the list nears its end; a filter sheet and the search field.

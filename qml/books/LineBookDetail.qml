@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A heading of a book list: the title, then a line in the primary colour to the row's end.
 Item {

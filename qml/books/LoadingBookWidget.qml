@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The placeholder of a book card: a shimmering cover and two shimmering lines of text.
 Column {

@@ -1,5 +1,6 @@
 import QtQuick
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // A pinned book: the cover and beside it a coloured panel with the name and the start of the
 // description. A tap opens the book.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The back chevron that closes the current page; it points the way back in the reading direction.
 IconButton {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The header of inner pages: the title, then a back button that closes the page.
 Item {

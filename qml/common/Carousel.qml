@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A band of pages that wraps around endlessly in both directions and snaps to pages, with the
 // current page in the middle and its neighbours showing at the sides. It turns by itself every

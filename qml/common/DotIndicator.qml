@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // One dot per page; the current one is stretched and coloured.
 Row {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The ring around what has the keyboard's focus, drawn around its parent: a strong line with a
 // thin line of the opposite tone inside it, so that it shows on light and dark pictures and

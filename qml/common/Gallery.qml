@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // The full-screen gallery: the pictures side by side (each zoomable), a close cross, and a bar
 // with the counter and a strip of thumbnails along the bottom.

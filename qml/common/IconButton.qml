@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // A tappable icon of the program's own drawings, tinted with one colour. `tip` is what it does:
 // the hover tip and the name a screen reader says.

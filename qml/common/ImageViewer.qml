@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // A full-screen picture that can be zoomed and panned, with a close cross at the top right.
 Popup {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A text whose web links can be tapped. `side` 2 draws the plain text in light grey.
 Text {

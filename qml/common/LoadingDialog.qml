@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // The blocking progress dialog: neither a tap outside nor the back action closes it.
 Popup {

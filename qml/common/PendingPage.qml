@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A page that is not built yet: its header and what it was opened for.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // What makes a drawn item a button: a tap, Enter or Space, or a screen reader's press sends
 // `activated`. It fills its parent, takes the keyboard's focus in the page's order, shows the

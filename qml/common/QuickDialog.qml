@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // A message dialog: an optional picture, a text (or a given widget) and OK / cancel buttons.
 // A tap outside closes it.

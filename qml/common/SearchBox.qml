@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The box that opens the book search; it cannot be typed into.
 Item {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The loading placeholder: one card, a flowing wrap, a column or a scrolling list of cards
 // (each `widget` when given, else a shimmering card of the given size).

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // One placeholder card: a plain card with a highlight moving across it, right-to-left when the
 // text direction is right-to-left.

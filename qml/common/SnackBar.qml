@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The message bar at the bottom of the window. Showing a message replaces the one shown.
 Rectangle {

@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // The shared UI helpers every page uses: navigation, messages, dialogs, placeholders,
 // picture viewers, spacing and text styles.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A list view's header or footer for pages that declare `pragma ComponentBehavior: Bound`.
 // Qt 6.4's views cannot make a header or footer component written in such a file: they log

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A picture that fits the box and can be zoomed (wheel, pinch, double click) and panned.
 Flickable {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // One volume of the downloads panel: cover, title and volume, state, a progress bar with the
 // bytes and the percent, the speed and the time left, and its controls.

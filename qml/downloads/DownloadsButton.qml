@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Downloads
 
 // The shell's way to the downloads panel: a round button with the number of volumes still to
 // download, shown while the queue holds any volume.

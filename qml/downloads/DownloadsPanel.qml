@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Downloads
 
 // The downloads panel: every volume of the queue with its cover, title, volume, progress
 // (bytes and percent, a moving bar when the size is not known), speed and time left, and the

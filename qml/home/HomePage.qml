@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Home
 
 // The first tab: the title with the theme switch, the slider, the search box and the catalogue's
 // sections grouped by language.

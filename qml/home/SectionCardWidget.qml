@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A card for one section: its name and its number of books; a tap opens the section's books.
 // `cardWidth` 0 means the full width.

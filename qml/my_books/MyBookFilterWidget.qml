@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.MyBooks
 
 // The filter panel of the my-books page: a drag handle and five boxes that wrap onto several
 // lines. Each box shows a flag of the current filter; changing one reads the library again at

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.MyBooks
 
 // The second tab: the local library's volumes, searchable by title and narrowed by five
 // filters. Only the cards on screen exist; a library of thousands scrolls smoothly.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // One volume of the local library: a gradient card (green border when read) with the title,
 // author, volume or page count and section, the cover from its file, and the menu and details

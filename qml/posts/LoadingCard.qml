@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // The placeholder of a post while posts load: a picture block, two lines and a short line,
 // aligned to the start.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Posts
 
 // Opened for a "/posts/<id>" link: fetches the post, then puts the post's page in its place,
 // or closes and says the post was not found.

@@ -1,5 +1,6 @@
 import QtQuick
-import Tovrel
+import Tovrel.Books
+import Tovrel.Core
 
 // One new book: the section it was added to and the day, then a box with the title, the author
 // and the page count beside the cover. A tap opens the book's page.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Posts
 
 // The new books of the library (the second sub-page of the posts tab): placeholders while they
 // load, then one card per book in the service's order.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Posts
 
 // One post on a page of its own, under the header "Post" with the back button.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Posts
 
 // One post: its pictures with the view count, the menu, the reaction, link and share buttons
 // (only when it has pictures), then its text, shortened to five lines until it is opened.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Posts
 
 // The third tab: the title with the bell, the two sub-page tabs (new posts, new books), and the
 // feed or the new books below them.

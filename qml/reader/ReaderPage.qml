@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Reader
 
 // The built-in reader of a downloaded volume: the pages one under the other (or two side by
 // side, the following page on the left for a right-to-left volume), zoom, the page field, text

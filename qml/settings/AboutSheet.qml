@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // The about sheet: rises from the bottom over 80 % of the window. Always right to left and in
 // Kurdish, whatever the language of the interface.

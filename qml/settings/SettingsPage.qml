@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Settings
 
 // The fourth tab: today's Hijri date, the theme mode and the language, the library's
 // social-media pages, support and the about sheet. Made afresh each time the tab is shown.

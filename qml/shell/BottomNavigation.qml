@@ -3,6 +3,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tovrel
+import Tovrel.Core
+import Tovrel.Downloads
+import Tovrel.Home
 
 // The home of the frame: the selected tab's page above a bar of four tab items.
 // Only the selected page exists; selecting a tab creates its page afresh.
@@ -51,8 +54,8 @@ Item {
 
     // The other tabs' pages (and what they use) are compiled when their tab is first chosen, not
     // with the shell: the first frame shows the home tab alone.
-    readonly property var laterPageFiles: ["", "../my_books/MyBookPage.qml", "../posts/PostsPage.qml",
-                                           "../settings/SettingsPage.qml"]
+    readonly property var laterPageFiles: ["", "MyBooks/MyBookPage.qml", "Posts/PostsPage.qml",
+                                           "Settings/SettingsPage.qml"]
     property var laterPages: ({})
     function laterPage(index: int): Component {
         if (!laterPages[index])

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // A tab whose page is not built yet: its label in the middle.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovrel
+import Tovrel.Core
 
 // One chat message as a bubble, laid out left to right in every language: the reader's own
 // messages on the right, the staff's on the left beside the library's logo. Links in the text

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Support
 
 // The conversation of one answered ticket: the newest message at the bottom, new messages looked
 // for every 2 seconds while the screen is open, older ones on request, and the reader's input.

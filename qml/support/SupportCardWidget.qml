@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
 
 // One ticket: its code, its first message on one line and a thin line under them. Only a ticket
 // the staff have answered opens (its chat); a tap on any other does nothing.

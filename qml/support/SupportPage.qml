@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Tovrel
+import Tovrel.Core
+import Tovrel.Support
 
 // The reader's support tickets, newest first and paged, under a button that opens a new one.
 // Opened from the settings page and by "/support" links.

@@ -78,7 +78,7 @@ void Startup::configureEngine(QQmlEngine &engine)
 
 QUrl Startup::rootUrl()
 {
-    return QUrl(QStringLiteral("qrc:/Tovrel/qml/Main.qml"));
+    return QUrl(QStringLiteral("qrc:/Tovrel/Main.qml"));
 }
 
 const QRegularExpression &Startup::qmlWarningPattern()

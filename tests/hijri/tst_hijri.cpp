@@ -6,10 +6,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 QString format(const std::optional<HijriDate> &date)
@@ -271,8 +268,9 @@ private Q_SLOTS:
     {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQml\nimport Tovrel\nQtObject { property string text: HijriCalendar.todayText() }",
-                          QUrl(QStringLiteral("qrc:/Tovrel/tests/hijri.qml")));
+        component.setData(
+            "import QtQml\nimport Tovrel.Core\nQtObject { property string text: HijriCalendar.todayText() }",
+            QUrl(QStringLiteral("qrc:/Tovrel/tests/hijri.qml")));
         const QString before = hijriDateText(QDate::currentDate());
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));

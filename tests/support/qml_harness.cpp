@@ -6,9 +6,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlApplicationEngine>())
 {

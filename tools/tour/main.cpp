@@ -30,9 +30,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(TovrelPlugin)
 
 namespace {
 // QML warnings printed while the screens were drawn: each is a screen drawn without something.

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class EntityListModel;
+Q_MOC_INCLUDE("core/models/entity_list_model.h")
 class PostNotifier;
 class ValueProvider;
 

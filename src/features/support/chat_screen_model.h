@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 class EntityListModel;
+Q_MOC_INCLUDE("core/models/entity_list_model.h")
 class SupportChat;
 class SupportNotifier;
 

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 class EntityListModel;
+Q_MOC_INCLUDE("core/models/entity_list_model.h")
 class SupportNotifier;
 
 // The support page: which of its three faces to show (placeholders, the tickets, the no-data

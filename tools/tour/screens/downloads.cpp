@@ -47,7 +47,7 @@ QList<TourScreen> downloadsScreens()
     QList<TourScreen> screens;
     screens << TourScreen{QStringLiteral("downloads-panel"),
                           QStringLiteral("the downloads panel: coming in, size unknown, waiting, paused, disk full"),
-                          QStringLiteral("Tool.openDialog('qrc:/Tovrel/qml/downloads/DownloadsPanel.qml', {})"), 1200,
+                          QStringLiteral("Tool.openDialog('qrc:/Tovrel/Downloads/DownloadsPanel.qml', {})"), 1200,
                           fillQueue};
     screens << TourScreen{QStringLiteral("downloads-button"),
                           QStringLiteral("the shell's downloads button with the number of volumes left"), QString(),

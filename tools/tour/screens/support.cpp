@@ -33,7 +33,7 @@ const QString kFind = QStringLiteral(R"(
 )");
 
 const QString kOpenChat = QStringLiteral(R"(
-    Tool.navigate("qrc:/Tovrel/qml/support/ChatScreen.qml", { ticketId: %1, title: "%2" })
+    Tool.navigate("qrc:/Tovrel/Support/ChatScreen.qml", { ticketId: %1, title: "%2" })
 )")
                               .arg(kChatTicket)
                               .arg(kChatTitle);
