@@ -41,24 +41,6 @@ void Bench::reportReadyAndQuit(int lingerMs)
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     QTimer::singleShot(lingerMs, [] {
-        if (qEnvironmentVariableIsSet("DBG_PAGES")) {
-            QFile maps(QStringLiteral("/proc/self/maps")); maps.open(QIODevice::ReadOnly);
-            QFile pm(QStringLiteral("/proc/self/pagemap")); pm.open(QIODevice::ReadOnly);
-            QFile o(qEnvironmentVariable("DBG_PAGES")); o.open(QIODevice::WriteOnly);
-            for (const QByteArray &line : maps.readAll().split('\n')) {
-                if (!line.contains("bench-startup")) continue;
-                const QList<QByteArray> f = line.split(' ');
-                const QList<QByteArray> r = f[0].split('-');
-                const quint64 lo = r[0].toULongLong(nullptr, 16), hi = r[1].toULongLong(nullptr, 16);
-                const quint64 off = f[2].toULongLong(nullptr, 16);
-                o.write(line + "\n");
-                for (quint64 a = lo; a < hi; a += 4096) {
-                    pm.seek(qint64(a / 4096 * 8)); quint64 e = 0; pm.read(reinterpret_cast<char *>(&e), 8);
-                    if (e >> 63) o.write(QByteArray::number(a - lo + off, 16) + "\n");
-                }
-            }
-        }
-        if (qEnvironmentVariableIsSet("DBG_SMAPS")) { QFile in(QStringLiteral("/proc/self/smaps")); in.open(QIODevice::ReadOnly); QFile o(qEnvironmentVariable("DBG_SMAPS")); o.open(QIODevice::WriteOnly); o.write(in.readAll()); }
         std::fprintf(stdout, "hwm %ld\n", peakMemoryKb());
         std::fflush(stdout);
         QCoreApplication::exit(0);

@@ -37,7 +37,6 @@ ApplicationWindow {
             std::fputs("ready\n", stdout);
             std::fflush(stdout);
             QTimer::singleShot(300, [] {
-        if (qEnvironmentVariableIsSet("DBG_SMAPS")) { QFile in(QStringLiteral("/proc/self/smaps")); in.open(QIODevice::ReadOnly); QFile o(qEnvironmentVariable("DBG_SMAPS")); o.open(QIODevice::WriteOnly); o.write(in.readAll()); }
                 QFile status(QStringLiteral("/proc/self/status"));
                 status.open(QIODevice::ReadOnly);
                 for (const QByteArray &line : status.readAll().split('\n')) {
