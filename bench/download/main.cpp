@@ -1,7 +1,8 @@
 // A large volume from the stand-in service on loopback through the program's download client
 // (as the queue fetches volumes: resumable), against `curl -o` of the same address in the same
-// run: both throughputs, their ratio, and the client's peak memory above its idle. Then the same
-// volume from a service that cuts the connection 10 times: the share of its bytes fetched twice.
+// run (curl's file then synced to the disk, as the client does before it places a volume): both throughputs, their
+// ratio, and the client's peak memory above its idle. Then the same volume from a service that cuts the connection 10
+// times: the share of its bytes fetched twice.
 //   bench-download [--size-mb N] [--runs N]
 
 #include "core/network/api_client.h"
@@ -22,6 +23,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 // This process's resident memory in kB ("VmRSS"), 0 where it cannot be read.
@@ -84,7 +87,7 @@ int main(int argc, char *argv[])
         QFile::remove(dir.filePath(QStringLiteral("warm.pdf")));
     }
 
-    QList<double> ours, theirs;
+    QList<double> ours, theirs, theirsUnsynced;
     long peakAbove = 0;
     qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
@@ -115,6 +118,12 @@ int main(int argc, char *argv[])
                 clock.start();
                 process.start(curl, {QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString()});
                 process.waitForFinished(300000);
+                theirsUnsynced << QFileInfo(target).size() / (clock.nsecsElapsed() / 1e9);
+                // The client puts a volume in its place only once it is on the disk; curl leaves
+                // that to the system. The fair pair is curl's file made as durable.
+                QFile written(target);
+                if (written.open(QIODevice::ReadWrite))
+                    ::fsync(written.handle());
                 const double seconds = clock.nsecsElapsed() / 1e9;
                 theirs << QFileInfo(target).size() / seconds;
             }
@@ -162,7 +171,9 @@ int main(int argc, char *argv[])
                .arg(bytes / (1024.0 * 1024.0), 0, 'f', 1)
                .arg(runs);
     out << QStringLiteral("download client: %1 MB/s\n").arg(mbOurs, 0, 'f', 1);
-    out << QStringLiteral("curl -o:         %1 MB/s\n").arg(mbCurl, 0, 'f', 1);
+    out << QStringLiteral("curl -o + fsync: %1 MB/s (curl -o alone: %2 MB/s)\n")
+               .arg(mbCurl, 0, 'f', 1)
+               .arg(median(theirsUnsynced) / (1024 * 1024), 0, 'f', 1);
     // Each run's pair ran back to back: the median of their ratios stands up best to a busy machine.
     QList<double> ratios;
     for (qsizetype i = 0; i < ours.size() && i < theirs.size(); ++i)

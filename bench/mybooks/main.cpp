@@ -171,8 +171,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("n"), QStringLiteral("10000"));
     QCommandLineOption keysOption(QStringLiteral("keystrokes"), QStringLiteral("Keystrokes to time."),
                                   QStringLiteral("n"), QStringLiteral("300"));
+    QCommandLineOption windowOnlyOption(QStringLiteral("window-only"),
+                                        QStringLiteral("Only the keystrokes in the window (to profile them)."));
     parser.addHelpOption();
-    parser.addOptions({recordsOption, keysOption});
+    parser.addOptions({recordsOption, keysOption, windowOnlyOption});
     parser.process(app);
     const int count = std::max(1, parser.value(recordsOption).toInt());
     const int keys = std::max(1, parser.value(keysOption).toInt());
@@ -192,79 +194,81 @@ int main(int argc, char *argv[])
         out << "library: " << count << " volumes, " << QString::number(bytes / 1e6, 'f', 1) << " MB of stored text\n";
     }
 
-    // The store's text read and parsed by a fresh DatabaseHelper, alone.
     QElapsedTimer timer;
-    {
-        DatabaseHelper fresh(preferencesProvider());
+    if (!parser.isSet(windowOnlyOption)) {
+        // The store's text read and parsed by a fresh DatabaseHelper, alone.
+        {
+            DatabaseHelper fresh(preferencesProvider());
+            timer.start();
+            const qsizetype read = QCoro::waitFor(fresh.getBookModels()).size();
+            out << "first read of the store (text to " << read
+                << " records): " << QString::number(msSince(timer), 'f', 1) << " ms\n";
+        }
+
+        // First load: a fresh process's shared objects, from the store's text to the page's list.
+        ProviderRegistry::reset();
         timer.start();
-        const qsizetype read = QCoro::waitFor(fresh.getBookModels()).size();
-        out << "first read of the store (text to " << read << " records): " << QString::number(msSince(timer), 'f', 1)
-            << " ms\n";
-    }
+        auto *page = new MyBookPageModel;
+        const double firstLoad = msSince(timer);
+        if (page->bookList()->count() != count) {
+            QTextStream(stderr) << "the page shows " << page->bookList()->count() << " volumes\n";
+            return 1;
+        }
+        out << "first load (store to page list): " << QString::number(firstLoad, 'f', 1) << " ms\n";
 
-    // First load: a fresh process's shared objects, from the store's text to the page's list.
-    ProviderRegistry::reset();
-    timer.start();
-    auto *page = new MyBookPageModel;
-    const double firstLoad = msSince(timer);
-    if (page->bookList()->count() != count) {
-        QTextStream(stderr) << "the page shows " << page->bookList()->count() << " volumes\n";
-        return 1;
-    }
-    out << "first load (store to page list): " << QString::number(firstLoad, 'f', 1) << " ms\n";
+        // One keystroke: the search text to the page's list, without a window.
+        QList<double> filterTimes;
+        QList<double> wholeTimes;
+        for (const QString &text : keystrokes(keys)) {
+            timer.restart();
+            page->search(text);
+            (text.isEmpty() ? wholeTimes : filterTimes) << msSince(timer);
+        }
+        out << "keystroke filter (page list, no window): median " << QString::number(median(filterTimes), 'f', 2)
+            << " ms, 95th percentile " << QString::number(percentile(filterTimes, 0.95), 'f', 2) << " ms over "
+            << filterTimes.size() << " keystrokes; emptied field (whole library): median "
+            << QString::number(median(wholeTimes), 'f', 2) << " ms\n";
+        page->search(QString());
 
-    // One keystroke: the search text to the page's list, without a window.
-    QList<double> filterTimes;
-    QList<double> wholeTimes;
-    for (const QString &text : keystrokes(keys)) {
-        timer.restart();
-        page->search(text);
-        (text.isEmpty() ? wholeTimes : filterTimes) << msSince(timer);
-    }
-    out << "keystroke filter (page list, no window): median " << QString::number(median(filterTimes), 'f', 2)
-        << " ms, 95th percentile " << QString::number(percentile(filterTimes, 0.95), 'f', 2) << " ms over "
-        << filterTimes.size() << " keystrokes; emptied field (whole library): median "
-        << QString::number(median(wholeTimes), 'f', 2) << " ms\n";
-    page->search(QString());
+        // createBook and updateBook on the full library (each rewrites the whole text).
+        DatabaseHelper *library = databaseProvider();
+        // Two figures each: the window thread's share (until the call hands the text to the store's
+        // worker) and the whole, until the library is on disk.
+        QList<double> createTimes;
+        QList<double> updateTimes;
+        QList<double> createWindowTimes;
+        QList<double> updateWindowTimes;
+        for (int i = 0; i < 30; ++i) {
+            const MyBookPtr book = makeLibrary(1, Paths::dataDir()).first();
+            timer.restart();
+            QCoro::Task<int> creating = library->createBook(book);
+            createWindowTimes << msSince(timer);
+            QCoro::waitFor(std::move(creating));
+            createTimes << msSince(timer);
+            book->isRead = 1 - book->isRead;
+            timer.restart();
+            QCoro::Task<int> updating = library->updateBook(book->id, book);
+            updateWindowTimes << msSince(timer);
+            QCoro::waitFor(std::move(updating));
+            updateTimes << msSince(timer);
+        }
+        out << "createBook: median " << QString::number(median(createWindowTimes), 'f', 1)
+            << " ms on the window's thread, " << QString::number(median(createTimes), 'f', 1) << " ms until on disk\n";
+        out << "updateBook: median " << QString::number(median(updateWindowTimes), 'f', 1)
+            << " ms on the window's thread, " << QString::number(median(updateTimes), 'f', 1) << " ms until on disk\n";
 
-    // createBook and updateBook on the full library (each rewrites the whole text).
-    DatabaseHelper *library = databaseProvider();
-    // Two figures each: the window thread's share (until the call hands the text to the store's
-    // worker) and the whole, until the library is on disk.
-    QList<double> createTimes;
-    QList<double> updateTimes;
-    QList<double> createWindowTimes;
-    QList<double> updateWindowTimes;
-    for (int i = 0; i < 30; ++i) {
-        const MyBookPtr book = makeLibrary(1, Paths::dataDir()).first();
-        timer.restart();
-        QCoro::Task<int> creating = library->createBook(book);
-        createWindowTimes << msSince(timer);
-        QCoro::waitFor(std::move(creating));
-        createTimes << msSince(timer);
-        book->isRead = 1 - book->isRead;
-        timer.restart();
-        QCoro::Task<int> updating = library->updateBook(book->id, book);
-        updateWindowTimes << msSince(timer);
-        QCoro::waitFor(std::move(updating));
-        updateTimes << msSince(timer);
+        // A read mark through the page: the card turns at once; the store and the reload follow.
+        QList<double> markTimes;
+        for (int i = 0; i < 15; ++i) {
+            const int id = page->bookList()->at(i * 7)->id;
+            timer.restart();
+            page->toggleRead(id);
+            markTimes << msSince(timer);
+        }
+        out << "mark as read through the page (on the window's thread): median "
+            << QString::number(median(markTimes), 'f', 1) << " ms\n";
+        delete page;
     }
-    out << "createBook: median " << QString::number(median(createWindowTimes), 'f', 1) << " ms on the window's thread, "
-        << QString::number(median(createTimes), 'f', 1) << " ms until on disk\n";
-    out << "updateBook: median " << QString::number(median(updateWindowTimes), 'f', 1) << " ms on the window's thread, "
-        << QString::number(median(updateTimes), 'f', 1) << " ms until on disk\n";
-
-    // A read mark through the page: the card turns at once; the store and the reload follow.
-    QList<double> markTimes;
-    for (int i = 0; i < 15; ++i) {
-        const int id = page->bookList()->at(i * 7)->id;
-        timer.restart();
-        page->toggleRead(id);
-        markTimes << msSince(timer);
-    }
-    out << "mark as read through the page (on the window's thread): median "
-        << QString::number(median(markTimes), 'f', 1) << " ms\n";
-    delete page;
 
     // The my-books tab on screen: a keystroke until the next frame is drawn.
     {

@@ -9,6 +9,8 @@
 #include "features/books/book_providers.h"
 #include "features/books/book_sources.h"
 #include "features/books/books_page_model.h"
+#include "features/sections/section_notifier.h"
+#include "features/sections/section_providers.h"
 #include "support/coro.h"
 #include "support/paging_probe.h"
 #include "support/qml_harness.h"
@@ -95,8 +97,12 @@ std::optional<Reply> faultReply(const QString &kind)
     return std::nullopt;
 }
 
+// Checks a page's list as a view would use it. The tester asks for more whenever the list
+// changes, even when only the cards' section names change, so the section list is loaded first:
+// its arrival in the middle of a test would otherwise ask for a page the test does not expect.
 template <typename Model> void attachTester(Model *model, QObject *owner)
 {
+    QCoro::waitFor(sectionNotifierProvider()->build());
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, owner);
 }
 } // namespace

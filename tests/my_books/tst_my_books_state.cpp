@@ -56,7 +56,7 @@ public:
         ++filteredReads;
         QList<MyBookPtr> found;
         for (const MyBookPtr &book : std::as_const(books)) {
-            if (DatabaseHelper::passes(MyBookEntityToModel::toModel(*book), book->name, filter, filter.key))
+            if (DatabaseHelper::passes(MyBookEntityToModel::toModel(*book), book->name, filter))
                 found.append(book);
         }
         QCoro::Task<Result<QList<MyBookPtr>>> answering = answer(found);

@@ -217,6 +217,31 @@ private Q_SLOTS:
         QCOMPARE(settled(item.get()), shown ? RoundedImage::Ready : RoundedImage::Error);
     }
 
+    // A cover of the data folder is decoded once for every card that shows it, and read anew
+    // when it is written anew.
+    void aCoverWrittenAnewIsShownAnew()
+    {
+        TestEnv env;
+        const QString path = Paths::dataDir() + QStringLiteral("/images/7.png");
+        QVERIFY(QDir().mkpath(Paths::dataDir() + QStringLiteral("/images")));
+        QImage first(4, 6, QImage::Format_RGB32);
+        first.fill(Qt::red);
+        QVERIFY(first.save(path));
+        QmlHarness ui;
+        auto card = picture(ui, QUrl::fromLocalFile(path));
+        auto again = picture(ui, QUrl::fromLocalFile(path));
+        QCOMPARE(settled(again.get()), RoundedImage::Ready);
+        QCOMPARE(again->sourceSize(), QSize(4, 6));
+
+        QImage second(8, 3, QImage::Format_RGB32);
+        second.fill(Qt::blue);
+        QVERIFY(second.save(path));
+        auto renewed = picture(ui, QUrl::fromLocalFile(path));
+        QCOMPARE(settled(renewed.get()), RoundedImage::Ready);
+        QCOMPARE(renewed->sourceSize(), QSize(8, 3));
+        QCOMPARE(card->sourceSize(), QSize(4, 6)); // a card already shown keeps its picture
+    }
+
     // Where the program may write or delete: inside its data folder, links on the way resolved.
     void placesForWriting_data()
     {

@@ -3,13 +3,39 @@
 #include "core/services/image_cache.h"
 #include "core/services/paths.h"
 
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcRoundedImage, "tovrel.pictures.item")
+
+namespace {
+// A picture of the data folder (a cover), decoded once: a card made again as the reader types
+// in a search field, or another volume of the same book, takes the decoded picture. The file's
+// size and time are part of the key, so a cover written anew is read anew.
+QImage dataFolderPicture(const QString &path)
+{
+    static QCache<QString, QImage> decoded(24 * 1024); // KiB
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(path)
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch());
+    if (const QImage *found = decoded.object(key))
+        return *found;
+    QImage image(path);
+    if (!image.isNull())
+        decoded.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+} // namespace
 
 RoundedImage::RoundedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -89,7 +115,7 @@ void RoundedImage::load()
             setStatus(Error);
             return;
         }
-        setImage(QImage(path));
+        setImage(dataFolderPicture(path));
         return;
     }
     QQmlEngine *engine = qmlEngine(this);

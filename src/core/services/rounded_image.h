@@ -16,6 +16,8 @@ class RoundedImage : public QQuickPaintedItem
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    // The picture's own size, once it is read (empty until then).
+    Q_PROPERTY(QSize sourceSize READ sourceSize NOTIFY statusChanged)
 public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
@@ -31,6 +33,7 @@ public:
     bool fit() const { return m_fit; }
     void setFit(bool fit);
     Status status() const { return m_status; }
+    QSize sourceSize() const { return m_image.size(); }
 
     void paint(QPainter *painter) override;
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <stdexcept>
@@ -155,17 +156,32 @@ QCoro::Task<int> DatabaseHelper::deleteBook(int id)
     co_return 1;
 }
 
-bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
-                            const QString &foldedKey)
-{
-    if (!filter.key.isEmpty()) {
-        // A key that folding leaves as it is is found in the folded title whenever it is in the
-        // title itself, so one search serves.
-        const bool found = foldedKey == filter.key ? foldedName.contains(foldedKey)
-                                                   : book.name.contains(filter.key) || foldedName.contains(foldedKey);
-        if (!found)
-            return false;
+namespace {
+// The search key of a filter, ready to be looked for in many titles: the matchers are built once
+// per filter, not once per title.
+struct KeySearch {
+    explicit KeySearch(const QString &key)
+        : plain(key), folded(TextFold::fold(key)), foldingChangesIt(folded.pattern() != key)
+    {
     }
+    // A key that folding leaves as it is is found in the folded title whenever it is in the
+    // title itself, so one search serves.
+    bool foundIn(const QString &name, const QString &foldedName) const
+    {
+        if (!foldingChangesIt)
+            return folded.indexIn(foldedName) >= 0;
+        return plain.indexIn(name) >= 0 || folded.indexIn(foldedName) >= 0;
+    }
+    QStringMatcher plain;
+    QStringMatcher folded;
+    bool foldingChangesIt;
+};
+
+bool passesWith(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
+                const KeySearch &key)
+{
+    if (!filter.key.isEmpty() && !key.foundIn(book.name, foldedName))
+        return false;
     if (filter.isBadini && book.isBadini != 1)
         return false;
     if (filter.isKteb && book.bookType != kBookTypeKteb)
@@ -178,13 +194,19 @@ bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, 
         return false;
     return true;
 }
+} // namespace
+
+bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter)
+{
+    return passesWith(book, foldedName, filter, KeySearch(filter.key));
+}
 
 QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
 {
-    const QString foldedKey = TextFold::fold(filter.key);
+    const KeySearch key(filter.key);
     QList<const Row *> found;
     for (const Row &row : rows()) {
-        if (passes(row.model, row.foldedName, filter, foldedKey))
+        if (passesWith(row.model, row.foldedName, filter, key))
             found.append(&row);
     }
     return found;

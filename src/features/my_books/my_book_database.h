@@ -66,10 +66,8 @@ public:
     QCoro::Task<QList<MyBookModel>> getBookModels();
     QCoro::Task<QList<MyBookModel>> getBookModelsFilter(MyBooksFilterParams filter);
 
-    // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title,
-    // `foldedKey`: the folded key).
-    static bool passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
-                       const QString &foldedKey);
+    // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title).
+    static bool passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter);
 
 private:
     struct Row {
