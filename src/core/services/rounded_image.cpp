@@ -24,10 +24,8 @@ QImage dataFolderPicture(const QString &path)
 {
     static QCache<QString, QImage> decoded(24 * 1024); // KiB
     const QFileInfo file(path);
-    const QString key = QStringLiteral("%1|%2|%3")
-                            .arg(path)
-                            .arg(file.size())
-                            .arg(file.lastModified().toMSecsSinceEpoch());
+    const QString key =
+        QStringLiteral("%1|%2|%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
     if (const QImage *found = decoded.object(key))
         return *found;
     QImage image(path);
