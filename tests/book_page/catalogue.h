@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 // Books of the catalogue the program's client points at (the stand-in service in these tests),
 // asked for the way the program asks.
@@ -60,5 +61,12 @@ inline BookEntityPtr bookById(qint64 id)
         }
     }
     return {};
+}
+// Where a catalogue address's file lies under the service's files: "books/7.pdf" for
+// http://…/files/books/7.pdf.
+inline QString fileOf(const QString &url)
+{
+    const QString path = QUrl(url).path();
+    return path.mid(path.indexOf(QStringLiteral("/files/")) + 7);
 }
 } // namespace Catalogue

@@ -38,12 +38,6 @@ QList<MyBookPtr> library()
     return run(databaseProvider()->getBooks());
 }
 
-// The last path segment of an address: "books/7.pdf" for http://…/files/books/7.pdf.
-QString fileOf(const QString &url)
-{
-    const QString path = QUrl(url).path();
-    return path.mid(path.indexOf(QStringLiteral("/files/")) + 7);
-}
 } // namespace
 
 class TestDownloads : public QObject
@@ -76,8 +70,8 @@ private Q_SLOTS:
         QVERIFY(multi && one);
         m_multi = *multi->deepLinkName;
         m_single = *one->deepLinkName;
-        m_singlePdf = fileOf(one->links.first().link);
-        m_singleCover = fileOf(one->imageUrl);
+        m_singlePdf = Catalogue::fileOf(one->links.first().link);
+        m_singleCover = Catalogue::fileOf(one->imageUrl);
     }
     void init() { m_env.emplace(); }
     void cleanup() { m_env.reset(); }

@@ -73,13 +73,6 @@ QList<MyBookPtr> library()
     return run(databaseProvider()->getBooks());
 }
 
-// "books/7.pdf" for http://…/files/books/7.pdf.
-QString fileOf(const QString &url)
-{
-    const QString path = QUrl(url).path();
-    return path.mid(path.indexOf(QStringLiteral("/files/")) + 7);
-}
-
 bool settled(const DownloadQueue::ItemPtr &item)
 {
     return item->state == DownloadQueue::State::Done || item->state == DownloadQueue::State::Failed ||
@@ -110,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(service.running());
         const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book && !book->links.isEmpty());
-        m_pdf = fileOf(book->links.first().link);
+        m_pdf = Catalogue::fileOf(book->links.first().link);
         m_size = fetchWhole(QUrl(book->links.first().link)).bytes.size();
         QVERIFY(m_size > 2 * 1024 * 1024);
     }
@@ -160,7 +153,7 @@ private Q_SLOTS:
         const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book);
         const QUrl url(book->links.first().link);
-        QCOMPARE(fileOf(url.toString()), QStringLiteral("books/1.pdf"));
+        QCOMPARE(Catalogue::fileOf(url.toString()), QStringLiteral("books/1.pdf"));
         const QString pdf = books() + QLatin1Char('/') + DownloadNames::volumeFileName(books(), book->name, 0);
 
         if (setup == QLatin1String("oversized-part")) {
@@ -376,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(big2->state, DownloadQueue::State::Done);
         qint64 lastFrom = -1;
         for (const QJsonObject &r : service.requests()) {
-            if (r.value(QStringLiteral("file")).toString() == fileOf(big->links.first().link))
+            if (r.value(QStringLiteral("file")).toString() == Catalogue::fileOf(big->links.first().link))
                 lastFrom = r.value(QStringLiteral("from")).toInteger(-1);
         }
         QCOMPARE(lastFrom, kept);
