@@ -256,19 +256,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("before");
         QTest::addColumn<QList<int>>("after");
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("the same records, read anew") << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1} << false;
-        QTest::newRow("narrowed") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2} << false;
-        QTest::newRow("widened") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1} << false;
-        QTest::newRow("nothing shared") << QList<int>{5, 3, 1} << QList<int>{4, 2} << false;
-        QTest::newRow("emptied") << QList<int>{5, 3, 1} << QList<int>{} << false;
-        QTest::newRow("another order") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5} << true;
+        QTest::newRow("the same records, read anew") << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1};
+        QTest::newRow("narrowed") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2};
+        QTest::newRow("widened") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1};
+        QTest::newRow("nothing shared") << QList<int>{5, 3, 1} << QList<int>{4, 2};
+        QTest::newRow("emptied") << QList<int>{5, 3, 1} << QList<int>{};
+        QTest::newRow("another order") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5};
+        // Every other row of a long list goes: too many runs to apply one by one.
+        QList<int> all;
+        QList<int> even;
+        for (int id = 600; id > 0; --id) {
+            all << id;
+            if (id % 2 == 0)
+                even << id;
+        }
+        QTest::newRow("scattered, narrowed") << all << even;
+        QTest::newRow("scattered, widened") << even << all;
     }
     void aNewListKeepsTheRowsItShares()
     {
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
-        QFETCH(bool, reset);
         auto library = [](const QList<int> &ids) {
             QList<MyBookPtr> books;
             for (int id : ids) {
@@ -289,7 +297,8 @@ private Q_SLOTS:
         // The fresh records are the ones shown.
         for (int row = 0; row < after.size(); ++row)
             QCOMPARE(vm.bookList()->at(row), slow.notifier.books().at(row));
-        QCOMPARE(resets.count(), reset ? 1 : 0);
+        // Never a reset: a view keeps its delegates (rows in another order are rewritten in place).
+        QCOMPARE(resets.count(), 0);
     }
 
     void updateBookShowsTheWholeLibraryAndKeepsTheFilter()

@@ -134,6 +134,17 @@ public:
 
     void clear() { replace({}); }
 
+    // Puts a whole new list in place row by row: the rows both lists have are changed in place
+    // (a view keeps their delegates and only rebinds them), the rest is removed or added at the
+    // end. Far cheaper for a view than a reset when the shown rows are many.
+    void refill(const QList<Item> &items)
+    {
+        const qsizetype kept = std::min(items.size(), m_items.size());
+        removeRows(int(kept), int(m_items.size() - kept));
+        setItems(0, items.mid(0, kept));
+        insertAt(int(kept), items.mid(kept));
+    }
+
     // Adds items before `row` (a list read anew keeps the rows it shares with the shown one).
     void insertAt(int row, const QList<Item> &items)
     {

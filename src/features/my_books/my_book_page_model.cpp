@@ -126,7 +126,7 @@ void MyBookPageModel::show(const QList<MyBookPtr> &books)
             ++j;
     }
     if (!ordered || steps.size() > kMostSteps) {
-        m_books->replace(books);
+        m_books->refill(books);
         return;
     }
     int row = 0;

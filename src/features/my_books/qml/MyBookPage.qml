@@ -106,8 +106,20 @@ Item {
                 cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
                 cellHeight: 170
                 cacheBuffer: 340
+                // Cards scrolled away or filtered out are kept for the next ones to show.
+                reuseItems: true
                 header: top.component
                 footer: bottom.component
+
+                // A new search or filter shows its first cards (a long list changed as a whole
+                // keeps the view where it was otherwise).
+                Connections {
+                    target: vm
+                    function onFilterChanged() {
+                        if (!grid.atYBeginning)
+                            grid.positionViewAtBeginning()
+                    }
+                }
 
                 delegate: MyBooksCardWidget {
                     id: card
