@@ -437,12 +437,11 @@ private Q_SLOTS:
 
     void markingAsReadUnderTheUnreadBoxShowsTheWholeLibrary()
     {
-        const QList<MyBookPtr> books = fillLibrary({"قاموس", "قورئان", "فیقه"});
+        const int id = fillLibrary({"قاموس", "قورئان", "فیقه"})[1]->id;
         MyBookPageModel vm;
         QAbstractItemModelTester tester(vm.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         vm.setFilterFlag(Flag::UnRead, true);
         QCOMPARE(vm.books()->rowCount(), 3);
-        const int id = books[1]->id;
         const MyBookPtr shown = vm.bookList()->at(1);
         QSignalSpy toggled(&vm, &MyBookPageModel::readToggled);
         vm.toggleRead(id);

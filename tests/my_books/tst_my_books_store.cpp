@@ -323,13 +323,28 @@ private Q_SLOTS:
         QCOMPARE(stored(), library);
     }
 
-    void callersGetTheirOwnRecords()
+    // The lists hand out the library's records, shared until a record changes; one record asked
+    // for is the caller's own.
+    void listsShareRecordsUntilTheyChange()
     {
         DatabaseHelper *db = databaseProvider();
         run(db->createBook(makeBook(40, QStringLiteral("قاموس"))));
-        run(db->getBooks()).first()->isRead = 1;
-        QCOMPARE(run(db->getBooks()).first()->isRead, 0);
-        QVERIFY(run(db->getBooks()).first() != run(db->getBooks()).first());
+        run(db->createBook(makeBook(41, QStringLiteral("فیقه"))));
+        const MyBookPtr listed = run(db->getBooks()).last();
+        const MyBookPtr other = run(db->getBooks()).first();
+        QCOMPARE(run(db->getBooks()).last(), listed);
+        QCOMPARE(run(db->getBooksFilter({QStringLiteral("قا")})).first(), listed);
+
+        const MyBookPtr own = run(db->getABooks(listed->bookId));
+        QVERIFY(own != listed);
+        own->isRead = 1;
+        QCOMPARE(listed->isRead, 0);
+        run(db->updateBook(own->id, own));
+        const QList<MyBookPtr> after = run(db->getBooks());
+        QVERIFY(after.last() != listed && after.last() != own);
+        QCOMPARE(after.last()->isRead, 1);
+        QCOMPARE(listed->isRead, 0);    // what a list handed out before stays as it was
+        QCOMPARE(after.first(), other); // an unchanged record stays shared
     }
 
     void filtering_data()

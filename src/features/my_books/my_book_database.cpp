@@ -26,7 +26,7 @@ DatabaseHelper::DatabaseHelper(PreferencesStore *store, QObject *parent) : QObje
 
 DatabaseHelper::Row DatabaseHelper::rowOf(const MyBookModel &model)
 {
-    return {model, TextFold::fold(model.name), model.toJsonText()};
+    return {model, TextFold::fold(model.name), model.toJsonText(), MyBookModelToEntity::toEnityt(model)};
 }
 
 const QList<DatabaseHelper::Row> &DatabaseHelper::rows()
@@ -78,7 +78,7 @@ QList<MyBookPtr> DatabaseHelper::entitiesOf(const QList<Row> &rows)
     QList<MyBookPtr> books;
     books.reserve(rows.size());
     for (const Row &row : rows)
-        books.append(MyBookModelToEntity::toEnityt(row.model));
+        books.append(row.shared);
     return books;
 }
 
@@ -216,24 +216,6 @@ QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooksFilter(MyBooksFilterParams
 {
     QList<MyBookPtr> books;
     for (const Row *row : matching(filter))
-        books.append(MyBookModelToEntity::toEnityt(row->model));
+        books.append(row->shared);
     co_return books;
-}
-
-QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModels()
-{
-    QList<MyBookModel> models;
-    const QList<Row> &all = rows();
-    models.reserve(all.size());
-    for (const Row &row : all)
-        models.append(row.model);
-    co_return models;
-}
-
-QCoro::Task<QList<MyBookModel>> DatabaseHelper::getBookModelsFilter(MyBooksFilterParams filter)
-{
-    QList<MyBookModel> models;
-    for (const Row *row : matching(filter))
-        models.append(row->model);
-    co_return models;
 }

@@ -28,8 +28,10 @@ class PreferencesStore;
 // completes once it is on disk, and fails when it could not be written.
 //
 // The parsed library is kept in memory, filled on the first read and replaced on every write;
-// any other write of the key (seen through the store's change signal) drops it. Callers get fresh
-// records from every operation, as if each one had read the store.
+// any other write of the key (seen through the store's change signal) drops it. The lists
+// (getBooks, getBooksFilter) hand out the library's own records, one per stored record, shared
+// for as long as that record is unchanged in the store: readers must not change them (a change
+// goes through updateBook with a copy). getABooks hands out a fresh copy.
 class DatabaseHelper : public QObject
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ public:
     // `store` is not owned.
     explicit DatabaseHelper(PreferencesStore *store, QObject *parent = nullptr);
 
-    // The whole library in stored order.
+    // The whole library in stored order (shared records).
     QCoro::Task<QList<MyBookPtr>> getBooks();
     // The first record (the newest) of the catalogue book `id`, or null.
     QCoro::Task<MyBookPtr> getABooks(qint64 id);
@@ -56,15 +58,10 @@ public:
     // Removes the first record whose id is `id` (its files stay); completes with 1. Fails when
     // no record has that id.
     QCoro::Task<int> deleteBook(int id);
-    // The records that pass every active condition of `filter`, in stored order. The title
-    // condition holds when the title contains the key exactly, or once both are folded
-    // (TextFold: Arabic and Kurdish letter forms, harakat, digits).
+    // The records that pass every active condition of `filter`, in stored order (shared
+    // records). The title condition holds when the title contains the key exactly, or once both
+    // are folded (TextFold: Arabic and Kurdish letter forms, harakat, digits).
     QCoro::Task<QList<MyBookPtr>> getBooksFilter(MyBooksFilterParams filter);
-
-    // getBooks and getBooksFilter in the stored form, for the library's data source: the same
-    // records, without making each one a shared record first.
-    QCoro::Task<QList<MyBookModel>> getBookModels();
-    QCoro::Task<QList<MyBookModel>> getBookModelsFilter(MyBooksFilterParams filter);
 
     // Whether `book` passes every active condition of `filter` (`foldedName`: its folded title).
     static bool passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter);
@@ -73,7 +70,8 @@ private:
     struct Row {
         MyBookModel model;
         QString foldedName;
-        QString json; // the record's stored text
+        QString json;     // the record's stored text
+        MyBookPtr shared; // what the lists hand out: made once, not once per list
     };
     static Row rowOf(const MyBookModel &model);
     // The library as stored; throws std::runtime_error when it cannot be read.

@@ -13,15 +13,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 namespace {
 const QString kNoBooks = QStringLiteral("هیچ کتێبێکت دانەگرتووە نیە");
 const QString kProblem = QStringLiteral("کێشەیەک ڕوویدا");
-
-Result<QList<MyBookPtr>> entitiesOf(const QList<MyBookModel> &models)
-{
-    QList<MyBookPtr> books;
-    books.reserve(models.size());
-    for (const MyBookModel &model : models)
-        books.append(MyBookModelToEntity::toEnityt(model));
-    return Result<QList<MyBookPtr>>::success(std::move(books));
-}
 } // namespace
 
 MyBookRepositoryImpl::MyBookRepositoryImpl(MyBookLocalDataSource *local, QObject *parent)
@@ -31,27 +22,27 @@ MyBookRepositoryImpl::MyBookRepositoryImpl(MyBookLocalDataSource *local, QObject
 
 QCoro::Task<Result<QList<MyBookPtr>>> MyBookRepositoryImpl::getMybooks()
 {
-    QList<MyBookModel> models;
+    QList<MyBookPtr> books;
     try {
-        models = co_await m_local->getMyBooks();
+        books = co_await m_local->getMyBooks();
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "no library:" << error.what();
         co_return Result<QList<MyBookPtr>>::failure(std::make_shared<const LocalFailure>(kNoBooks));
     }
-    co_return entitiesOf(models);
+    co_return Result<QList<MyBookPtr>>::success(std::move(books));
 }
 
 QCoro::Task<Result<QList<MyBookPtr>>> MyBookRepositoryImpl::getMybooksFilter(MyBooksFilterParams filter)
 {
-    QList<MyBookModel> models;
+    QList<MyBookPtr> books;
     try {
-        QCoro::Task<QList<MyBookModel>> reading = m_local->getMyBooksFilter(std::move(filter));
-        models = co_await std::move(reading);
+        QCoro::Task<QList<MyBookPtr>> reading = m_local->getMyBooksFilter(std::move(filter));
+        books = co_await std::move(reading);
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "no library:" << error.what();
         co_return Result<QList<MyBookPtr>>::failure(std::make_shared<const LocalFailure>(kNoBooks));
     }
-    co_return entitiesOf(models);
+    co_return Result<QList<MyBookPtr>>::success(std::move(books));
 }
 
 QCoro::Task<Result<bool>> MyBookRepositoryImpl::updateMyBooks(MyBookUpdateParams params)
@@ -63,13 +54,15 @@ QCoro::Task<Result<bool>> MyBookRepositoryImpl::updateMyBooks(MyBookUpdateParams
     co_return Result<bool>::success(true);
 }
 
-QCoro::Task<MyBookPtr> MyBookRepositoryImpl::firstWhere(std::function<bool(const MyBookModel &)> match)
+QCoro::Task<MyBookPtr> MyBookRepositoryImpl::firstWhere(std::function<bool(const MyBookEntity &)> match)
 {
     try {
-        const QList<MyBookModel> models = co_await m_local->getMyBooks();
-        const auto found = std::find_if(models.cbegin(), models.cend(), match);
-        if (found != models.cend())
-            co_return MyBookModelToEntity::toEnityt(*found);
+        const QList<MyBookPtr> books = co_await m_local->getMyBooks();
+        const auto found =
+            std::find_if(books.cbegin(), books.cend(), [&](const MyBookPtr &book) { return match(*book); });
+        // A copy: the caller may change it before storing it.
+        if (found != books.cend())
+            co_return std::make_shared<MyBookEntity>(**found);
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "no library:" << error.what();
     }
@@ -78,12 +71,12 @@ QCoro::Task<MyBookPtr> MyBookRepositoryImpl::firstWhere(std::function<bool(const
 
 QCoro::Task<MyBookPtr> MyBookRepositoryImpl::record(int recordId)
 {
-    return firstWhere([recordId](const MyBookModel &m) { return m.id == recordId; });
+    return firstWhere([recordId](const MyBookEntity &b) { return b.id == recordId; });
 }
 
 QCoro::Task<MyBookPtr> MyBookRepositoryImpl::volumeRecord(qint64 bookId, int volume)
 {
-    return firstWhere([bookId, volume](const MyBookModel &m) { return m.bookId == bookId && m.volume == volume; });
+    return firstWhere([bookId, volume](const MyBookEntity &b) { return b.bookId == bookId && b.volume == volume; });
 }
 
 QCoro::Task<bool> MyBookRepositoryImpl::changeRecord(int recordId, RecordChange change)
@@ -117,10 +110,10 @@ QCoro::Task<bool> MyBookRepositoryImpl::deleteVolume(int recordId)
             co_return false;
         // The volumes of one book share their cover: it goes with the last of them.
         const QString cover = QDir::cleanPath(book->imageUrl);
-        const QList<MyBookModel> remaining = co_await m_local->getMyBooks();
+        const QList<MyBookPtr> remaining = co_await m_local->getMyBooks();
         const bool shared =
             !cover.isEmpty() && std::any_of(remaining.cbegin(), remaining.cend(),
-                                            [&](const MyBookModel &m) { return QDir::cleanPath(m.imageUrl) == cover; });
+                                            [&](const MyBookPtr &b) { return QDir::cleanPath(b->imageUrl) == cover; });
         if (!shared && Paths::removeFile(book->imageUrl) == Paths::Removal::Failed)
             qCWarning(lcLibrary) << "the cover stays behind:" << book->imageUrl;
     } catch (const std::exception &error) {

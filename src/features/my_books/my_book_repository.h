@@ -56,7 +56,7 @@ public:
 
 private:
     // The first record that `match` accepts, or null (also when the library cannot be read).
-    QCoro::Task<MyBookPtr> firstWhere(std::function<bool(const MyBookModel &)> match);
+    QCoro::Task<MyBookPtr> firstWhere(std::function<bool(const MyBookEntity &)> match);
 
     MyBookLocalDataSource *m_local;
 };

@@ -13,29 +13,29 @@ MyBookLocalDataSourceImpl::MyBookLocalDataSourceImpl(DatabaseHelper *database, Q
 {
 }
 
-QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooks()
+QCoro::Task<QList<MyBookPtr>> MyBookLocalDataSourceImpl::getMyBooks()
 {
-    QList<MyBookModel> models;
+    QList<MyBookPtr> books;
     try {
-        models = co_await m_database->getBookModels();
+        books = co_await m_database->getBooks();
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "reading the library failed:" << error.what();
         throw std::runtime_error("Failed to get");
     }
-    co_return models;
+    co_return books;
 }
 
-QCoro::Task<QList<MyBookModel>> MyBookLocalDataSourceImpl::getMyBooksFilter(MyBooksFilterParams filter)
+QCoro::Task<QList<MyBookPtr>> MyBookLocalDataSourceImpl::getMyBooksFilter(MyBooksFilterParams filter)
 {
-    QList<MyBookModel> models;
+    QList<MyBookPtr> books;
     try {
-        QCoro::Task<QList<MyBookModel>> reading = m_database->getBookModelsFilter(std::move(filter));
-        models = co_await std::move(reading);
+        QCoro::Task<QList<MyBookPtr>> reading = m_database->getBooksFilter(std::move(filter));
+        books = co_await std::move(reading);
     } catch (const std::exception &error) {
         qCDebug(lcLibrary) << "reading the library failed:" << error.what();
         throw std::runtime_error("Failed to get");
     }
-    co_return models;
+    co_return books;
 }
 
 QCoro::Task<bool> MyBookLocalDataSourceImpl::updateMyBooks(int id, MyBookPtr book)
