@@ -3,7 +3,7 @@
 // Measures the first load (store text to the page's list), one keystroke's filter (the search
 // text to the page's list; median of many), the same keystroke until the next frame of the
 // my-books tab is drawn, createBook, updateBook, a read mark through the page, and peak memory.
-//   bench-mybooks [--records N] [--keystrokes N]
+//   bench-mybooks [--records N] [--keystrokes N] [--window-only] [--each]
 #include "app/providers.h"
 #include "app/startup.h"
 #include "bench_runner.h"
@@ -131,6 +131,11 @@ double percentile(QList<double> values, double p)
     return values.at(std::min(qsizetype(values.size() * p), values.size() - 1));
 }
 
+QString ms(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
 double msSince(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
@@ -173,11 +178,15 @@ int main(int argc, char *argv[])
                                   QStringLiteral("n"), QStringLiteral("300"));
     QCommandLineOption windowOnlyOption(QStringLiteral("window-only"),
                                         QStringLiteral("Only the keystrokes in the window (to profile them)."));
+    QCommandLineOption eachOption(
+        QStringLiteral("each"),
+        QStringLiteral("Print each keystroke in the window with its phases (all --keystrokes of them)."));
     parser.addHelpOption();
-    parser.addOptions({recordsOption, keysOption, windowOnlyOption});
+    parser.addOptions({recordsOption, keysOption, windowOnlyOption, eachOption});
     parser.process(app);
     const int count = std::max(1, parser.value(recordsOption).toInt());
     const int keys = std::max(1, parser.value(keysOption).toInt());
+    const bool each = parser.isSet(eachOption);
 
     QTemporaryDir scratch;
     Paths::setRoot(scratch.path());
@@ -200,7 +209,7 @@ int main(int argc, char *argv[])
         {
             DatabaseHelper fresh(preferencesProvider());
             timer.start();
-            const qsizetype read = QCoro::waitFor(fresh.getBookModels()).size();
+            const qsizetype read = QCoro::waitFor(fresh.getBooks()).size();
             out << "first read of the store (text to " << read
                 << " records): " << QString::number(msSince(timer), 'f', 1) << " ms\n";
         }
@@ -304,14 +313,30 @@ int main(int argc, char *argv[])
             return 1;
         }
         QList<double> frameTimes;
-        for (const QString &text : keystrokes(std::min(keys, 120))) {
+        for (const QString &text : keystrokes(each ? keys : std::min(keys, 120))) {
             QEventLoop frame;
             QObject::connect(window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit, Qt::SingleShotConnection);
             timer.restart();
+            // Where the time goes: the list changed (search returns), the items polished (the scene
+            // is synchronized), synchronized (drawing starts), drawn and shown.
+            double synchronizing = 0;
+            double rendering = 0;
+            const auto sync = QObject::connect(
+                window, &QQuickWindow::beforeSynchronizing, window,
+                [&] { synchronizing = synchronizing > 0 ? synchronizing : msSince(timer); }, Qt::DirectConnection);
+            const auto render = QObject::connect(
+                window, &QQuickWindow::beforeRendering, window,
+                [&] { rendering = rendering > 0 ? rendering : msSince(timer); }, Qt::DirectConnection);
             vm->search(text);
+            const double searched = msSince(timer);
             window->update();
             frame.exec();
             frameTimes << msSince(timer);
+            QObject::disconnect(sync);
+            QObject::disconnect(render);
+            if (each)
+                out << "  \"" << text << "\": list " << ms(searched) << ", polished " << ms(synchronizing)
+                    << ", synchronized " << ms(rendering) << ", shown " << ms(frameTimes.last()) << " ms\n";
         }
         out << "keystroke to next frame (my-books tab, 1280x800, software renderer): median "
             << QString::number(median(frameTimes), 'f', 1) << " ms, 95th percentile "
