@@ -401,6 +401,55 @@ private Q_SLOTS:
         QCOMPARE(filter.anyFilter(), filter != MyBooksFilterParams{});
     }
 
+    // Typing and deleting letter by letter, with boxes ticked between, finds what one look at the
+    // whole library finds; and a changed title is looked at anew.
+    void aKeyTypedLetterByLetterFindsWhatAWholeSearchFinds()
+    {
+        DatabaseHelper *db = databaseProvider();
+        const QStringList titles{"قاموس", "القاموس المحيط", "كتاب الزكاة", "کتێبی زەکات", "قورئان", "Tafsir"};
+        int bookId = 1;
+        for (const QString &title : titles) {
+            MyBookPtr book = makeBook(bookId, title);
+            book->isRead = bookId++ % 2;
+            run(db->createBook(book));
+        }
+        const auto wholeSearch = [&](const MyBooksFilterParams &filter) {
+            QStringList names;
+            for (const MyBookPtr &book : run(db->getBooks())) {
+                const MyBookModel model = MyBookEntityToModel::toModel(*book);
+                if (DatabaseHelper::passes(model, TextFold::fold(model.name), filter))
+                    names << book->name;
+            }
+            return names;
+        };
+        const QList<MyBooksFilterParams> typed{{"ق"},
+                                               {"قا"},
+                                               {"قام"},
+                                               {"قا"},
+                                               {"ق"},
+                                               {"ك"},
+                                               {"كت"},
+                                               {"کت"},
+                                               {"کتێ"},
+                                               {"کت"},
+                                               {"", false, false, false, true},
+                                               {"ق", false, false, false, true},
+                                               {"قو", false, false, false, true},
+                                               {"ق"},
+                                               {"ز"},
+                                               {"زك"},
+                                               {"زکا"},
+                                               {"T"},
+                                               {"Ta"}};
+        for (const MyBooksFilterParams &filter : typed)
+            QCOMPARE(namesOf(run(db->getBooksFilter(filter))), wholeSearch(filter));
+
+        MyBookPtr renamed = run(db->getABooks(5)); // "قورئان"
+        renamed->name = QStringLiteral("قاموسی قورئان");
+        run(db->updateBook(renamed->id, renamed));
+        QCOMPARE(namesOf(run(db->getBooksFilter({"قام"}))), (QStringList{"قاموسی قورئان", "القاموس المحيط", "قاموس"}));
+    }
+
     void filterParams()
     {
         const MyBooksFilterParams current{"قاموس", true, false, false, true, false};

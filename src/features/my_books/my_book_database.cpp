@@ -20,7 +20,7 @@ DatabaseHelper::DatabaseHelper(PreferencesStore *store, QObject *parent) : QObje
 {
     connect(m_store, &PreferencesStore::changed, this, [this](const QString &key) {
         if (key == kKey && !m_writing)
-            m_rows.reset();
+            setRows(std::nullopt);
     });
 }
 
@@ -39,7 +39,7 @@ const QList<DatabaseHelper::Row> &DatabaseHelper::rows()
     rows.reserve(list.size());
     for (const QJsonValue &element : list)
         rows.append(rowOf(MyBookModel::fromJson(JsonRead::toObject(element, "myBooks record"))));
-    m_rows = std::move(rows);
+    setRows(std::move(rows));
     return *m_rows;
 }
 
@@ -59,7 +59,7 @@ QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
     text.append(QLatin1Char(']'));
 
     // The next change starts from this one at once; the disk follows on the store's worker.
-    m_rows = std::move(rows);
+    setRows(std::move(rows));
     m_writing = true;
     QCoro::Task<bool> storing = m_store->setStringInBackground(kKey, std::move(text));
     m_writing = false;
@@ -68,9 +68,15 @@ QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
     if (!stored) {
         // What the store holds now is unknown: read it again next time.
         if (alive)
-            m_rows.reset();
+            setRows(std::nullopt);
         throw std::runtime_error("the library could not be written to the preferences store");
     }
+}
+
+void DatabaseHelper::setRows(std::optional<QList<Row>> rows)
+{
+    m_rows = std::move(rows);
+    m_searches.clear(); // they point into the rows
 }
 
 QList<MyBookPtr> DatabaseHelper::entitiesOf(const QList<Row> &rows)
@@ -203,12 +209,38 @@ bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, 
 
 QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
 {
+    const QList<Row> &all = rows();
+    // A key typed further finds a part of what the shorter key found, with the same boxes ticked:
+    // a title holding the longer key holds the shorter one, and so does its folded form (folding
+    // changes letter by letter). So typing looks only at the last result, and going back
+    // letter by letter finds each earlier result again.
+    const Search *narrowest = nullptr;
+    for (const Search &search : std::as_const(m_searches)) {
+        if (search.filter == filter)
+            return search.rows;
+        MyBooksFilterParams flags = search.filter;
+        flags.key = filter.key;
+        if (flags == filter && filter.key.contains(search.filter.key) &&
+            (!narrowest || narrowest->rows.size() > search.rows.size()))
+            narrowest = &search;
+    }
     const KeySearch key(filter.key);
     QList<const Row *> found;
-    for (const Row &row : rows()) {
+    const auto look = [&](const Row &row) {
         if (passesWith(row.model, row.foldedName, filter, key))
             found.append(&row);
+    };
+    if (narrowest) {
+        for (const Row *row : narrowest->rows)
+            look(*row);
+    } else {
+        for (const Row &row : all)
+            look(row);
     }
+    constexpr qsizetype kKeptSearches = 32;
+    if (m_searches.size() == kKeptSearches)
+        m_searches.removeFirst();
+    m_searches.append({filter, found});
     return found;
 }
 

@@ -82,9 +82,18 @@ private:
     static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
     // The rows that pass `filter`, in stored order.
     QList<const Row *> matching(const MyBooksFilterParams &filter);
+    // Makes `rows` the library in memory (none: read it again next time).
+    void setRows(std::optional<QList<Row>> rows);
+
+    // The last filters' results over the rows as they are, oldest first.
+    struct Search {
+        MyBooksFilterParams filter;
+        QList<const Row *> rows;
+    };
 
     PreferencesStore *m_store;
     std::optional<QList<Row>> m_rows;
+    QList<Search> m_searches;
     bool m_writing = false;
 };
 
