@@ -47,35 +47,16 @@ Item {
         return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
     }
 
-    Canvas {
+    CardFace {
         id: face
         objectName: "myBookCardFace"
         anchors.fill: parent
         anchors.margins: 5
-        readonly property color tone: Theme.isDark ? Theme.schemePrimary : Theme.schemeSecondary
-        readonly property bool readMark: card.isRead
-        onToneChanged: requestPaint()
-        onReadMarkChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            const inset = readMark ? 1 : 0
-            ctx.beginPath()
-            ctx.roundedRect(inset, inset, width - 2 * inset, height - 2 * inset, 15, 15)
-            const g = ctx.createLinearGradient(0, 0, width, height)
-            g.addColorStop(0, tone)
-            g.addColorStop(0.5, Qt.rgba(tone.r, tone.g, tone.b, 90 / 255))
-            g.addColorStop(1, tone)
-            ctx.fillStyle = g
-            ctx.fill()
-            if (readMark) {
-                ctx.lineWidth = 2
-                ctx.strokeStyle = "#4CAF50"
-                ctx.stroke()
-            }
-        }
+        radius: 15
+        color: Theme.isDark ? Theme.schemePrimary : Theme.schemeSecondary
+        // A read volume has a green border.
+        borderColor: "#4CAF50"
+        borderWidth: card.isRead ? 2 : 0
 
         // Under the buttons: a press on a button stays with the button.
         MouseArea {

@@ -1,0 +1,73 @@
+#include "core/services/card_face.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+CardFace::CardFace(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void CardFace::changed()
+{
+    update();
+    Q_EMIT lookChanged();
+}
+
+void CardFace::setColor(const QColor &color)
+{
+    if (color != m_color) {
+        m_color = color;
+        changed();
+    }
+}
+
+void CardFace::setRadius(qreal radius)
+{
+    if (!qFuzzyCompare(radius, m_radius)) {
+        m_radius = radius;
+        changed();
+    }
+}
+
+void CardFace::setBorderColor(const QColor &color)
+{
+    if (color != m_borderColor) {
+        m_borderColor = color;
+        changed();
+    }
+}
+
+void CardFace::setBorderWidth(qreal width)
+{
+    if (!qFuzzyCompare(width, m_borderWidth)) {
+        m_borderWidth = width;
+        changed();
+    }
+}
+
+void CardFace::paint(QPainter *painter)
+{
+    const qreal w = width();
+    const qreal h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    const bool bordered = m_borderWidth > 0 && m_borderColor.alpha() > 0;
+    // The border's middle runs half its width inside the edge, so that all of it shows.
+    const qreal inset = bordered ? m_borderWidth / 2 : 0;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(inset, inset, w - 2 * inset, h - 2 * inset), m_radius, m_radius);
+
+    QColor middle = m_color;
+    middle.setAlpha(90);
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, m_color);
+    gradient.setColorAt(0.5, middle);
+    gradient.setColorAt(1, m_color);
+
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(shape, gradient);
+    if (bordered)
+        painter->strokePath(shape, QPen(m_borderColor, m_borderWidth));
+}
