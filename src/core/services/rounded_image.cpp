@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -32,6 +33,43 @@ QImage dataFolderPicture(const QString &path)
     if (!image.isNull())
         decoded.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
+}
+
+// A picture drawn into its box (scaled, cropped or fitted, corners rounded), kept for the next
+// item that shows the same picture in a box of the same size: cards of a list rebound to other
+// records as the reader types show the same covers again and again, and scaling a cover down
+// smoothly costs far more than copying the result. The picture's cache key names the decoded
+// picture, so a picture read anew is drawn anew.
+QImage drawnPicture(const QImage &image, const QSize &pixels, qreal ratio, qreal radius, bool fit)
+{
+    static QCache<QString, QImage> drawn(8 * 1024); // KiB
+    const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6")
+                            .arg(image.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio)
+                            .arg(radius)
+                            .arg(fit);
+    if (const QImage *found = drawn.object(key))
+        return *found;
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::transparent);
+    const QRectF box(QPointF(0, 0), QSizeF(pixels) / ratio);
+    QSizeF size = image.size();
+    size.scale(box.size(), fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                        size.height());
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    painter.setClipPath(clip);
+    painter.drawImage(target, image);
+    painter.end();
+    drawn.insert(key, new QImage(out), std::max<qsizetype>(1, out.sizeInBytes() / 1024));
+    return out;
 }
 } // namespace
 
@@ -134,15 +172,7 @@ void RoundedImage::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
-    const QRectF box(0, 0, width(), height());
-    QSizeF drawn = m_image.size();
-    drawn.scale(box.size(), m_fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
-                        drawn.height());
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(box, m_radius, m_radius);
-    painter->setClipPath(clip);
-    painter->drawImage(target, m_image);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (QSizeF(width(), height()) * ratio).toSize().expandedTo(QSize(1, 1));
+    painter->drawImage(QPointF(0, 0), drawnPicture(m_image, pixels, ratio, m_radius, m_fit));
 }
