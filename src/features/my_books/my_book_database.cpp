@@ -73,6 +73,21 @@ QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
     }
 }
 
+QList<DatabaseHelper::Row> DatabaseHelper::takeRows()
+{
+    rows();
+    QList<Row> taken = std::move(*m_rows);
+    setRows(std::nullopt); // read again should the change not be written
+    return taken;
+}
+
+qsizetype DatabaseHelper::indexOf(int id)
+{
+    const QList<Row> &all = rows();
+    const auto found = std::find_if(all.cbegin(), all.cend(), [id](const Row &row) { return row.model.id == id; });
+    return found == all.cend() ? -1 : found - all.cbegin();
+}
+
 void DatabaseHelper::setRows(std::optional<QList<Row>> rows)
 {
     m_rows = std::move(rows);
@@ -113,7 +128,7 @@ QCoro::Task<int> DatabaseHelper::createBook(MyBookPtr book)
 {
     if (!book)
         throw std::invalid_argument("createBook without a record");
-    QList<Row> changed = rows();
+    QList<Row> changed = takeRows();
     const int id = changed.isEmpty() ? 1 : changed.first().model.id + 1;
     MyBookModel model = MyBookEntityToModel::toModel(*book);
     model.id = id;
@@ -140,24 +155,22 @@ QCoro::Task<int> DatabaseHelper::updateBook(int id, MyBookPtr book)
 {
     if (!book)
         throw std::invalid_argument("updateBook without a record");
-    QList<Row> changed = rows();
-    const auto found =
-        std::find_if(changed.cbegin(), changed.cend(), [id](const Row &row) { return row.model.id == id; });
-    if (found == changed.cend())
+    const qsizetype at = indexOf(id);
+    if (at < 0)
         throw std::runtime_error("updateBook: no record has id " + std::to_string(id));
-    changed[found - changed.cbegin()] = rowOf(MyBookEntityToModel::toModel(*book));
+    QList<Row> changed = takeRows();
+    changed[at] = rowOf(MyBookEntityToModel::toModel(*book));
     co_await write(std::move(changed));
     co_return 1;
 }
 
 QCoro::Task<int> DatabaseHelper::deleteBook(int id)
 {
-    QList<Row> changed = rows();
-    const auto found =
-        std::find_if(changed.cbegin(), changed.cend(), [id](const Row &row) { return row.model.id == id; });
-    if (found == changed.cend())
+    const qsizetype at = indexOf(id);
+    if (at < 0)
         throw std::runtime_error("deleteBook: no record has id " + std::to_string(id));
-    changed.removeAt(found - changed.cbegin());
+    QList<Row> changed = takeRows();
+    changed.removeAt(at);
     co_await write(std::move(changed));
     co_return 1;
 }

@@ -82,6 +82,11 @@ private:
     static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
     // The rows that pass `filter`, in stored order.
     QList<const Row *> matching(const MyBooksFilterParams &filter);
+    // The library as stored, taken out of memory to be changed and handed to write (so that the
+    // change does not copy every row); throws as rows() does.
+    QList<Row> takeRows();
+    // The place of the record `id` in the library, or -1.
+    qsizetype indexOf(int id);
     // Makes `rows` the library in memory (none: read it again next time).
     void setRows(std::optional<QList<Row>> rows);
 
