@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
@@ -156,6 +159,36 @@ private Q_SLOTS:
         }
         PreferencesStore reopened(path);
         QCOMPARE(reopened.getString(key), QStringLiteral("five"));
+    }
+
+    // A value made on the worker: the caller's thread only hands over the parts; a reader while
+    // the write is on its way gets the made value all the same.
+    void aMadeValueIsMadeOnTheWorker()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
+        const QString key = QStringLiteral("myBooks");
+        QMutex mutex;
+        QSet<QThread *> makers;
+        PreferencesStore store(path);
+        const QStringList parts{QStringLiteral("[1"), QStringLiteral("2]")};
+        auto make = [&, parts] {
+            QMutexLocker lock(&mutex);
+            makers.insert(QThread::currentThread());
+            return parts.join(QLatin1Char(','));
+        };
+        std::optional<QCoro::Task<bool>> writing;
+        {
+            LockHolder holder(path, {QStringLiteral("BEGIN EXCLUSIVE")}, 300);
+            QVERIFY(holder.ok());
+            writing.emplace(store.setMadeStringInBackground(key, make));
+            QCOMPARE(store.getString(key), QStringLiteral("[1,2]")); // made here, for this reader
+        }
+        QVERIFY(run(std::move(*writing)));
+        QCOMPARE(makers.size(), 2);
+        QVERIFY(makers.contains(QThread::currentThread()));
+        PreferencesStore reopened(path); // what reached the disk
+        QCOMPARE(reopened.getString(key), QStringLiteral("[1,2]"));
     }
 
     void aBackgroundWriteThatFailsSaysSoAndTheOldValueStands()

@@ -60,6 +60,13 @@ void makePrivate(const QString &path)
     if (now & others)
         file.setPermissions(now & owner);
 }
+
+// A text value as it is stored: never null (SQLite would keep a null text as NULL).
+QString madeText(const std::function<QString()> &make)
+{
+    QString value = make();
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
 } // namespace
 
 // Runs a store's background writes, in the order they were posted, on a thread of its own with
@@ -97,7 +104,7 @@ public:
 
     // Writes `value` under `key` on the thread; `ended` is called on `receiver`'s thread. A write
     // that a newer one of the same key overtook before it started is left out, unreported.
-    void post(const QString &key, QString value, quint64 generation, QObject *receiver, Ended ended)
+    void post(const QString &key, std::function<QString()> make, quint64 generation, QObject *receiver, Ended ended)
     {
         {
             QMutexLocker lock(&m_mutex);
@@ -105,14 +112,14 @@ public:
         }
         QMetaObject::invokeMethod(
             &m_context,
-            [this, key, value = std::move(value), generation, receiver = QPointer<QObject>(receiver),
+            [this, key, make = std::move(make), generation, receiver = QPointer<QObject>(receiver),
              ended = std::move(ended)] {
                 {
                     QMutexLocker lock(&m_mutex);
                     if (m_latest.value(key) != generation)
                         return;
                 }
-                const bool ok = write(key, value);
+                const bool ok = write(key, madeText(make));
                 if (receiver)
                     QMetaObject::invokeMethod(
                         receiver, [ended, key, generation, ok] { ended(key, generation, ok); }, Qt::QueuedConnection);
@@ -260,7 +267,7 @@ std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) co
     if (const auto pending = m_pending.constFind(key); pending != m_pending.cend()) {
         if (kind != Kind::Text)
             return std::nullopt;
-        return QVariant(pending->value);
+        return QVariant(madeText(pending->make));
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT kind, value FROM prefs WHERE key = ?"));
@@ -352,15 +359,18 @@ bool PreferencesStore::remove(const QString &key)
 
 QCoro::Task<bool> PreferencesStore::setStringInBackground(QString key, QString value)
 {
-    if (value.isNull())
-        value = QString(QLatin1String(""));
+    return setMadeStringInBackground(std::move(key), [value = std::move(value)] { return value; });
+}
+
+QCoro::Task<bool> PreferencesStore::setMadeStringInBackground(QString key, std::function<QString()> make)
+{
     if (m_temporary)
-        co_return write(key, Kind::Text, value);
+        co_return write(key, Kind::Text, madeText(make));
     if (!m_writer)
         m_writer = std::make_unique<BackgroundWriter>(m_path);
     const quint64 generation = ++m_generations;
-    m_pending.insert(key, {value, generation});
-    m_writer->post(key, std::move(value), generation, this,
+    m_pending.insert(key, {make, generation});
+    m_writer->post(key, std::move(make), generation, this,
                    [this](const QString &name, quint64 ended, bool ok) { backgroundEnded(name, ended, ok); });
     Q_EMIT changed(key);
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPromise>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,10 @@ public:
     // made; a write that a newer one of the same key overtakes before it started is left out (the
     // newer one answers for both). A store kept in memory writes at once.
     QCoro::Task<bool> setStringInBackground(QString key, QString value);
+    // The same, with the value made by `make` on the worker: a long text is put together there,
+    // not on the caller's thread. A reader of the key while the write is on its way runs `make`
+    // on its own thread too, so `make` only reads what it holds.
+    QCoro::Task<bool> setMadeStringInBackground(QString key, std::function<QString()> make);
     // Waits until every background write has ended (tests, and the store's end).
     void flush();
 
@@ -71,7 +76,7 @@ private:
     void backgroundEnded(const QString &key, quint64 generation, bool ok);
 
     struct Pending {
-        QString value;
+        std::function<QString()> make; // the value
         quint64 generation = 0;
     };
     struct Waiter {

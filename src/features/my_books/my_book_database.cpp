@@ -45,23 +45,32 @@ const QList<DatabaseHelper::Row> &DatabaseHelper::rows()
 
 QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
 {
-    qsizetype size = 2;
+    // The records' texts, joined into the stored array on the store's worker (10 MB for a long-used
+    // library: not on the window's thread).
+    QStringList parts;
+    parts.reserve(rows.size());
     for (const Row &row : std::as_const(rows))
-        size += row.json.size() + 1;
-    QString text;
-    text.reserve(size);
-    text.append(QLatin1Char('['));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            text.append(QLatin1Char(','));
-        text.append(rows[i].json);
-    }
-    text.append(QLatin1Char(']'));
+        parts.append(row.json);
+    auto text = [parts = std::move(parts)] {
+        qsizetype size = 2;
+        for (const QString &part : parts)
+            size += part.size() + 1;
+        QString joined;
+        joined.reserve(size);
+        joined.append(QLatin1Char('['));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                joined.append(QLatin1Char(','));
+            joined.append(parts[i]);
+        }
+        joined.append(QLatin1Char(']'));
+        return joined;
+    };
 
     // The next change starts from this one at once; the disk follows on the store's worker.
     setRows(std::move(rows));
     m_writing = true;
-    QCoro::Task<bool> storing = m_store->setStringInBackground(kKey, std::move(text));
+    QCoro::Task<bool> storing = m_store->setMadeStringInBackground(kKey, std::move(text));
     m_writing = false;
     const QPointer<DatabaseHelper> alive(this);
     const bool stored = co_await std::move(storing);
