@@ -9,42 +9,33 @@ CardFace::CardFace(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
-void CardFace::changed()
+template <typename T> void CardFace::assign(T &field, const T &value)
 {
+    if (field == value)
+        return;
+    field = value;
     update();
     Q_EMIT lookChanged();
 }
 
 void CardFace::setColor(const QColor &color)
 {
-    if (color != m_color) {
-        m_color = color;
-        changed();
-    }
+    assign(m_color, color);
 }
 
 void CardFace::setRadius(qreal radius)
 {
-    if (!qFuzzyCompare(radius, m_radius)) {
-        m_radius = radius;
-        changed();
-    }
+    assign(m_radius, radius);
 }
 
 void CardFace::setBorderColor(const QColor &color)
 {
-    if (color != m_borderColor) {
-        m_borderColor = color;
-        changed();
-    }
+    assign(m_borderColor, color);
 }
 
 void CardFace::setBorderWidth(qreal width)
 {
-    if (!qFuzzyCompare(width, m_borderWidth)) {
-        m_borderWidth = width;
-        changed();
-    }
+    assign(m_borderWidth, width);
 }
 
 void CardFace::paint(QPainter *painter)

@@ -35,7 +35,8 @@ Q_SIGNALS:
     void lookChanged();
 
 private:
-    void changed();
+    // Sets one part of the look, and draws the face again when it changed.
+    template <typename T> void assign(T &field, const T &value);
 
     QColor m_color;
     qreal m_radius = 0;

@@ -18,6 +18,12 @@
 Q_LOGGING_CATEGORY(lcRoundedImage, "tovrel.pictures.item")
 
 namespace {
+// A picture's cost in the caches below, in KiB.
+qsizetype kib(const QImage &image)
+{
+    return std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+}
+
 // A picture of the data folder (a cover), decoded once: a card made again as the reader types
 // in a search field, or another volume of the same book, takes the decoded picture. The file's
 // size and time are part of the key, so a cover written anew is read anew.
@@ -31,7 +37,7 @@ QImage dataFolderPicture(const QString &path)
         return *found;
     QImage image(path);
     if (!image.isNull())
-        decoded.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+        decoded.insert(key, new QImage(image), kib(image));
     return image;
 }
 
@@ -68,7 +74,7 @@ QImage drawnPicture(const QImage &image, const QSize &pixels, qreal ratio, qreal
     painter.setClipPath(clip);
     painter.drawImage(target, image);
     painter.end();
-    drawn.insert(key, new QImage(out), std::max<qsizetype>(1, out.sizeInBytes() / 1024));
+    drawn.insert(key, new QImage(out), kib(out));
     return out;
 }
 } // namespace

@@ -52,19 +52,7 @@ QCoro::Task<> DatabaseHelper::write(QList<Row> rows)
     for (const Row &row : std::as_const(rows))
         parts.append(row.json);
     auto text = [parts = std::move(parts)] {
-        qsizetype size = 2;
-        for (const QString &part : parts)
-            size += part.size() + 1;
-        QString joined;
-        joined.reserve(size);
-        joined.append(QLatin1Char('['));
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                joined.append(QLatin1Char(','));
-            joined.append(parts[i]);
-        }
-        joined.append(QLatin1Char(']'));
-        return joined;
+        return QString(QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']'));
     };
 
     // The next change starts from this one at once; the disk follows on the store's worker.
