@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::read([&] { list = LocalCache::listOfText(text, QStringLiteral("reacts")); });
     if (ids.size() > list.size())
         Fuzz::broken("more post ids than the list holds");
-    if (!ids.isEmpty() && !posts->storeReactedIds(ids))
-        Fuzz::broken("the store refused the ids");
+    if (!ids.isEmpty())
+        posts->storeReactedIds(ids);
     if (!ids.isEmpty() && posts->reactedIds() != ids)
         Fuzz::broken("the ids do not read back as they were written");
     return 0;

@@ -2,7 +2,8 @@
 // and their covers on disk.
 // Measures the first load (store text to the page's list), one keystroke's filter (the search
 // text to the page's list; median of many), the same keystroke until the next frame of the
-// my-books tab is drawn, createBook, updateBook, a read mark through the page, and peak memory.
+// my-books tab is drawn, createBook, updateBook, a read mark through the page, a switch of the
+// settings turned, and peak memory.
 //   bench-mybooks [--records N] [--keystrokes N] [--window-only] [--each]
 #include "app/providers.h"
 #include "app/startup.h"
@@ -10,6 +11,7 @@
 #include "core/registry/provider_registry.h"
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
+#include "core/services/stored_switch.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_notifier.h"
 #include "features/my_books/my_book_page_model.h"
@@ -277,6 +279,19 @@ int main(int argc, char *argv[])
         out << "mark as read through the page (on the window's thread): median "
             << QString::number(median(markTimes), 'f', 1) << " ms\n";
         delete page;
+
+        // A switch of the settings turned: what the window's thread spends on it (the store writes
+        // on its worker).
+        QList<double> switchTimes;
+        for (int i = 0; i < 30; ++i) {
+            timer.restart();
+            secPdfDarkProvider()->store(*preferencesProvider(), i % 2 == 0);
+            switchTimes << msSince(timer);
+        }
+        preferencesProvider()->flush();
+        out << "a switch of the settings turned (on the window's thread): median "
+            << QString::number(median(switchTimes), 'f', 2) << " ms, slowest "
+            << QString::number(*std::max_element(switchTimes.cbegin(), switchTimes.cend()), 'f', 2) << " ms\n";
     }
 
     // The my-books tab on screen: a keystroke until the next frame is drawn.

@@ -19,8 +19,9 @@ inline PreferencesStore &memoryStore()
 // Puts `text` under `key`, as an earlier run of the program would have left it.
 inline void storeText(const QString &key, const QString &text)
 {
-    if (!memoryStore().setString(key, text))
-        broken("the store refused a text");
+    memoryStore().setString(key, text);
+    if (memoryStore().getString(key) != text)
+        broken("the store does not give back a text");
 }
 
 } // namespace Fuzz

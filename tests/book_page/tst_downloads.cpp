@@ -220,7 +220,7 @@ private Q_SLOTS:
             volume = 3;
         const QString badLibrary = QStringLiteral("[{\"id\":1}");
         if (fault == QLatin1String("bad-library"))
-            QVERIFY(preferencesProvider()->setString(DatabaseHelper::kKey, badLibrary));
+            preferencesProvider()->setString(DatabaseHelper::kKey, badLibrary);
 
         DownloadDialogModel model;
         model.setBookEntity(book);

@@ -423,7 +423,7 @@ private Q_SLOTS:
             return hostile ? fault(real) : real;
         });
         qputenv("TOVREL_API_BASE", server.url("/public/api/").toEncoded());
-        QVERIFY(preferencesProvider()->setInt("user", kDemoUser));
+        preferencesProvider()->setInt("user", kDemoUser);
         clientProvider()->setStallTimeoutMs(kStallMs);
         clientProvider()->setDeadlineMs(kDeadlineMs);
 

@@ -55,7 +55,7 @@ private Q_SLOTS:
         const QList<NoteModel> notes{{QStringLiteral("ڕیاض الصالحین"), 420}, {QStringLiteral("نوێژ"), 12}};
         {
             PreferencesStore store(path);
-            QVERIFY(LocalCache::storeModels(store, QStringLiteral("notes"), notes));
+            LocalCache::storeModels(store, QStringLiteral("notes"), notes);
         }
         PreferencesStore store(path);
         const QJsonDocument stored = QJsonDocument::fromJson(store.getString(QStringLiteral("notes"))->toUtf8());
@@ -64,9 +64,9 @@ private Q_SLOTS:
         QCOMPARE(LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")), notes);
 
         // A new list replaces the old one; an empty list is stored as such.
-        QVERIFY(LocalCache::storeModels(store, QStringLiteral("notes"), QList<NoteModel>{notes.last()}));
+        LocalCache::storeModels(store, QStringLiteral("notes"), QList<NoteModel>{notes.last()});
         QCOMPARE(LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")), QList<NoteModel>{notes.last()});
-        QVERIFY(LocalCache::storeModels(store, QStringLiteral("notes"), QList<NoteModel>{}));
+        LocalCache::storeModels(store, QStringLiteral("notes"), QList<NoteModel>{});
         QVERIFY(store.contains(QStringLiteral("notes")));
         QVERIFY(LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")).isEmpty());
     }
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         PreferencesStore store(m_env->root() + QStringLiteral("/prefs.sqlite"));
-        QVERIFY(store.setString(QStringLiteral("notes"), text));
+        store.setString(QStringLiteral("notes"), text);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, LocalCache::readModels<NoteModel>(store, QStringLiteral("notes")));
     }
 

@@ -1,5 +1,6 @@
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
+#include "core/services/stored_switch.h"
 #include "support/coro.h"
 
 #include <QDir>
@@ -98,13 +99,13 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
         {
             PreferencesStore store(path);
-            QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("english")));
-            QVERIFY(store.setBool(QStringLiteral("pdf"), true));
-            QVERIFY(store.setInt(QStringLiteral("user"), 42));
-            QVERIFY(store.setString(QStringLiteral("cached_sections"), QStringLiteral("[{\"name\":\"کوردی\"}]")));
-            QVERIFY(store.setString(QStringLiteral("empty"), QString()));
-            QVERIFY(store.setBool(QStringLiteral("gone"), true));
-            QVERIFY(store.remove(QStringLiteral("gone")));
+            store.setString(QStringLiteral("lang"), QStringLiteral("english"));
+            store.setBool(QStringLiteral("pdf"), true);
+            store.setInt(QStringLiteral("user"), 42);
+            store.setString(QStringLiteral("cached_sections"), QStringLiteral("[{\"name\":\"کوردی\"}]"));
+            store.setString(QStringLiteral("empty"), QString());
+            store.setBool(QStringLiteral("gone"), true);
+            store.remove(QStringLiteral("gone"));
         }
         PreferencesStore store(path);
         QCOMPARE(store.getString(QStringLiteral("lang")), QStringLiteral("english"));
@@ -120,16 +121,16 @@ private Q_SLOTS:
         QVERIFY(store.movedAsidePath().isEmpty());
     }
 
-    // Large values are written on the store's worker: the caller never waits for the disk, readers
-    // see the newest value at once, and what lands is the newest value, once.
-    void backgroundWritesKeepTheirOrderWhileTheDiskIsBusy()
+    // Writes run on the store's worker: the caller never waits for the disk, readers see the
+    // newest value at once, and what lands is the newest value, once.
+    void writesKeepTheirOrderWhileTheDiskIsBusy()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
         const QString key = QStringLiteral("myBooks");
         {
             PreferencesStore store(path);
-            QVERIFY(store.setString(key, QStringLiteral("old")));
+            store.setString(key, QStringLiteral("old"));
             QSignalSpy changed(&store, &PreferencesStore::changed);
             std::optional<QCoro::Task<bool>> first;
             std::optional<QCoro::Task<bool>> second;
@@ -143,22 +144,30 @@ private Q_SLOTS:
                 first.emplace(store.setStringInBackground(key, QStringLiteral("one")));
                 second.emplace(store.setStringInBackground(key, QStringLiteral("two")));
                 third.emplace(store.setStringInBackground(key, QStringLiteral("three")));
+                store.setBool(QStringLiteral("pdf"), true);
+                store.setInt(QStringLiteral("user"), 7);
+                store.remove(QStringLiteral("user"));
                 QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
                 QCOMPARE(store.getString(key), QStringLiteral("three"));
-                QCOMPARE(changed.count(), 3);
+                QCOMPARE(store.getBool(QStringLiteral("pdf")), true);
+                QVERIFY(!store.getString(QStringLiteral("pdf")).has_value());
+                QVERIFY(!store.contains(QStringLiteral("user")));
+                QCOMPARE(changed.count(), 6);
             }
             QVERIFY(run(std::move(*first)));
             QVERIFY(run(std::move(*second)));
             QVERIFY(run(std::move(*third)));
             QCOMPARE(store.getString(key), QStringLiteral("three"));
 
-            // A plain write after a background one of the same key lands after it.
+            // A plain write after a waited-for one of the same key lands after it.
             auto pending = store.setStringInBackground(key, QStringLiteral("four"));
-            QVERIFY(store.setString(key, QStringLiteral("five")));
+            store.setString(key, QStringLiteral("five"));
             QVERIFY(run(std::move(pending)));
         }
         PreferencesStore reopened(path);
         QCOMPARE(reopened.getString(key), QStringLiteral("five"));
+        QCOMPARE(reopened.getBool(QStringLiteral("pdf")), true);
+        QVERIFY(!reopened.contains(QStringLiteral("user")));
     }
 
     // A value made on the worker: the caller's thread only hands over the parts; a reader while
@@ -191,23 +200,34 @@ private Q_SLOTS:
         QCOMPARE(reopened.getString(key), QStringLiteral("[1,2]"));
     }
 
-    void aBackgroundWriteThatFailsSaysSoAndTheOldValueStands()
+    // A write that fails says so, and the old value stands again: a switch that follows the store
+    // goes back to what the next start will read.
+    void aWriteThatFailsSaysSoAndTheOldValueStands()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
         const QString key = QStringLiteral("myBooks");
         PreferencesStore store(path);
-        QVERIFY(store.setString(key, QStringLiteral("old")));
-        // Held past the store's patience: the write gives up.
-        LockHolder holder(path, {QStringLiteral("BEGIN EXCLUSIVE")}, 4000);
+        store.setString(key, QStringLiteral("old"));
+        StoredSwitch pdf(QStringLiteral("pdf"), false);
+        pdf.load(store);
+        store.flush();
+        // Held past the store's patience: the writes give up.
+        LockHolder holder(path, {QStringLiteral("BEGIN EXCLUSIVE")}, 6000);
         QVERIFY(holder.ok());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("writing \"myBooks\" failed")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("writing \"pdf\" failed")));
         auto writing = store.setStringInBackground(key, QStringLiteral("new"));
+        pdf.store(store, true);
         QCOMPARE(store.getString(key), QStringLiteral("new"));
+        QVERIFY(pdf.isOn());
         QSignalSpy changed(&store, &PreferencesStore::changed);
         QVERIFY(!run(std::move(writing)));
-        QCOMPARE(changed.count(), 1); // readers are told that what they saw is gone
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000); // readers are told that what they saw is gone
         holder.release();
         QCOMPARE(store.getString(key), QStringLiteral("old"));
+        QVERIFY(!pdf.isOn());
+        QVERIFY(!store.contains(QStringLiteral("pdf")));
     }
 
     void aCorruptFileIsMovedAsideAndAnEmptyStoreStarts()
@@ -228,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), garbage);
         QVERIFY(!store.getString(QStringLiteral("lang")).has_value());
-        QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("arabic")));
+        store.setString(QStringLiteral("lang"), QStringLiteral("arabic"));
+        store.flush();
         QCOMPARE(PreferencesStore(path).getString(QStringLiteral("lang")), QStringLiteral("arabic"));
     }
 
@@ -255,8 +276,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("prefs.sqlite"));
         {
             PreferencesStore store(path);
-            QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("arabic")));
-            QVERIFY(store.setInt(QStringLiteral("user"), 7));
+            store.setString(QStringLiteral("lang"), QStringLiteral("arabic"));
+            store.setInt(QStringLiteral("user"), 7);
         }
         const QByteArray before = contentsOf(path);
 
@@ -276,7 +297,7 @@ private Q_SLOTS:
                 QCOMPARE(store.getInt(QStringLiteral("user")), 7);
             } else {
                 // The run goes on with its settings in memory.
-                QVERIFY(store.setString(QStringLiteral("lang"), QStringLiteral("english")));
+                store.setString(QStringLiteral("lang"), QStringLiteral("english"));
                 QCOMPARE(store.getString(QStringLiteral("lang")), QStringLiteral("english"));
             }
         }
@@ -297,14 +318,14 @@ private Q_SLOTS:
         const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
         {
             PreferencesStore store(fresh);
-            QVERIFY(store.setBool(QStringLiteral("pdf"), true));
+            store.setBool(QStringLiteral("pdf"), true);
         }
         QCOMPARE(modeOf(fresh), mode_t(0600));
 
         const QString open = dir.filePath(QStringLiteral("open.sqlite"));
         {
             PreferencesStore store(open);
-            QVERIFY(store.setBool(QStringLiteral("pdf"), true));
+            store.setBool(QStringLiteral("pdf"), true);
         }
         QVERIFY(::chmod(QFile::encodeName(open).constData(), 0644) == 0);
         PreferencesStore reopened(open);
@@ -320,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(modeOf(data), mode_t(0700));
         {
             PreferencesStore store(Paths::preferencesFile());
-            QVERIFY(store.setInt(QStringLiteral("user"), 1));
+            store.setInt(QStringLiteral("user"), 1);
         }
         QCOMPARE(modeOf(Paths::preferencesFile()), mode_t(0600));
         QCOMPARE(modeOf(Paths::cacheDir()), mode_t(0700));

@@ -7,9 +7,9 @@
 
 namespace LocalCache {
 
-bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &list)
+void storeList(PreferencesStore &store, const QString &key, const QJsonArray &list)
 {
-    return store.setString(key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    store.setString(key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
 QJsonArray readList(const PreferencesStore &store, const QString &key)

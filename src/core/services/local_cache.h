@@ -13,8 +13,8 @@ class PreferencesStore;
 // key of the preferences store, and each write replaces what was there.
 namespace LocalCache {
 
-// Returns whether the text reached the disk.
-bool storeList(PreferencesStore &store, const QString &key, const QJsonArray &list);
+// Written on the store's worker; readers of the store see it at once.
+void storeList(PreferencesStore &store, const QString &key, const QJsonArray &list);
 
 // The list under `key`; an empty list when the key was never written. Throws
 // std::runtime_error when the stored text is not a JSON array.
@@ -22,12 +22,12 @@ QJsonArray readList(const PreferencesStore &store, const QString &key);
 // The list a stored text holds (`key` names it in the error); throws as readList does.
 QJsonArray listOfText(const QString &text, const QString &key);
 
-template <typename M> bool storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
+template <typename M> void storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
 {
     QJsonArray list;
     for (const M &model : models)
         list.append(model.toJson());
-    return storeList(store, key, list);
+    storeList(store, key, list);
 }
 
 // Every element of `list`, kept under `key`, read by M::fromJson. Throws std::runtime_error

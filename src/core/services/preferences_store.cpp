@@ -67,6 +67,26 @@ QString madeText(const std::function<QString()> &make)
     QString value = make();
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
+
+// Stores what `make` gives under `key`, or removes the key when there is no `make`: one
+// autocommitted statement.
+bool execute(const QSqlDatabase &db, const QString &key, int kind, const std::function<QVariant()> &make)
+{
+    QSqlQuery q(db);
+    if (!make) {
+        q.prepare(QStringLiteral("DELETE FROM prefs WHERE key = ?"));
+        q.addBindValue(key);
+    } else {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)"));
+        q.addBindValue(key);
+        q.addBindValue(kind);
+        q.addBindValue(make());
+    }
+    if (q.exec())
+        return true;
+    qCWarning(lcStore) << "writing" << key << "failed:" << q.lastError().text();
+    return false;
+}
 } // namespace
 
 // Runs a store's background writes, in the order they were posted, on a thread of its own with
@@ -102,9 +122,11 @@ public:
         m_thread.wait();
     }
 
-    // Writes `value` under `key` on the thread; `ended` is called on `receiver`'s thread. A write
-    // that a newer one of the same key overtook before it started is left out, unreported.
-    void post(const QString &key, std::function<QString()> make, quint64 generation, QObject *receiver, Ended ended)
+    // Writes what `make` gives under `key` (or removes the key, when there is no `make`) on the
+    // thread; `ended` is called on `receiver`'s thread. A write that a newer one of the same key
+    // overtook before it started is left out, unreported.
+    void post(const QString &key, int kind, std::function<QVariant()> make, quint64 generation, QObject *receiver,
+              Ended ended)
     {
         {
             QMutexLocker lock(&m_mutex);
@@ -112,14 +134,14 @@ public:
         }
         QMetaObject::invokeMethod(
             &m_context,
-            [this, key, make = std::move(make), generation, receiver = QPointer<QObject>(receiver),
+            [this, key, kind, make = std::move(make), generation, receiver = QPointer<QObject>(receiver),
              ended = std::move(ended)] {
                 {
                     QMutexLocker lock(&m_mutex);
                     if (m_latest.value(key) != generation)
                         return;
                 }
-                const bool ok = write(key, madeText(make));
+                const bool ok = write(key, kind, make);
                 if (receiver)
                     QMetaObject::invokeMethod(
                         receiver, [ended, key, generation, ok] { ended(key, generation, ok); }, Qt::QueuedConnection);
@@ -135,7 +157,7 @@ public:
     }
 
 private:
-    bool write(const QString &key, const QString &value)
+    bool write(const QString &key, int kind, const std::function<QVariant()> &make)
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!db.isValid()) {
@@ -144,19 +166,11 @@ private:
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
         }
         if (!db.isOpen() && (!db.open() || !QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL")))) {
-            qCWarning(lcStore) << "background write failed:" << db.lastError().text();
+            qCWarning(lcStore) << "writing" << key << "failed:" << db.lastError().text();
             db.close();
             return false;
         }
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, 0, ?)"));
-        q.addBindValue(key);
-        q.addBindValue(value);
-        if (!q.exec()) {
-            qCWarning(lcStore) << "background write failed:" << q.lastError().text();
-            return false;
-        }
-        return true;
+        return execute(db, key, kind, make);
     }
 
     const QString m_path;
@@ -171,6 +185,10 @@ PreferencesStore::PreferencesStore(const QString &path, QObject *parent)
     : QObject(parent), m_path(path),
       m_connection(QStringLiteral("prefs-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    if (path == QLatin1String(":memory:")) {
+        openInMemory();
+        return;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     makePrivate(path);
     const OpenResult result = openAt(path);
@@ -265,9 +283,9 @@ PreferencesStore::OpenResult PreferencesStore::openAt(const QString &file)
 std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) const
 {
     if (const auto pending = m_pending.constFind(key); pending != m_pending.cend()) {
-        if (kind != Kind::Text)
+        if (!pending->make || pending->kind != kind)
             return std::nullopt;
-        return QVariant(madeText(pending->make));
+        return pending->make();
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT kind, value FROM prefs WHERE key = ?"));
@@ -279,23 +297,6 @@ std::optional<QVariant> PreferencesStore::read(const QString &key, Kind kind) co
     if (!q.next() || q.value(0).toInt() != int(kind))
         return std::nullopt;
     return q.value(1);
-}
-
-bool PreferencesStore::write(const QString &key, Kind kind, const QVariant &value)
-{
-    if (m_pending.contains(key))
-        flush(); // a background write of the key must not land after this one
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)"));
-    q.addBindValue(key);
-    q.addBindValue(int(kind));
-    q.addBindValue(value);
-    if (!q.exec()) {
-        qCWarning(lcStore) << "write failed:" << q.lastError().text();
-        return false;
-    }
-    Q_EMIT changed(key);
-    return true;
 }
 
 std::optional<QString> PreferencesStore::getString(const QString &key) const
@@ -321,40 +322,56 @@ std::optional<qint64> PreferencesStore::getInt(const QString &key) const
 
 bool PreferencesStore::contains(const QString &key) const
 {
-    if (m_pending.contains(key))
-        return true;
+    if (const auto pending = m_pending.constFind(key); pending != m_pending.cend())
+        return bool(pending->make);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT 1 FROM prefs WHERE key = ?"));
     q.addBindValue(key);
     return q.exec() && q.next();
 }
 
-bool PreferencesStore::setString(const QString &key, const QString &value)
+void PreferencesStore::setString(const QString &key, const QString &value)
 {
-    return write(key, Kind::Text, value.isNull() ? QString(QLatin1String("")) : value);
+    put(key, Kind::Text, [value = value.isNull() ? QString(QLatin1String("")) : value] { return QVariant(value); });
 }
 
-bool PreferencesStore::setBool(const QString &key, bool value)
+void PreferencesStore::setBool(const QString &key, bool value)
 {
-    return write(key, Kind::Bool, qint64(value ? 1 : 0));
+    put(key, Kind::Bool, [value] { return QVariant(qint64(value ? 1 : 0)); });
 }
 
-bool PreferencesStore::setInt(const QString &key, qint64 value)
+void PreferencesStore::setInt(const QString &key, qint64 value)
 {
-    return write(key, Kind::Int, value);
+    put(key, Kind::Int, [value] { return QVariant(value); });
 }
 
-bool PreferencesStore::remove(const QString &key)
+void PreferencesStore::remove(const QString &key)
 {
-    if (m_pending.contains(key))
-        flush();
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("DELETE FROM prefs WHERE key = ?"));
-    q.addBindValue(key);
-    if (!q.exec())
+    put(key, Kind::Text, {});
+}
+
+bool PreferencesStore::writeAtOnce(const QString &key, Kind kind, const Maker &make)
+{
+    if (!execute(QSqlDatabase::database(m_connection, false), key, int(kind), make))
         return false;
     Q_EMIT changed(key);
     return true;
+}
+
+quint64 PreferencesStore::put(const QString &key, Kind kind, Maker make)
+{
+    if (m_temporary) {
+        writeAtOnce(key, kind, make);
+        return 0;
+    }
+    if (!m_writer)
+        m_writer = std::make_unique<BackgroundWriter>(m_path);
+    const quint64 generation = ++m_generations;
+    m_pending.insert(key, {kind, make, generation});
+    m_writer->post(key, int(kind), std::move(make), generation, this,
+                   [this](const QString &name, quint64 ended, bool ok) { backgroundEnded(name, ended, ok); });
+    Q_EMIT changed(key);
+    return generation;
 }
 
 QCoro::Task<bool> PreferencesStore::setStringInBackground(QString key, QString value)
@@ -364,16 +381,10 @@ QCoro::Task<bool> PreferencesStore::setStringInBackground(QString key, QString v
 
 QCoro::Task<bool> PreferencesStore::setMadeStringInBackground(QString key, std::function<QString()> make)
 {
+    Maker made = [make = std::move(make)] { return QVariant(madeText(make)); };
     if (m_temporary)
-        co_return write(key, Kind::Text, madeText(make));
-    if (!m_writer)
-        m_writer = std::make_unique<BackgroundWriter>(m_path);
-    const quint64 generation = ++m_generations;
-    m_pending.insert(key, {make, generation});
-    m_writer->post(key, std::move(make), generation, this,
-                   [this](const QString &name, quint64 ended, bool ok) { backgroundEnded(name, ended, ok); });
-    Q_EMIT changed(key);
-
+        co_return writeAtOnce(key, Kind::Text, made);
+    const quint64 generation = put(key, Kind::Text, std::move(made));
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> landed = promise->future();

@@ -11,14 +11,17 @@ StoredSwitch::StoredSwitch(QString key, bool fallback, QObject *parent)
 void StoredSwitch::load(const PreferencesStore &store)
 {
     setValue(store.getBool(m_key).value_or(m_fallback));
+    disconnect(m_following);
+    m_following = connect(&store, &PreferencesStore::changed, this, [this, &store](const QString &key) {
+        if (key == m_key)
+            setValue(store.getBool(m_key).value_or(m_fallback));
+    });
 }
 
-bool StoredSwitch::store(PreferencesStore &store, bool on)
+void StoredSwitch::store(PreferencesStore &store, bool on)
 {
-    if (!store.setBool(m_key, on))
-        return false;
-    setValue(on);
-    return true;
+    store.setBool(m_key, on);
+    load(store);
 }
 
 namespace {

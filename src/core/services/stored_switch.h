@@ -7,9 +7,9 @@
 class PreferencesStore;
 
 // A switch of the settings that keeps itself in the preferences store under its key: load()
-// reads it at start (the fallback when nothing is stored) and store() writes it. The value
-// follows a change only once the store holds it, so what the program shows is what the next
-// start will read.
+// reads it at start (the fallback when nothing is stored) and store() writes it. Once loaded
+// it follows the store: a write that does not reach the disk puts the stored value back, so
+// what the program shows is what the next start will read.
 class StoredSwitch : public ValueProvider
 {
     Q_OBJECT
@@ -18,13 +18,14 @@ public:
 
     const QString &key() const { return m_key; }
     bool isOn() const { return value().toBool(); }
-    // Takes the stored value, or the fallback.
+    // Takes the stored value, or the fallback, and follows the store's changes of the key.
     void load(const PreferencesStore &store);
-    // Writes `on` into `store`; true when it holds it (the value then follows).
-    bool store(PreferencesStore &store, bool on);
+    // Writes `on` into `store` (the value follows).
+    void store(PreferencesStore &store, bool on);
 
 private:
     QString m_key;
+    QMetaObject::Connection m_following;
     bool m_fallback;
 };
 

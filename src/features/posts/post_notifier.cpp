@@ -193,8 +193,7 @@ QCoro::Task<bool> PostNotifier::react(PostPtr post, bool add)
         ids.append(id);
     else
         ids.removeOne(id);
-    if (!m_local->storeReactedIds(ids))
-        qCWarning(lcPostSources) << "the reaction to post" << id << "was not stored";
+    m_local->storeReactedIds(ids);
     touch(id);
     co_return true;
 }
@@ -241,8 +240,7 @@ QCoro::Task<> PostNotifier::addView(QList<PostPtr> posts)
     }
     QList<int> stored = m_local->viewedIds();
     stored.append(fresh);
-    if (!m_local->storeViewedIds(stored))
-        qCWarning(lcPostSources) << "the reported views were not stored";
+    m_local->storeViewedIds(stored);
 }
 
 void PostNotifier::track(const PostPtr &post)

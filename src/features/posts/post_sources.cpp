@@ -128,14 +128,14 @@ QList<int> PostLocalDataSourceImpl::viewedIds() const
     return readIds(kViewsKey);
 }
 
-bool PostLocalDataSourceImpl::storeReactedIds(const QList<int> &ids)
+void PostLocalDataSourceImpl::storeReactedIds(const QList<int> &ids)
 {
-    return storeIds(kReactsKey, ids);
+    storeIds(kReactsKey, ids);
 }
 
-bool PostLocalDataSourceImpl::storeViewedIds(const QList<int> &ids)
+void PostLocalDataSourceImpl::storeViewedIds(const QList<int> &ids)
 {
-    return storeIds(kViewsKey, ids);
+    storeIds(kViewsKey, ids);
 }
 
 QList<int> PostLocalDataSourceImpl::readIds(const QString &key) const
@@ -155,10 +155,10 @@ QList<int> PostLocalDataSourceImpl::readIds(const QString &key) const
     return ids;
 }
 
-bool PostLocalDataSourceImpl::storeIds(const QString &key, const QList<int> &ids)
+void PostLocalDataSourceImpl::storeIds(const QString &key, const QList<int> &ids)
 {
     QJsonArray list;
     for (int id : ids)
         list.append(id);
-    return LocalCache::storeList(*m_store, key, list);
+    LocalCache::storeList(*m_store, key, list);
 }

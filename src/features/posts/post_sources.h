@@ -71,9 +71,9 @@ public:
     // whole numbers, and a text that is not a JSON array, are left out.
     virtual QList<int> reactedIds() const = 0;
     virtual QList<int> viewedIds() const = 0;
-    // Each returns whether the list reached the disk.
-    virtual bool storeReactedIds(const QList<int> &ids) = 0;
-    virtual bool storeViewedIds(const QList<int> &ids) = 0;
+    // Kept at once; written to the disk on the store's worker.
+    virtual void storeReactedIds(const QList<int> &ids) = 0;
+    virtual void storeViewedIds(const QList<int> &ids) = 0;
 };
 
 // Keeps everything as JSON array text in the preferences store: "cached_posts", "reacts",
@@ -91,12 +91,12 @@ public:
     QCoro::Task<QList<BookModel>> getCachedBooks() override;
     QList<int> reactedIds() const override;
     QList<int> viewedIds() const override;
-    bool storeReactedIds(const QList<int> &ids) override;
-    bool storeViewedIds(const QList<int> &ids) override;
+    void storeReactedIds(const QList<int> &ids) override;
+    void storeViewedIds(const QList<int> &ids) override;
 
 private:
     QList<int> readIds(const QString &key) const;
-    bool storeIds(const QString &key, const QList<int> &ids);
+    void storeIds(const QString &key, const QList<int> &ids);
 
     PreferencesStore *m_store;
 };

@@ -87,8 +87,7 @@ QCoro::Task<Result<SupportEntity>> SupportRepositoryImpl::createSupport(SupportE
     QString problem;
     try {
         const SupportModel stored = co_await m_remote->createSupport(SupportEntityToModel::toModel(ticket));
-        if (!m_local->saveUser(stored.user))
-            qCWarning(lcSupportData) << "the support identity" << stored.user << "was not stored";
+        m_local->saveUser(stored.user);
         co_return Result<SupportEntity>::success(SupportModelToEntity::toEntity(stored));
     } catch (const std::exception &error) {
         problem = textOf(error);

@@ -138,7 +138,7 @@ int SupportLocalDataSourceImpl::user() const
     return stored > 0 && stored <= std::numeric_limits<int>::max() ? int(stored) : 0;
 }
 
-bool SupportLocalDataSourceImpl::saveUser(int user)
+void SupportLocalDataSourceImpl::saveUser(int user)
 {
-    return m_store->setInt(kUserKey, user);
+    m_store->setInt(kUserKey, user);
 }

@@ -64,8 +64,8 @@ public:
 
     // The installation's support identity; 0 when none is kept.
     virtual int user() const = 0;
-    // Returns whether it reached the disk.
-    virtual bool saveUser(int user) = 0;
+    // Kept at once; written to the disk on the store's worker.
+    virtual void saveUser(int user) = 0;
 };
 
 // Keeps the lists as JSON array text in the preferences store: the tickets under "supports",
@@ -84,7 +84,7 @@ public:
     QCoro::Task<QList<ChatModel>> getCachedChats(int supportId) override;
     QCoro::Task<> cacheSupports(QList<SupportModel> tickets) override;
     int user() const override;
-    bool saveUser(int user) override;
+    void saveUser(int user) override;
 
     static QString chatsKey(int supportId);
 
