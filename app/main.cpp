@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QThread>
@@ -81,18 +82,20 @@ int main(int argc, char *argv[])
         instanceThread.wait();
     });
 
-    Startup::initialize();
-    DesktopPlatform::registerLinkScheme();
-    // A base URL that is not safe to use is refused: no request goes to it, and the reader is told.
-    if (const auto problem = AppConfig::problem(AppConfig::apiBase())) {
-        qCritical().noquote() << "tovrel:" << *problem;
-        myAppProvider()->setStartupProblem(*problem);
-    }
-
     int status = 0;
     {
         QQmlApplicationEngine engine;
         Startup::configureEngine(engine);
+        // The window's QML loads on the engine's thread while this one prepares the fonts.
+        const auto preloading = Startup::preloadRoot(engine);
+        Startup::initialize();
+        DesktopPlatform::registerLinkScheme();
+        // A base URL that is not safe to use is refused: no request goes to it, and the reader is
+        // told.
+        if (const auto problem = AppConfig::problem(AppConfig::apiBase())) {
+            qCritical().noquote() << "tovrel:" << *problem;
+            myAppProvider()->setStartupProblem(*problem);
+        }
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
             Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -129,11 +130,13 @@ int Bench::runChild(int argc, char *argv[], const std::function<void(QQuickWindo
     QGuiApplication app(argc, argv);
     QTemporaryDir scratch; // a cold start: no settings, no caches
     Paths::setRoot(scratch.path());
-    Startup::initialize();
     int status = 0;
     {
+        // In the program's order: the root's QML loads while the fonts are prepared.
         QQmlApplicationEngine engine;
         Startup::configureEngine(engine);
+        const auto preloading = Startup::preloadRoot(engine);
+        Startup::initialize();
         FirstFrame::instance()->hold();
         engine.load(Startup::rootUrl());
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));

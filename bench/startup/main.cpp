@@ -3,6 +3,8 @@
 // Kurdish text (bench-startup-floor). The two start in turn, round after round, so that the
 // machine's drift falls on both alike; the ratios are of the medians, and of each round.
 //   bench-startup [--runs N] [--against OTHER]
+//   bench-startup --child [--at-frame]   (one start of the program; --at-frame quits at its first
+//   frame, to profile what runs before it)
 // --against measures OTHER's program too, in the same rounds (OTHER is another build's
 // bench-startup, e.g. that of an earlier commit), so that two versions are compared in one run.
 #include "bench_runner.h"
@@ -45,9 +47,12 @@ double medianPeak(const Member &m)
 int main(int argc, char *argv[])
 {
     if (Bench::isChild(argc, argv)) {
-        return Bench::runChild(argc, argv, [](QQuickWindow *window) {
+        // --at-frame: quit at the first frame, without the linger (to profile what comes before it).
+        const bool atFrame =
+            std::any_of(argv, argv + argc, [](const char *a) { return qstrcmp(a, "--at-frame") == 0; });
+        return Bench::runChild(argc, argv, [atFrame](QQuickWindow *window) {
             QObject::connect(
-                window, &QQuickWindow::frameSwapped, window, [] { Bench::reportReadyAndQuit(); },
+                window, &QQuickWindow::frameSwapped, window, [atFrame] { Bench::reportReadyAndQuit(atFrame ? 0 : 300); },
                 Qt::SingleShotConnection);
         });
     }

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -79,6 +80,11 @@ void Startup::configureEngine(QQmlEngine &engine)
 QUrl Startup::rootUrl()
 {
     return QUrl(QStringLiteral("qrc:/Tovrel/Main.qml"));
+}
+
+std::unique_ptr<QQmlComponent> Startup::preloadRoot(QQmlEngine &engine)
+{
+    return std::make_unique<QQmlComponent>(&engine, rootUrl(), QQmlComponent::Asynchronous);
 }
 
 const QRegularExpression &Startup::qmlWarningPattern()
