@@ -136,14 +136,17 @@ void armChild(QQuickWindow *window)
         if (!timer->isValid()) {
             if (!findNamed(window, QStringLiteral("homeCatalogue")))
                 return;
-            QList<QQuickItem *> cards;
-            collect(window->contentItem(), cards, [](QQuickItem *i) {
-                return i->property("sectionId").toInt() == 1 && i->metaObject()->indexOfSignal("tapped()") >= 0;
+            // Section 1's card, pressed where a reader presses it (its press area).
+            QList<QQuickItem *> presses;
+            collect(window->contentItem(), presses, [](QQuickItem *i) {
+                const QQuickItem *card = i->parentItem();
+                return card && card->objectName() == QLatin1String("sectionCard") &&
+                       card->property("sectionId").toInt() == 1 && i->metaObject()->indexOfSignal("activated()") >= 0;
             });
-            if (cards.isEmpty())
+            if (presses.isEmpty())
                 return;
             timer->start();
-            QMetaObject::invokeMethod(cards.first(), "tapped");
+            QMetaObject::invokeMethod(presses.first(), "activated");
             return;
         }
         QQuickItem *page = findNamed(window, QStringLiteral("booksPage"));
