@@ -52,8 +52,8 @@ int main(int argc, char *argv[])
             std::any_of(argv, argv + argc, [](const char *a) { return qstrcmp(a, "--at-frame") == 0; });
         return Bench::runChild(argc, argv, [atFrame](QQuickWindow *window) {
             QObject::connect(
-                window, &QQuickWindow::frameSwapped, window, [atFrame] { Bench::reportReadyAndQuit(atFrame ? 0 : 300); },
-                Qt::SingleShotConnection);
+                window, &QQuickWindow::frameSwapped, window,
+                [atFrame] { Bench::reportReadyAndQuit(atFrame ? 0 : 300); }, Qt::SingleShotConnection);
         });
     }
     QCoreApplication app(argc, argv);
