@@ -101,8 +101,9 @@ private Q_SLOTS:
         qunsetenv("TOVREL_API_BASE");
     }
 
-    // Held at start-up, the home page is built with its placeholders and sends nothing; the
-    // catalogue is asked for once the first frame is shown, and only then.
+    // Held at start-up, the home page is built with its title alone (not even the loading
+    // placeholders, which would slow the first frame) and sends nothing; the catalogue is asked
+    // for once the first frame is shown, and only then.
     void theCatalogueWaitsForTheFirstFrame()
     {
         TestEnv env;
@@ -120,6 +121,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(server.requests().size(), 0);
         QCOMPARE(vm->view(), HomeViewModel::View::Placeholder);
+        QVERIFY(!vm->started());
+        QVERIFY(!ui.find(QStringLiteral("homePlaceholder")));
+        QVERIFY(ui.find(QStringLiteral("themeButton")));
         QCOMPARE(vm->pieceCount(), 0);
 
         FirstFrame::instance()->shown();

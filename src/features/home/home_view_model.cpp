@@ -8,9 +8,9 @@
 
 HomeViewModel::HomeViewModel(QObject *parent) : QObject(parent)
 {
-    // The first frame shows the placeholders: the catalogue's state holder (with its request, the
-    // network check, the TLS set-up and the settings store behind it) is made once that frame is
-    // on screen.
+    // The first frame shows the title and the tab bar: the catalogue's state holder (with its
+    // request, the network check, the TLS set-up and the settings store behind it), and with it
+    // the loading placeholders, come once that frame is on screen.
     FirstFrame::instance()->after(this, [this] { follow(sectionNotifierProvider()); });
 }
 

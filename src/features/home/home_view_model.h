@@ -16,6 +16,9 @@ class HomeViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(View view READ view NOTIFY changed)
+    // Whether the catalogue's state holder is followed: until then (the window's first frame) the
+    // page shows no placeholder either.
+    Q_PROPERTY(bool started READ started NOTIFY changed)
     Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
     Q_PROPERTY(int pieceCount READ pieceCount NOTIFY changed)
     Q_PROPERTY(QStringList sliderLinks READ sliderLinks NOTIFY changed)
@@ -38,6 +41,7 @@ public:
     explicit HomeViewModel(SectionNotifier *sections, QObject *parent = nullptr);
 
     View view() const;
+    bool started() const { return m_sections != nullptr; }
     // The groups: {language, sections: [{id, name, booksCount}], pieces}. The page makes the
     // cards a piece at a time (a frame each), so that a long catalogue never holds up the window:
     // pieces are [{order, first, sections}], `order` counting the pieces of all groups from 0 and

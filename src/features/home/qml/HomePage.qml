@@ -56,7 +56,8 @@ Flickable {
         ComponentLoader {
             width: parent.width
             sourceComponent: vm.view === HomeViewModel.Catalogue ? catalogue
-                           : vm.view === HomeViewModel.NoData ? noData : placeholder
+                           : vm.view === HomeViewModel.NoData ? noData
+                           : vm.started ? placeholder : null
         }
     }
 
