@@ -20,8 +20,9 @@ void StoredSwitch::load(const PreferencesStore &store)
 
 void StoredSwitch::store(PreferencesStore &store, bool on)
 {
-    store.setBool(m_key, on);
-    load(store);
+    store.setBool(m_key, on); // a switch that follows the store takes the value from its signal
+    if (!m_following)
+        load(store);
 }
 
 namespace {

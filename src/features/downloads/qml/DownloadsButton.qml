@@ -29,7 +29,7 @@ Item {
 
     ComponentLoader {
         anchors.fill: parent
-        active: downloads.count > 0
+        active: holder.visible
         sourceComponent: button
     }
 
