@@ -1,7 +1,8 @@
 // Two measures of the books feature:
 // 1. Reading 1,000 books (links, authors, Kurdish text), two answers of 500 (the most an answer
 //    is read with), into book records, against QJsonDocument::fromJson of the same bytes alone:
-//    both medians and their ratio.
+//    both medians and their ratio; and the same answers parsed into a document first and read
+//    from it, as odd answers are.
 // 2. The time from a tap on a section of the home tab to its first page of books drawn (and to
 //    its covers in), against the stand-in library service on loopback, each run a fresh program.
 //   bench-books [--runs N] [--parse-runs N] [--reading-only]
@@ -80,7 +81,7 @@ int readingBenchmark(int runs)
 {
     QTextStream out(stdout);
     const QList<QByteArray> answers{pageOfBooks(1, 500), pageOfBooks(501, 500)};
-    QList<double> parseOnly, reading;
+    QList<double> parseOnly, reading, ordinary;
     qsizetype sink = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -93,20 +94,29 @@ int readingBenchmark(int runs)
 
         timer.restart();
         for (const QByteArray &bytes : answers) {
-            const BooksAnswer answer = BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "bench"), false);
+            const BooksAnswer answer = BookRepositoryImpl::readAnswer(bytes, false);
             sink += answer.books.size();
         }
         reading << double(timer.nsecsElapsed()) / 1e6;
+
+        timer.restart();
+        for (const QByteArray &bytes : answers) {
+            const BooksAnswer answer = BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "bench"), false);
+            sink += answer.books.size();
+        }
+        ordinary << double(timer.nsecsElapsed()) / 1e6;
     }
-    if (sink != runs * (3 + 500) * 2) {
+    if (sink != runs * (3 + 500 + 500) * 2) {
         out << "the answers were not read whole\n";
         return 1;
     }
-    const double a = median(parseOnly), b = median(reading);
+    const double a = median(parseOnly), b = median(reading), c = median(ordinary);
     out << "1,000 books, " << (answers[0].size() + answers[1].size()) / 1024 << " KB, " << runs << " runs\n"
         << "  QJsonDocument::fromJson alone:        median " << QString::number(a, 'f', 2) << " ms\n"
         << "  read into BookEntity records:         median " << QString::number(b, 'f', 2) << " ms\n"
-        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.3)\n";
+        << "  ratio: " << QString::number(b / a, 'f', 2) << " (aim: at most 1.3)\n"
+        << "  parsed first, then read (the reader of odd answers): median " << QString::number(c, 'f', 2)
+        << " ms, ratio " << QString::number(c / a, 'f', 2) << "\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/json/json_read.h"
 #include "core/json/list_limits.h"
 #include "core/network/network_info.h"
+#include "features/books/book_scan.h"
 #include "features/books/book_sources.h"
 
 #include <QLoggingCategory>
@@ -42,6 +43,13 @@ BooksAnswer BookRepositoryImpl::readAnswer(const QJsonObject &answer, bool withP
     read.currentPage = JsonRead::optionalIntAt(page, kCurrentPage, "getBooks").value_or(1);
     read.total = JsonRead::optionalIntAt(page, kTotal, "getBooks").value_or(0);
     return read;
+}
+
+BooksAnswer BookRepositoryImpl::readAnswer(const QByteArray &bytes, bool withPinned)
+{
+    if (std::optional<BooksAnswer> read = BookScan::readAnswer(bytes, withPinned))
+        return std::move(*read);
+    return readAnswer(JsonRead::parseObject(bytes, "getBooks"), withPinned);
 }
 
 QCoro::Task<Result<QList<BookEntityPtr>>> BookRepositoryImpl::getBooks(BookParams params)

@@ -63,7 +63,7 @@ QCoro::Task<QList<BookModel>> BookRemoteDataSourceImpl::getBooks(BookParams para
         JsonRead::arrayAt(answer, QLatin1StringView("data"), "getBooks"), ListLimits::kBooks, "getBooks"));
 }
 
-QCoro::Task<QJsonObject> BookRemoteDataSourceImpl::getBooksWithPinned(BookParams params)
+QCoro::Task<QByteArray> BookRemoteDataSourceImpl::getBooksWithPinned(BookParams params)
 {
     // No body at all when no field applies. (Kept in a named variable: a temporary made by a
     // conditional inside co_await is destroyed twice by GCC 12.)
@@ -73,7 +73,7 @@ QCoro::Task<QJsonObject> BookRemoteDataSourceImpl::getBooksWithPinned(BookParams
     const ApiResponse response = co_await m_client->post(kGetBooks, std::move(body));
     if (response.status != 200)
         throw std::runtime_error(response.body.toStdString());
-    co_return JsonRead::parseObject(response.body.toUtf8(), "getBooks");
+    co_return response.body.toUtf8();
 }
 
 BookLocalDataSourceImpl::BookLocalDataSourceImpl(PreferencesStore *store, QObject *parent)

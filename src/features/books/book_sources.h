@@ -22,11 +22,11 @@ public:
     // reading error when the answer is not a page of books.
     virtual QCoro::Task<QList<BookModel>> getBooks(BookParams params) = 0;
 
-    // The answer object as it came: {"pinned": [books], "books": page} when `isPinned`, else
-    // the page {"data", "current_page", "total"} itself. Sends "section_id" only for a
-    // section above 0, and no body at all when no field applies. Throws the answer's text on
-    // a status other than 200, and an error when the answer is not a JSON object.
-    virtual QCoro::Task<QJsonObject> getBooksWithPinned(BookParams params) = 0;
+    // The answer's text as UTF-8, as it came: {"pinned": [books], "books": page} when
+    // `isPinned`, else the page {"data", "current_page", "total"} itself (the repository reads
+    // it). Sends "section_id" only for a section above 0, and no body at all when no field
+    // applies. Throws the answer's text on a status other than 200.
+    virtual QCoro::Task<QByteArray> getBooksWithPinned(BookParams params) = 0;
 };
 
 class BookRemoteDataSourceImpl final : public QObject, public BookRemoteDataSource
@@ -37,7 +37,7 @@ public:
     explicit BookRemoteDataSourceImpl(ApiClient *client, QObject *parent = nullptr);
 
     QCoro::Task<QList<BookModel>> getBooks(BookParams params) override;
-    QCoro::Task<QJsonObject> getBooksWithPinned(BookParams params) override;
+    QCoro::Task<QByteArray> getBooksWithPinned(BookParams params) override;
 
     // The form fields of each request, in the order they are sent.
     static FormFields getBooksFields(const BookParams &params);
