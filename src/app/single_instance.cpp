@@ -8,7 +8,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -27,9 +26,13 @@ Q_LOGGING_CATEGORY(lcInstance, "tovrel.instance")
 namespace {
 QString instanceName()
 {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    // Letters and digits of ASCII, '.', '_' and '-' only.
     QString name = qEnvironmentVariable("TOVREL_INSTANCE_NAME");
-    name.remove(unsafe);
+    name.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'.' ||
+                 u == u'_' || u == u'-');
+    });
     return name.isEmpty() || name.startsWith(QLatin1Char('.')) ? QStringLiteral("instance") : name;
 }
 

@@ -45,7 +45,12 @@ void Startup::initialize()
     // The one text font of the program is known as "kurdish"; it is shipped with the program.
     QStringList families;
     const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+    // (Suffixes compared here: a name filter would compile a regular expression, and with it
+    // load the expression library, for four file names.)
+    for (const QString &file : fonts.entryList(QDir::Files)) {
+        if (!file.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) &&
+            !file.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
+            continue;
         // Read in place where the resource is stored whole (fonts are not compressed): a font
         // added by its file name is first copied into memory of its own.
         const QResource resource(fonts.filePath(file));

@@ -58,6 +58,9 @@ QList<ConnectionKind> PlatformConnectivityProbe::kindsFromInterfaces()
 
 QList<ConnectionKind> PlatformConnectivityProbe::currentKinds()
 {
+    QList<ConnectionKind> kinds = kindsFromInterfaces();
+    if (NetworkInfo::connectedFor(kinds, false))
+        return kinds;
     if (QNetworkInformation *info = mediumAwareInformation()) {
         if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
             return {};
@@ -71,10 +74,10 @@ QList<ConnectionKind> PlatformConnectivityProbe::currentKinds()
         case QNetworkInformation::TransportMedium::Bluetooth:
             return {ConnectionKind::Bluetooth};
         case QNetworkInformation::TransportMedium::Unknown:
-            break; // for example a VPN as the primary connection: look at what lies beneath
+            break; // for example a VPN as the primary connection: the interfaces tell what they can
         }
     }
-    return kindsFromInterfaces();
+    return kinds;
 }
 
 NetworkInfo::NetworkInfo(ConnectivityProbe *probe, QUrl serviceBase, QObject *parent)

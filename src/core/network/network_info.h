@@ -18,8 +18,10 @@ public:
     virtual QList<ConnectionKind> currentKinds() = 0;
 };
 
-// The platform's view: QNetworkInformation when a backend that knows the transport medium
-// loads, otherwise the network interfaces that are up, running and not loopback.
+// The platform's view: the network interfaces that are up, running and not loopback; when they
+// show no Wi-Fi, mobile or wired connection, QNetworkInformation, if a backend that knows the
+// transport medium loads (it is loaded only then: on Linux it brings D-Bus, GLib's GIO and a
+// thread of its own, about 2 MB, to every start).
 class PlatformConnectivityProbe final : public ConnectivityProbe
 {
 public:
