@@ -200,6 +200,56 @@ Item {
         QCOMPARE(root->property("made").toInt(), 2);
     }
 
+    // A loader's item from a file beside the declaring one: the file is read only when the item is
+    // first wanted, gets its required properties, and gives way to `sourceComponent` when the
+    // source is cleared.
+    void componentLoaderFromAFile()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write(QStringLiteral("Part.qml"), R"(import QtQuick
+Rectangle { required property string label; objectName: label; implicitWidth: 20; implicitHeight: 10 })");
+        write(QStringLiteral("Broken.qml"), "import QtQuick\nRectangle { width: }\n");
+        write(QStringLiteral("loader.qml"), R"(import QtQuick
+import Tovrel
+Item {
+    property string file: ""
+    ComponentLoader {
+        objectName: "loader"
+        source: parent.file
+        sourceComponent: fallback
+        properties: ({ label: "fromFile" })
+    }
+    Component { id: fallback; Item { objectName: "fallback" } }
+})");
+        QQmlComponent component(&ui.engine(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("loader.qml"))));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *loader = root->findChild<QQuickItem *>(QStringLiteral("loader"));
+        const auto item = [loader] { return loader->property("item").value<QQuickItem *>(); };
+        QCOMPARE(item()->objectName(), QStringLiteral("fallback"));
+
+        root->setProperty("file", QStringLiteral("Part.qml"));
+        QVERIFY(item());
+        QCOMPARE(item()->objectName(), QStringLiteral("fromFile"));
+        QCOMPARE(loader->size(), QSizeF(20, 10));
+
+        root->setProperty("file", QString());
+        QCOMPARE(item()->objectName(), QStringLiteral("fallback"));
+
+        // A file that does not compile: a warning, and no item.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Broken\\.qml")));
+        root->setProperty("file", QStringLiteral("Broken.qml"));
+        QVERIFY(!item());
+    }
+
     // The helpers as pages call them, in the real root window.
     void dialogsInTheWindow()
     {

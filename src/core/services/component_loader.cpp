@@ -24,6 +24,23 @@ void ComponentLoader::setSourceComponent(QQmlComponent *component)
     load();
 }
 
+void ComponentLoader::setSource(const QUrl &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    Q_EMIT sourceChanged();
+    load();
+}
+
+void ComponentLoader::setProperties(const QVariantMap &properties)
+{
+    if (properties == m_properties)
+        return;
+    m_properties = properties;
+    Q_EMIT propertiesChanged();
+}
+
 void ComponentLoader::setActive(bool active)
 {
     if (active == m_active)
@@ -46,41 +63,58 @@ void ComponentLoader::geometryChange(const QRectF &newGeometry, const QRectF &ol
     QQuickItem::geometryChange(newGeometry, oldGeometry);
 }
 
+QQmlComponent *ComponentLoader::component()
+{
+    if (m_source.isEmpty())
+        return m_component;
+    // A relative address is of a file beside the one that declares the loader.
+    const QQmlContext *context = qmlContext(this);
+    const QUrl url = context ? context->resolvedUrl(m_source) : m_source;
+    if (!m_fileComponent || m_fileComponent->url() != url) {
+        delete m_fileComponent;
+        m_fileComponent = new QQmlComponent(qmlEngine(this), url, QQmlComponent::PreferSynchronous, this);
+    }
+    return m_fileComponent;
+}
+
 void ComponentLoader::load()
 {
     if (!isComponentComplete())
         return;
     clear();
-    if (!m_active || !m_component)
+    QQmlComponent *const made = m_active ? component() : nullptr;
+    if (!made)
         return;
-    if (!m_component->isReady()) {
-        qmlWarning(this, m_component->errors());
+    if (!made->isReady()) {
+        qmlWarning(this, made->errors());
         return;
     }
 
-    QQmlContext *context = m_component->creationContext();
+    QQmlContext *context = made->creationContext();
     if (!context)
         context = qmlContext(this);
     // A bound component runs in the context it was declared in; any other gets a context of its
     // own below that one, with the loader as its scope, as Loader gives it.
-    if (!m_component->isBound()) {
+    if (!made->isBound()) {
         m_itemContext = new QQmlContext(context, this);
         m_itemContext->setContextObject(this);
         context = m_itemContext;
     }
-    QObject *object = m_component->beginCreate(context);
+    QObject *object = made->beginCreate(context);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         if (object) {
-            m_component->completeCreate();
+            made->completeCreate();
             delete object;
             qmlWarning(this) << "the component does not make an Item";
         } else {
-            qmlWarning(this, m_component->errors());
+            qmlWarning(this, made->errors());
         }
         delete m_itemContext;
         return;
     }
+    if (made == m_fileComponent && !m_properties.isEmpty())
+        made->setInitialProperties(item, m_properties);
     item->setParent(this);
     item->setParentItem(this);
     m_item = item;
@@ -90,7 +124,7 @@ void ComponentLoader::load()
     connect(item, &QQuickItem::heightChanged, this, itemResized);
     connect(item, &QQuickItem::implicitWidthChanged, this, itemResized);
     connect(item, &QQuickItem::implicitHeightChanged, this, itemResized);
-    m_component->completeCreate();
+    made->completeCreate();
     // Finishing the item may have loaded another one in its place.
     if (m_item != item)
         return;
