@@ -343,6 +343,12 @@ private slots:
         QTest::newRow("a byte order mark") << "\xef\xbb\xbf" + page("1") << true;
         QTest::newRow("a key spelt with an escape")
             << QByteArray(page("1")).replace("\"name\"", "\"n\\u0061me\"") << true;
+        // The ordinary reader drops a byte order mark that begins a text; a key that begins with
+        // one it lists without it but cannot look up.
+        QTest::newRow("a text after a byte order mark")
+            << QByteArray(page("1")).replace("\"n\"", "\"\xef\xbb\xbfn\"") << true;
+        QTest::newRow("a key after a byte order mark")
+            << QByteArray(page("1")).replace("\"name\"", "\"\xef\xbb\xbfname\"") << false;
         QTest::newRow("a text for a number") << page("\"1\"") << false;
         QTest::newRow("a date that is none") << QByteArray(page("1")).replace("2024-03-05T09:07:00Z", "soon") << false;
         QTest::newRow("not UTF-8") << QByteArray(page("1")).replace("\"n\"", "\"\xc0\x80\"") << false;

@@ -149,6 +149,13 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The ordinary reader drops a byte order mark (U+FEFF written out, not escaped) that begins a
+// text, and cannot look up a key that begins with one.
+bool startsWithByteOrderMark(QByteArrayView raw)
+{
+    return raw.startsWith("\xEF\xBB\xBF");
+}
 } // namespace
 
 qsizetype JsonScan::decode(QByteArrayView raw, char16_t *out)
@@ -222,6 +229,8 @@ QString JsonScan::Cursor::text()
 {
     bool plain = false;
     const QByteArrayView raw = rawText(plain);
+    if (!plain && startsWithByteOrderMark(raw))
+        unsure();
     if (plain)
         return QString::fromLatin1(raw);
     QString text(raw.size(), Qt::Uninitialized);
@@ -234,8 +243,9 @@ QByteArrayView JsonScan::Cursor::key()
     bool plain = false;
     const QByteArrayView raw = rawText(plain);
     if (!plain) {
-        // A key spelt with an escape could be one of the keys looked for.
-        if (raw.contains('\\'))
+        // A key spelt with an escape, or after a byte order mark, could be one of the keys looked
+        // for.
+        if (raw.contains('\\') || startsWithByteOrderMark(raw))
             unsure();
         decodeText<false>(raw.data(), raw.data() + raw.size(), nullptr);
     }
