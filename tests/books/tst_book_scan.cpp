@@ -337,6 +337,7 @@ private slots:
         QTest::newRow("a fraction is cut toward zero") << page("12.7") << true;
         QTest::newRow("an exponent") << page("1e2") << true;
         QTest::newRow("a number too long to be exact") << page("12345678901") << false;
+        QTest::newRow("a number of thirty digits") << page("123456789012345678901234567890") << false;
         QTest::newRow("a key given twice: the last one") << page("1,\"downloadNumber\":5") << true;
         QTest::newRow("an escape JSON lacks") << QByteArray(page("1")).replace("\"n\"", "\"\\q\"") << true;
         QTest::newRow("a lone surrogate") << QByteArray(page("1")).replace("\"n\"", "\"\\ud800\"") << true;

@@ -260,10 +260,13 @@ qint64 JsonScan::Cursor::integer(int digits)
         ++m_at;
     const char *const start = m_at;
     qint64 value = 0;
-    while (m_at < m_end && isDigit(*m_at))
+    while (m_at < m_end && isDigit(*m_at)) {
+        if (m_at - start == digits)
+            unsure();
         value = value * 10 + (*m_at++ - '0');
+    }
     const qsizetype count = m_at - start;
-    if (count == 0 || count > digits || (count > 1 && *start == '0'))
+    if (count == 0 || (count > 1 && *start == '0'))
         unsure();
     if (m_at < m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E'))
         unsure();
