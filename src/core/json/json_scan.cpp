@@ -3,10 +3,7 @@
 #include <cstring>
 
 namespace {
-[[noreturn]] void unsure()
-{
-    throw JsonScan::Unsure{};
-}
+using JsonScan::unsure;
 
 int hexDigit(char c)
 {
@@ -32,7 +29,9 @@ bool isContinuation(uchar c)
     return (c & 0xC0) == 0x80;
 }
 
-// Decodes (Write) or only checks the inside of a text; see JsonScan::decode.
+// Decodes the inside of a text (escapes and UTF-8) into UTF-16 at `out`, which holds at least
+// as many units as the text has bytes, and returns how many it wrote; or, not `Write`, only
+// checks it.
 template <bool Write> qsizetype decodeText(const char *at, const char *end, char16_t *out)
 {
     qsizetype written = 0;
@@ -158,11 +157,6 @@ bool startsWithByteOrderMark(QByteArrayView raw)
 }
 } // namespace
 
-qsizetype JsonScan::decode(QByteArrayView raw, char16_t *out)
-{
-    return decodeText<true>(raw.data(), raw.data() + raw.size(), out);
-}
-
 void JsonScan::Cursor::skipSpace()
 {
     while (m_at < m_end && isSpace(*m_at))
@@ -225,30 +219,34 @@ QByteArrayView JsonScan::Cursor::rawText(bool &plain)
     return raw;
 }
 
+QByteArrayView JsonScan::Cursor::checkedText(bool &plain)
+{
+    const QByteArrayView raw = rawText(plain);
+    if (!plain)
+        decodeText<false>(raw.data(), raw.data() + raw.size(), nullptr);
+    return raw;
+}
+
 QString JsonScan::Cursor::text()
 {
     bool plain = false;
     const QByteArrayView raw = rawText(plain);
-    if (!plain && startsWithByteOrderMark(raw))
-        unsure();
     if (plain)
         return QString::fromLatin1(raw);
+    if (startsWithByteOrderMark(raw))
+        unsure();
     QString text(raw.size(), Qt::Uninitialized);
-    text.resize(decode(raw, reinterpret_cast<char16_t *>(text.data())));
+    text.resize(decodeText<true>(raw.data(), raw.data() + raw.size(), reinterpret_cast<char16_t *>(text.data())));
     return text;
 }
 
 QByteArrayView JsonScan::Cursor::key()
 {
     bool plain = false;
-    const QByteArrayView raw = rawText(plain);
-    if (!plain) {
-        // A key spelt with an escape, or after a byte order mark, could be one of the keys looked
-        // for.
-        if (raw.contains('\\') || startsWithByteOrderMark(raw))
-            unsure();
-        decodeText<false>(raw.data(), raw.data() + raw.size(), nullptr);
-    }
+    const QByteArrayView raw = checkedText(plain);
+    // A key spelt with an escape, or after a byte order mark, could be one of the keys looked for.
+    if (!plain && (raw.contains('\\') || startsWithByteOrderMark(raw)))
+        unsure();
     return raw;
 }
 
@@ -323,9 +321,7 @@ void JsonScan::Cursor::skip(int depth)
         return;
     case '"': {
         bool plain = false;
-        const QByteArrayView raw = rawText(plain);
-        if (!plain)
-            decodeText<false>(raw.data(), raw.data() + raw.size(), nullptr);
+        checkedText(plain);
         return;
     }
     case 't':

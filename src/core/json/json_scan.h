@@ -19,6 +19,12 @@ namespace JsonScan {
 struct Unsure {
 };
 
+// Gives the bytes up to the ordinary reader.
+[[noreturn]] inline void unsure()
+{
+    throw Unsure{};
+}
+
 class Cursor
 {
 public:
@@ -76,13 +82,11 @@ private:
     // The bytes of a text up to its closing quote, which is read; `plain` tells whether they
     // hold neither an escape nor a byte above ASCII.
     QByteArrayView rawText(bool &plain);
+    // The same, its escapes and UTF-8 checked though not decoded.
+    QByteArrayView checkedText(bool &plain);
 
     const char *m_at;
     const char *m_end;
 };
-
-// Decodes the inside of a JSON text (escapes and UTF-8) into UTF-16 at `out`, which must hold
-// at least raw.size() units; returns how many it wrote. Throws Unsure where Cursor would.
-qsizetype decode(QByteArrayView raw, char16_t *out);
 
 } // namespace JsonScan

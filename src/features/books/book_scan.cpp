@@ -8,11 +8,7 @@
 
 namespace {
 using JsonScan::Cursor;
-
-[[noreturn]] void unsure()
-{
-    throw JsonScan::Unsure{};
-}
+using JsonScan::unsure;
 
 // Digits of a number read into an int, and into a 64-bit id: few enough that the number is
 // in range and exact as a double, as the ordinary reader reads every number.
@@ -27,30 +23,36 @@ template <std::size_t N> struct KeyOrder {
 
     KeyOrder()
     {
-        for (std::size_t k = 0; k < N; ++k)
-            after[k] = std::uint8_t((k + 1) % N);
-        after[N] = 0;
+        for (std::size_t k = 0; k <= N; ++k)
+            after[k] = std::uint8_t(declaredAfter(k));
     }
+    // Before anything is learnt: the declared order.
+    static constexpr std::size_t declaredAfter(std::size_t k) { return k == N ? 0 : (k + 1) % N; }
 };
 
-// The keys of one record, and which of them it has read so far.
+// The keys of one record, and which of them it has read so far; with the order of its list's
+// records, or the declared one for a record read alone.
 template <std::size_t N> class KeySet
 {
 public:
-    KeySet(const std::array<QByteArrayView, N> &names, KeyOrder<N> &order) : m_names(names), m_order(order) {}
+    explicit KeySet(const std::array<QByteArrayView, N> &names, KeyOrder<N> *order = nullptr)
+        : m_names(names), m_order(order)
+    {
+    }
 
     // The place of `key` among the names, or -1 for a key that is not read. A key given twice
     // is left to the ordinary reader.
     int take(QByteArrayView key)
     {
-        const std::size_t first = m_order.after[m_last];
+        const std::size_t first = m_order ? m_order->after[m_last] : KeyOrder<N>::declaredAfter(m_last);
         for (std::size_t tried = 0; tried < N; ++tried) {
             const std::size_t k = (first + tried) % N;
             if (key == m_names[k]) {
                 if (m_seen & (1u << k))
                     unsure();
                 m_seen |= 1u << k;
-                m_order.after[m_last] = std::uint8_t(k);
+                if (m_order)
+                    m_order->after[m_last] = std::uint8_t(k);
                 m_last = k;
                 return int(k);
             }
@@ -67,7 +69,7 @@ public:
 
 private:
     const std::array<QByteArrayView, N> &m_names;
-    KeyOrder<N> &m_order;
+    KeyOrder<N> *m_order;
     std::uint32_t m_seen = 0;
     std::size_t m_last = N;
 };
@@ -98,7 +100,7 @@ constexpr std::array<QByteArrayView, 2> kPersonKeys{"id", "name"};
 template <typename Pair>
 Pair readPair(Cursor &c, const std::array<QByteArrayView, 2> &names, KeyOrder<2> &order, QString Pair::*second)
 {
-    KeySet keys(names, order);
+    KeySet keys(names, &order);
     Pair pair;
     c.object([&](QByteArrayView key) {
         switch (keys.take(key)) {
@@ -166,7 +168,7 @@ struct BookKeyOrders {
 BookEntityPtr readBook(Cursor &c, BookKeyOrders &orders)
 {
     auto book = std::make_shared<BookEntity>();
-    KeySet keys(kBookKeys, orders.book);
+    KeySet keys(kBookKeys, &orders.book);
     c.object([&](QByteArrayView key) {
         switch (keys.take(key)) {
         case Id:
@@ -256,8 +258,7 @@ QList<BookEntityPtr> readBooks(Cursor &c)
 void readPage(Cursor &c, BooksAnswer &answer)
 {
     static constexpr std::array<QByteArrayView, 3> names{"data", "current_page", "total"};
-    KeyOrder<names.size()> order;
-    KeySet keys(names, order);
+    KeySet keys(names);
     c.object([&](QByteArrayView key) {
         switch (keys.take(key)) {
         case 0:
@@ -284,8 +285,7 @@ std::optional<BooksAnswer> BookScan::readAnswer(QByteArrayView bytes, bool withP
         BooksAnswer answer;
         if (withPinned) {
             static constexpr std::array<QByteArrayView, 2> names{"pinned", "books"};
-            KeyOrder<names.size()> order;
-            KeySet keys(names, order);
+            KeySet keys(names);
             c.object([&](QByteArrayView key) {
                 switch (keys.take(key)) {
                 case 0:

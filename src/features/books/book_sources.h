@@ -4,7 +4,6 @@
 #include "features/books/book_records.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 

@@ -58,7 +58,7 @@ Flickable {
         ComponentLoader {
             width: parent.width
             source: vm.view === HomeViewModel.Catalogue ? "HomeCatalogue.qml"
-                  : vm.view !== HomeViewModel.NoData && vm.started ? "HomeLoading.qml" : ""
+                  : vm.view === HomeViewModel.Placeholder && vm.started ? "HomeLoading.qml" : ""
             sourceComponent: vm.view === HomeViewModel.NoData ? noData : null
             properties: ({ vm: vm, page: page })
         }
