@@ -918,6 +918,9 @@ private Q_SLOTS:
         const qsizetype looks = requestsTo(server, "getNewChat").size();
         screen.setPollInterval(10);
         QTRY_VERIFY(requestsTo(server, "getNewChat").size() > looks + 1);
+        // Hold the timer before waiting for the last look to land: at 10 ms a new look starts
+        // about as soon as one ends, and a check would seldom find none on its way.
+        screen.setPollInterval(3600000);
         QTRY_VERIFY(!notifier->chat(5)->polling());
         ids = idsOf(screen.messages());
         QVERIFY(strictlyDescending(ids));
