@@ -1087,6 +1087,10 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.find(QStringLiteral("ticket15")));
         QTRY_VERIFY(!shown(QStringLiteral("ticketMorePlaceholder")));
 
+        // The list stands at its end, where the view may already have let the first rows' items
+        // go: bring them back before pressing one.
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTRY_VERIFY(shown(QStringLiteral("ticket23")));
         QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("ticket23")), "clicked"));
         QTRY_VERIFY(ui.find(QStringLiteral("chatScreen")));
         QTRY_VERIFY(shown(QStringLiteral("moreButton")));
