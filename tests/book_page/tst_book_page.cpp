@@ -94,19 +94,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("languageText");
         const QStringList three{QStringLiteral("بەرگی 1"), QStringLiteral("بەرگی 2"), QStringLiteral("بەرگی 3")};
         QTest::newRow("one volume") << 1 << "kurdish" << QStringList() << "320 لاپەڕە"
-                                    << "page.png"
+                                    << "page.svg"
                                     << "کوردی";
         QTest::newRow("no volume") << 0 << "kurdish" << QStringList() << "320 لاپەڕە"
-                                   << "page.png"
+                                   << "page.svg"
                                    << "کوردی";
         QTest::newRow("three volumes") << 3 << "kurdish" << three << "3 بەرگ"
-                                       << "books.png"
+                                       << "books.svg"
                                        << "کوردی";
         QTest::newRow("three volumes in English") << 3 << "english" << three << "3 Chapter"
-                                                  << "books.png"
+                                                  << "books.svg"
                                                   << "Kurdish";
         QTest::newRow("one volume in Arabic") << 1 << "arabic" << QStringList() << "320 الصفحة"
-                                              << "page.png"
+                                              << "page.svg"
                                               << "كردي";
     }
     void whatThePageShows()
