@@ -44,6 +44,8 @@ ApplicationWindow {
 
     SnackBar {
         id: snackBar
+        clearance: stack.currentItem && stack.currentItem.snackBarClearance !== undefined
+                   ? stack.currentItem.snackBarClearance : 0
     }
 
     Pages {
