@@ -207,6 +207,42 @@ private Q_SLOTS:
         checkBrokenSecondPage(probe, fault);
     }
 
+    // A feed scrolled to its end whose next page fails: the placeholder card after the last post
+    // goes without a QML warning, and the feed stays as it was.
+    void aFailedPageAtTheEndOfAScrolledFeedLeavesItWhole()
+    {
+        FeedFixture feed;
+        feed.total = 30;
+        bool held = false;
+        feed.fault = [&](const Request &request) -> std::optional<Reply> {
+            if (request.path != "/public/api/getPosts" || FeedFixture::field(request, "page").isEmpty())
+                return std::nullopt;
+            Reply reply = Reply::json("{}", 500);
+            reply.hold = !std::exchange(held, true);
+            return reply;
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(800, 700);
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(shown(ui, "postsFeed"));
+        auto *list = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("postsFeed")));
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        for (int i = 0; i < 40 && feed.server.heldCount() == 0; ++i) {
+            QTest::keyClick(ui.window(), Qt::Key_End);
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(feed.server.heldCount(), 1);
+        QTRY_VERIFY(shown(ui, "postsLoadingMore"));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(100);
+        feed.server.release();
+        QTRY_VERIFY(!shown(ui, "postsLoadingMore"));
+        QTest::qWait(400);
+        QCOMPARE(list->property("count").toInt(), 10);
+    }
+
     void anUnreadableFeedShowsNoPosts()
     {
         FeedFixture feed;

@@ -126,9 +126,17 @@ Item {
                         postEntity: post
                     }
                     // While a further page loads, one placeholder card after the last post.
+                    // The footer follows the list's own flag, set as the loop turns: its height
+                    // changes the view's extent, which moves the view and can ask for a page
+                    // again; a binding straight to the loading flag would be re-entered.
+                    property bool footerShown: false
+                    Connections {
+                        target: vm
+                        function onLoadingMoreChanged() { Qt.callLater(list.showFooter) }
+                    }
+                    function showFooter() { list.footerShown = vm.loadingMore }
                     footer: Item {
-                        readonly property bool shown: ListView.view && ListView.view.model
-                                                      && ListView.view.model.loading
+                        readonly property bool shown: list.footerShown
                         width: ListView.view ? ListView.view.width : 0
                         height: shown ? trailing.implicitHeight : 0
                         LoadingCard {
