@@ -362,9 +362,13 @@ private Q_SLOTS:
         QCOMPARE(records.first()->volume, 1);
         QCOMPARE(downloadQueueProvider()->pending(), 0);
 
-        // The QR dialog shows the book's link.
-        // (The success snack bar lies over the action row for a while.)
-        QVERIFY(QMetaObject::invokeMethod(findVisible(ui, QStringLiteral("qrButton")), "clicked"));
+        // The QR dialog shows the book's link. The success snack bar shows above the action row,
+        // which a click still reaches.
+        auto *bar = ui.run(QStringLiteral("return Tool.snackBar")).value<QQuickItem *>();
+        QVERIFY(bar && bar->isVisible());
+        QQuickItem *qr = findVisible(ui, QStringLiteral("qrButton"));
+        QVERIFY(bar->mapToScene(QPointF(0, bar->height())).y() <= qr->mapToScene(QPointF(0, 0)).y());
+        click(ui, qr);
         QTRY_VERIFY(findVisible(ui, QStringLiteral("bookQrCode")));
         QCOMPARE(findVisible(ui, QStringLiteral("bookQrCode"))->property("text").toString(),
                  ui.run(QStringLiteral("return Tool.stack.currentItem.model.webLink")).toString());
