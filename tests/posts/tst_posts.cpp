@@ -286,7 +286,8 @@ private Q_SLOTS:
         QTRY_COMPARE(page.view(), status == Status::Error ? PostsPageModel::View::NoPosts : PostsPageModel::View::Feed);
         QCOMPARE(feed.requestsTo("getPosts").size(), asked + 1);
         // The service answering again after it gave no answer asks once more, and the feed comes.
-        if (qstrcmp(QTest::currentDataTag(), "status 500") != 0 && qstrcmp(QTest::currentDataTag(), "connection dropped") != 0)
+        if (qstrcmp(QTest::currentDataTag(), "status 500") != 0 &&
+            qstrcmp(QTest::currentDataTag(), "connection dropped") != 0)
             return;
         feed.fault = nullptr;
         (void)run(clientProvider()->post(QStringLiteral("getPosts")));

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(inTab(ui, "postsTab1"), "clicked");
         const auto card = [&](const QString &name) {
             return findItem(ui.window()->contentItem(), [&](QQuickItem *item) {
-                return item->objectName() == QLatin1String("newBookCard") && item->property("name").toString() == name &&
-                       item->isVisible();
+                return item->objectName() == QLatin1String("newBookCard") &&
+                       item->property("name").toString() == name && item->isVisible();
             });
         };
         QTRY_VERIFY(card(QStringLiteral("بێ بەش")));

@@ -147,9 +147,9 @@ private Q_SLOTS:
         QFETCH(QColor, background);
         QFETCH(double, least);
         const double ratio = contrastRatio(foreground, background);
-        QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 on %2: %3")
-                                                .arg(foreground.name(), background.name())
-                                                .arg(ratio, 0, 'f', 2)));
+        QVERIFY2(
+            ratio >= least,
+            qPrintable(QStringLiteral("%1 on %2: %3").arg(foreground.name(), background.name()).arg(ratio, 0, 'f', 2)));
     }
     void contrastRatioFollowsTheStandardsFigures()
     {
@@ -161,11 +161,11 @@ private Q_SLOTS:
     void linkRichText()
     {
         const QString html = ToolCore::linkRichText(QStringLiteral("a <b> HTTP://X.Y/z tail"), 0, true);
-        QCOMPARE(html, QStringLiteral(
-                           "<span style=\"color:white; font-size:16px\">a &lt;b&gt; </span>"
-                           "<a href=\"HTTP://X.Y/z\"><span style=\"color:#8ab4f8; text-decoration:underline; "
-                           "font-size:16px\">HTTP://X.Y/z</span></a>"
-                           "<span style=\"color:white\"> tail</span>"));
+        QCOMPARE(html,
+                 QStringLiteral("<span style=\"color:white; font-size:16px\">a &lt;b&gt; </span>"
+                                "<a href=\"HTTP://X.Y/z\"><span style=\"color:#8ab4f8; text-decoration:underline; "
+                                "font-size:16px\">HTTP://X.Y/z</span></a>"
+                                "<span style=\"color:white\"> tail</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("no link"), 2, false),
                  QStringLiteral("<span style=\"color:#F5F5F5\">no link</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false),

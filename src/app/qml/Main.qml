@@ -44,8 +44,7 @@ ApplicationWindow {
 
     SnackBar {
         id: snackBar
-        clearance: stack.currentItem && stack.currentItem.snackBarClearance !== undefined
-                   ? stack.currentItem.snackBarClearance : 0
+        clearance: Tool.snackBarClearanceOf(stack.currentItem)
     }
 
     Pages {

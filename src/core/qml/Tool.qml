@@ -58,6 +58,12 @@ QtObject {
         }
     }
 
+    // The height at the window's foot that the snack bar leaves free on `page` (the controls a
+    // page keeps there, which it names as `snackBarClearance`).
+    function snackBarClearanceOf(page) {
+        return page && page.snackBarClearance !== undefined ? page.snackBarClearance : 0
+    }
+
     // Shows the tabs: closes the dialogs and sheets that a press outside may close and every
     // page above the shell (a link to a tab). A dialog that waits for its work stays.
     function closeAbove() {

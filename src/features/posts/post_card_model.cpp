@@ -88,10 +88,7 @@ public:
         }
         return out;
     }
-    QString link(const QString &shown, qsizetype at)
-    {
-        return opening(at) + QChar(0x200E) + shown + QChar(0x200E);
-    }
+    QString link(const QString &shown, qsizetype at) { return opening(at) + QChar(0x200E) + shown + QChar(0x200E); }
     // The mark that closes the paragraph the text ends in.
     QString close() const { return m_mark; }
 

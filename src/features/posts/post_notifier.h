@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
-#include "core/models/list_paging.h"
 #include "core/models/first_load.h"
+#include "core/models/list_paging.h"
 #include "core/models/load_status.h"
 #include "features/posts/post_records.h"
 #include "features/posts/post_use_cases.h"

@@ -39,12 +39,11 @@ PostNotifier *postNotifierProvider()
 
 NewBooksNotifier *newBooksNotifierProvider()
 {
-    return ProviderRegistry::instance().entry<NewBooksNotifier>(
-        "newBooksNotifierProvider", [] {
-            auto *made = new NewBooksNotifier(postRepositoryProvider());
-            QObject::connect(clientProvider(), &ApiClient::reachedAgain, made, &NewBooksNotifier::reloadIfFailed);
-            return made;
-        });
+    return ProviderRegistry::instance().entry<NewBooksNotifier>("newBooksNotifierProvider", [] {
+        auto *made = new NewBooksNotifier(postRepositoryProvider());
+        QObject::connect(clientProvider(), &ApiClient::reachedAgain, made, &NewBooksNotifier::reloadIfFailed);
+        return made;
+    });
 }
 
 ValueProvider *selectedPageProvider()

@@ -126,17 +126,9 @@ Item {
                         postEntity: post
                     }
                     // While a further page loads, one placeholder card after the last post.
-                    // The footer follows the list's own flag, set as the loop turns: its height
-                    // changes the view's extent, which moves the view and can ask for a page
-                    // again; a binding straight to the loading flag would be re-entered.
-                    property bool footerShown: false
-                    Connections {
-                        target: vm
-                        function onLoadingMoreChanged() { Qt.callLater(list.showFooter) }
-                    }
-                    function showFooter() { list.footerShown = vm.loadingMore }
                     footer: Item {
-                        readonly property bool shown: list.footerShown
+                        readonly property bool shown: ListView.view && ListView.view.model
+                                                      && ListView.view.model.loading
                         width: ListView.view ? ListView.view.width : 0
                         height: shown ? trailing.implicitHeight : 0
                         LoadingCard {
@@ -148,7 +140,15 @@ Item {
                     }
 
                     readonly property real distanceToEnd: originY + contentHeight - (contentY + height)
-                    onContentYChanged: if (!nudge.running) vm.scrolled(distanceToEnd)
+                    // The position reaches the page as the loop turns: the footer's height moves
+                    // the view when a page ends, and an ask made while that change runs would
+                    // set the loading flag again inside the footer's own binding.
+                    onContentYChanged: if (!nudge.running) scrolledLater.restart()
+                    Timer {
+                        id: scrolledLater
+                        interval: 0
+                        onTriggered: vm.scrolled(list.distanceToEnd)
+                    }
                     // A wheel turn on a feed too short to scroll is the reader asking for more.
                     WheelHandler {
                         enabled: list.contentHeight <= list.height

@@ -671,7 +671,7 @@ Rectangle {
             border.color: Theme.baseColorShimmer
         }
         // The overlay lies outside the window's mirrored layout: the dialog mirrors itself.
-        contentItem: Column {
+        Column {
             LayoutMirroring.enabled: Lang.rtl
             LayoutMirroring.childrenInherit: true
             width: noteDialog.availableWidth
