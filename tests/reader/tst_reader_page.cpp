@@ -279,24 +279,45 @@ private Q_SLOTS:
         QVERIFY(ui.loaded());
         ui.window()->resize(900, 700);
         pageIndexProvider()->setValue(1);
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("myBookCard")));
+        // The named item that shows inside the window (a list keeps items it laid out for a wider
+        // window, and a page sliding back is beside the window for a moment).
+        const auto shownItem = [&](const QString &name) {
+            return findItem(ui.window()->contentItem(), [&](QQuickItem *item) {
+                if (item->objectName() != name || !item->isVisible() || item->width() <= 0)
+                    return false;
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                return QRectF(0, 0, ui.window()->width(), ui.window()->height()).contains(centre);
+            });
+        };
+        QTRY_VERIFY(shownItem(QStringLiteral("myBookCard")));
 
+        // The menu is open and its rows have found their place (the dialog centres itself again
+        // once its content is laid out).
+        QPointF lastPlace(-1, -1);
         const auto menuOpen = [&] {
-            return ui.run(QStringLiteral("return Tool._dialogs.length === 1 && Tool._dialogs[0].opened")).toBool() &&
-                   findVisible(ui, QStringLiteral("myBookOpenElsewhere"));
+            if (!ui.run(QStringLiteral("return Tool._dialogs.length === 1 && Tool._dialogs[0].opened")).toBool())
+                return false;
+            QQuickItem *row = shownItem(QStringLiteral("myBookOpenElsewhere"));
+            if (!row)
+                return false;
+            const QPointF place = row->mapToScene(QPointF(0, 0));
+            const bool steady = place == lastPlace;
+            lastPlace = place;
+            QTest::qWait(30);
+            return steady;
         };
         // The switch off: a tap goes to the system's application.
-        click(ui, findVisible(ui, QStringLiteral("myBookCard")));
+        click(ui, shownItem(QStringLiteral("myBookCard")));
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
         QVERIFY(!ui.find(QStringLiteral("readerPage")));
 
         // The menu's first row is the built-in reader.
-        click(ui, findVisible(ui, QStringLiteral("myBookMenuButton")));
+        click(ui, shownItem(QStringLiteral("myBookMenuButton")));
         QTRY_VERIFY(menuOpen());
-        QCOMPARE(findVisible(ui, QStringLiteral("myBookOpenElsewhere"))->property("label").toString(),
+        QCOMPARE(shownItem(QStringLiteral("myBookOpenElsewhere"))->property("label").toString(),
                  QStringLiteral("کردنەوە لە خوێنەری بەرنامەکە"));
-        click(ui, findVisible(ui, QStringLiteral("myBookOpenElsewhere")));
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("readerPage")));
+        click(ui, shownItem(QStringLiteral("myBookOpenElsewhere")));
+        QTRY_VERIFY(shownItem(QStringLiteral("readerPage")));
         QCOMPARE(desktop.urls.size(), 1);
         const QPointer<QObject> reader(ui.find(QStringLiteral("readerPage")));
         ui.run(QStringLiteral("Tool.popGator()"));
@@ -305,15 +326,15 @@ private Q_SLOTS:
 
         // The switch on: a tap opens the reader, and the menu offers the system's application.
         secPdfProvider()->setValue(true);
-        click(ui, findVisible(ui, QStringLiteral("myBookCard")));
-        QTRY_VERIFY(findVisible(ui, QStringLiteral("readerPage")));
+        click(ui, shownItem(QStringLiteral("myBookCard")));
+        QTRY_VERIFY(shownItem(QStringLiteral("readerPage")));
         QCOMPARE(desktop.urls.size(), 1);
         ui.run(QStringLiteral("Tool.popGator()"));
         QTRY_VERIFY(!ui.find(QStringLiteral("readerPage")));
         QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
-        click(ui, findVisible(ui, QStringLiteral("myBookMenuButton")));
+        click(ui, shownItem(QStringLiteral("myBookMenuButton")));
         QTRY_VERIFY(menuOpen());
-        click(ui, findVisible(ui, QStringLiteral("myBookOpenElsewhere")));
+        click(ui, shownItem(QStringLiteral("myBookOpenElsewhere")));
         QTRY_COMPARE(desktop.urls.size(), 2);
         QVERIFY(!ui.find(QStringLiteral("readerPage")));
     }
