@@ -201,10 +201,11 @@ int main(int argc, char *argv[])
 
     // The program's own way in: Tool.pages.openVolume, as a tap on a card calls it.
     QQmlComponent bridge(&engine);
-    bridge.setData("import QtQuick\nimport Tovrel\nQtObject {\n"
-                   "function openVolume(id, path) { return Tool.pages.openVolume(id, path) }\n"
-                   "function close() { Tool.popGator() }\n}\n",
-                   QUrl(QStringLiteral("qrc:/Tovrel/bench/reader.qml")));
+    bridge.setData(
+        "import QtQuick\nimport Tovrel\nQtObject {\n"
+        "function openVolume(id, path) { Providers.secPdf.value = true; return Tool.pages.openVolume(id, path) }\n"
+        "function close() { Tool.popGator() }\n}\n",
+        QUrl(QStringLiteral("qrc:/Tovrel/bench/reader.qml")));
     std::unique_ptr<QObject> opener(bridge.create());
     if (!opener) {
         out << bridge.errorString() << "\n";

@@ -103,9 +103,11 @@ void LinkRouter::route(const QUrl &link)
         Q_EMIT openSupport();
         break;
     case LinkRoute::Action::SelectMyBooks:
+        Q_EMIT showTabs();
         pageIndexProvider()->setValue(1);
         break;
     case LinkRoute::Action::SelectSettings:
+        Q_EMIT showTabs();
         pageIndexProvider()->setValue(3);
         break;
     case LinkRoute::Action::SecondPdf:

@@ -45,6 +45,8 @@ Q_SIGNALS:
     void openBook(const QString &path);
     void openPost(const QString &path);
     void openSupport();
+    // A tab was chosen: whatever lies above the shell is to close, so that the tab shows.
+    void showTabs();
     // A link was carried out (tests and diagnostics).
     void routed(const QString &action, const QString &path);
 

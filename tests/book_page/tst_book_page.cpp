@@ -94,19 +94,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("languageText");
         const QStringList three{QStringLiteral("بەرگی 1"), QStringLiteral("بەرگی 2"), QStringLiteral("بەرگی 3")};
         QTest::newRow("one volume") << 1 << "kurdish" << QStringList() << "320 لاپەڕە"
-                                    << "page.png"
+                                    << "page.svg"
                                     << "کوردی";
         QTest::newRow("no volume") << 0 << "kurdish" << QStringList() << "320 لاپەڕە"
-                                   << "page.png"
+                                   << "page.svg"
                                    << "کوردی";
         QTest::newRow("three volumes") << 3 << "kurdish" << three << "3 بەرگ"
-                                       << "books.png"
+                                       << "books.svg"
                                        << "کوردی";
         QTest::newRow("three volumes in English") << 3 << "english" << three << "3 Chapter"
-                                                  << "books.png"
+                                                  << "books.svg"
                                                   << "Kurdish";
         QTest::newRow("one volume in Arabic") << 1 << "arabic" << QStringList() << "320 الصفحة"
-                                              << "page.png"
+                                              << "page.svg"
                                               << "كردي";
     }
     void whatThePageShows()
@@ -362,9 +362,13 @@ private Q_SLOTS:
         QCOMPARE(records.first()->volume, 1);
         QCOMPARE(downloadQueueProvider()->pending(), 0);
 
-        // The QR dialog shows the book's link.
-        // (The success snack bar lies over the action row for a while.)
-        QVERIFY(QMetaObject::invokeMethod(findVisible(ui, QStringLiteral("qrButton")), "clicked"));
+        // The QR dialog shows the book's link. The success snack bar shows above the action row,
+        // which a click still reaches.
+        auto *bar = ui.run(QStringLiteral("return Tool.snackBar")).value<QQuickItem *>();
+        QVERIFY(bar && bar->isVisible());
+        QQuickItem *qr = findVisible(ui, QStringLiteral("qrButton"));
+        QVERIFY(bar->mapToScene(QPointF(0, bar->height())).y() <= qr->mapToScene(QPointF(0, 0)).y());
+        click(ui, qr);
         QTRY_VERIFY(findVisible(ui, QStringLiteral("bookQrCode")));
         QCOMPARE(findVisible(ui, QStringLiteral("bookQrCode"))->property("text").toString(),
                  ui.run(QStringLiteral("return Tool.stack.currentItem.model.webLink")).toString());

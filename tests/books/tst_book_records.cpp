@@ -76,7 +76,12 @@ private Q_SLOTS:
         QTest::newRow("deepLinkName absent") << without(full, "deepLinkName") << with(full, {{"deepLinkName", null}});
         QTest::newRow("optional ids null") << with(full, {{"author_id", null}, {"translator_id", null}})
                                            << with(full, {{"author_id", null}, {"translator_id", null}});
-        QTest::newRow("six fraction digits") << with(full, {{"created_at", "2024-03-05T09:07:00.000000Z"}}) << full;
+        QTest::newRow("six fraction digits kept") << with(full, {{"created_at", "2024-03-05T09:07:00.123456Z"}})
+                                                  << with(full, {{"created_at", "2024-03-05T09:07:00.123456Z"}});
+        QTest::newRow("six zeros kept") << with(full, {{"created_at", "2024-03-05T09:07:00.000000Z"}})
+                                        << with(full, {{"created_at", "2024-03-05T09:07:00.000000Z"}});
+        QTest::newRow("nine digits, six kept") << with(full, {{"created_at", "2024-03-05T09:07:00.123456789Z"}})
+                                               << with(full, {{"created_at", "2024-03-05T09:07:00.123456Z"}});
         QTest::newRow("an offset becomes UTC") << with(full, {{"created_at", "2024-03-05T12:37:00.250+03:30"}})
                                                << with(full, {{"created_at", "2024-03-05T09:07:00.250Z"}});
         QTest::newRow("no zone stays local") << with(full, {{"created_at", "2024-03-05T09:07:00"}})
@@ -92,6 +97,10 @@ private Q_SLOTS:
         QFETCH(QJsonObject, written);
         QCOMPARE(roundTrip(read), written);
         QCOMPARE(BookModel::fromJson(written).toJson(), written);
+        // The caches' text keeps the same values.
+        QCOMPARE(
+            QJsonDocument::fromJson(BookModel::listToJsonText({BookModel::fromJson(read)})).array().at(0).toObject(),
+            written);
         // A list of books is read straight into entities: the same values.
         const QList<BookEntityPtr> entities = booksFromJson(QJsonArray{read, read});
         QCOMPARE(entities.size(), 2);

@@ -382,8 +382,10 @@ private Q_SLOTS:
         QSignalSpy finished(bookNotifierProvider(), &BookNotifier::fetchFinished);
         page.setSectionId(3);
         QTRY_COMPARE(finished.count(), 1);
-        // The page keeps its placeholder; the section has no entry and nothing is cached.
-        QVERIFY(page.showPlaceholder());
+        // The page says there is no data; the section has no entry and nothing is cached.
+        QVERIFY(!page.showPlaceholder());
+        QVERIFY(page.showNoBooks());
+        QCOMPARE(page.noBooksText(), QStringLiteral("هیچ داتایەک نیە"));
         QVERIFY(!bookNotifierProvider()->sectionBooks(3));
         QVERIFY(!preferencesProvider()->contains("cached_books3"));
         const qsizetype asked = library.requests().size();
@@ -398,6 +400,10 @@ private Q_SLOTS:
         }
         QCOMPARE(library.requests().size(), asked + 1);
         QCOMPARE(bookNotifierProvider()->sectionBooks(3)->books.size(), 10);
+        // The service answered again: the open page takes the section's books.
+        QTRY_COMPARE(page.books()->count(), 10);
+        QVERIFY(!page.showNoBooks());
+        QCOMPARE(page.noBooksText(), QStringLiteral("هیچ کتێبێک نیە"));
     }
 
     // A page that goes while its section opens, whose opening then fails: nothing of the page is
@@ -822,6 +828,7 @@ private Q_SLOTS:
 
     void offlineASearchFindsNothing()
     {
+        languageProvider()->apply("kurdish");
         HttpTestServer server;
         FakeLibrary library(server);
         library.addSection(3, 25, 1, 2);
@@ -832,6 +839,13 @@ private Q_SLOTS:
         page.search("کتێب");
         QTRY_COMPARE(page.body(), BookSearchModel::Body::NoBooks);
         QVERIFY(library.requests().isEmpty());
+        // It says there is no connection, as the books page does, not that no book exists.
+        QCOMPARE(page.noBooksText(), QStringLiteral("ئینتەرنێت بەردەست نیە"));
+        goOnline();
+        page.search("zzz");
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.body(), BookSearchModel::Body::NoBooks);
+        QCOMPARE(page.noBooksText(), QStringLiteral("هیچ کتێبێک نەدۆزرایەوە"));
     }
 
     // A search of every section with an empty field sends no body at all.

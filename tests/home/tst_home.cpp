@@ -1,5 +1,6 @@
 #include "core/network/network_providers.h"
 #include "core/services/first_frame.h"
+#include "core/services/stored_switch.h"
 #include "features/home/home_view_model.h"
 #include "support/http_test_server.h"
 #include "support/qml_harness.h"
@@ -98,6 +99,30 @@ private Q_SLOTS:
                      .value(QStringLiteral("booksCount"))
                      .toInt(),
                  12);
+        qunsetenv("TOVREL_API_BASE");
+    }
+
+    // The service down at start: the home page says there is no data; shown again once the
+    // service is back, it asks again and shows the catalogue.
+    void aCatalogueThatFailedIsAskedAgainWhenHomeIsShownAgain()
+    {
+        TestEnv env;
+        HttpTestServer server;
+        server.setReply(QByteArrayLiteral("/public/api/getSections"),
+                        HttpTestServer::Reply::json(QByteArrayLiteral(R"({"message":"down"})"), 503));
+        qputenv("TOVREL_API_BASE", server.url(QStringLiteral("/public/api/")).toString().toUtf8());
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("homeNoData")));
+        server.setReply(QByteArrayLiteral("/public/api/getSections"),
+                        HttpTestServer::Reply::json(QByteArrayLiteral(
+                            R"({"sections":[{"id":1,"name":"بیروباوەڕ","language":"کوردی","locked":0,)"
+                            R"("orderSection":1,"books_count":3}],"sliders":[]})")));
+        pageIndexProvider()->setValue(3);
+        QTRY_VERIFY(!ui.find(QStringLiteral("homePage")));
+        pageIndexProvider()->setValue(0);
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("sectionCard")));
+        QVERIFY(!findVisible(ui, QStringLiteral("homeNoData")));
         qunsetenv("TOVREL_API_BASE");
     }
 

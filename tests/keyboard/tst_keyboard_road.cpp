@@ -1,6 +1,7 @@
 // The program by the keyboard alone: from the start, with key events only (no clicks), a
 // section, a book, its download, the volume in My books, the reader, a page turned, and home.
 
+#include "core/services/stored_switch.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/coro.h"
@@ -101,7 +102,9 @@ private Q_SLOTS:
         // The back key closes what is open and goes back, page by page, to the shell.
         QTRY_VERIFY_WITH_TIMEOUT(backHome(ui), 20000);
 
-        // My books: Tab to its tab, Enter chooses it; Tab to the volume, Enter opens the reader.
+        // My books: Tab to its tab, Enter chooses it; Tab to the volume, Enter opens the reader
+        // (volumes open in the built-in reader with "Second PDF" on).
+        secPdfProvider()->setValue(true);
         QVERIFY(tabTo(ui, QStringLiteral("tabItem1"), Qt::Key_Backtab));
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("myBookCard")), 10000);

@@ -1,3 +1,5 @@
+#include "core/network/api_client.h"
+#include "core/network/network_providers.h"
 #include "core/registry/provider_registry.h"
 #include "core/registry/value_provider.h"
 #include "core/services/preferences_store.h"
@@ -16,6 +18,8 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <optional>
@@ -187,6 +191,13 @@ private Q_SLOTS:
         QCOMPARE(notifier->posts()->at(0)->views, 107);
         QCOMPARE(stored("cached_posts").size(), 3);
         QCOMPARE(PostModel::fromJson(stored("cached_posts").at(1).toObject()), PostModel::fromJson(feed.post(9)));
+        // Each stored post keeps its keys in the format's order, not sorted.
+        const QString text = *preferencesProvider()->getString(QStringLiteral("cached_posts"));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\[\{"id":\d+,"content":".*","views":\d+,"share":\d+,)"
+                                                   R"("react":\d+,"images":\[.*\]\},\{"id":)"))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text.left(300)));
         // The first page asks with no fields.
         QVERIFY(feed.requestsTo("getPosts").first().body.isEmpty());
     }
@@ -268,8 +279,20 @@ private Q_SLOTS:
         QCOMPARE(notifier->total(), 0);
         QVERIFY(!preferencesProvider()->contains(QStringLiteral("cached_posts")));
         QVERIFY(!preferencesProvider()->contains(QStringLiteral("views")));
+        // The tab shown again asks for the first page again (once), and fails the same way.
+        const qsizetype asked = feed.requestsTo("getPosts").size();
         PostsPageModel page(notifier, selectedPageProvider());
-        QCOMPARE(page.view(), status == Status::Error ? PostsPageModel::View::NoPosts : PostsPageModel::View::Feed);
+        QCOMPARE(page.view(), PostsPageModel::View::Placeholder);
+        QTRY_COMPARE(page.view(), status == Status::Error ? PostsPageModel::View::NoPosts : PostsPageModel::View::Feed);
+        QCOMPARE(feed.requestsTo("getPosts").size(), asked + 1);
+        // The service answering again after it gave no answer asks once more, and the feed comes.
+        if (qstrcmp(QTest::currentDataTag(), "status 500") != 0 &&
+            qstrcmp(QTest::currentDataTag(), "connection dropped") != 0)
+            return;
+        feed.fault = nullptr;
+        (void)run(clientProvider()->post(QStringLiteral("getPosts")));
+        QTRY_COMPARE(notifier->posts()->count(), 10);
+        QCOMPARE(page.view(), PostsPageModel::View::Feed);
     }
 
     // --- further pages --------------------------------------------------------------------------
@@ -756,6 +779,33 @@ private Q_SLOTS:
         QVERIFY(!card.collapsed());
         card.toggleCollapsed();
         QVERIFY(card.collapsed());
+    }
+
+    // The text is drawn as one right-to-left paragraph in a Kurdish page; an English line keeps
+    // its full stop at its end, and a link its trailing slash.
+    void eachParagraphOfAPostReadsInItsOwnDirection()
+    {
+        QFont font;
+        font.setPixelSize(16);
+        const QString content = QStringLiteral("کتێبێکی نوێ https://example.org/a/\nThis is a book.");
+        QTextDocument document;
+        document.setHtml(PostCardModel::layoutText(content, true, 2000, font, false).html);
+        QString drawn = document.toPlainText();
+        drawn.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(drawn, font);
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(2000);
+        layout.endLayout();
+        const auto xOf = [&](qsizetype at) { return layout.lineForTextPosition(int(at)).cursorToX(int(at)); };
+        const qsizetype stop = drawn.indexOf(QStringLiteral("book.")) + 4;
+        const qsizetype slash = drawn.indexOf(QStringLiteral("a/")) + 1;
+        QVERIFY(stop > 4 && slash > 1);
+        QVERIFY(xOf(stop) > xOf(drawn.indexOf(QStringLiteral("This"))));
+        QVERIFY(xOf(slash) > xOf(drawn.indexOf(QStringLiteral("https"))));
     }
 
     void theCardCopiesAndSaysSo()

@@ -3,6 +3,7 @@
 #include "core/services/preferences_store.h"
 #include "features/posts/post_notifier.h"
 #include "features/posts/post_providers.h"
+#include "features/sections/section_providers.h"
 #include "feed_fixture.h"
 #include "support/paging_probe.h"
 #include "support/qml_harness.h"
@@ -88,6 +89,40 @@ private Q_SLOTS:
                  QStringLiteral("ئەم پۆستە نەدۆزرایەوە"));
     }
 
+    // A new book opens its page only when its section is in the catalogue.
+    void aNewBookOpensOnlyWithItsSection()
+    {
+        FeedFixture feed;
+        feed.newBooks = QJsonArray{FeedFixture::newBook(30, "لە بەشێکدا", 1, "2024-01-05T09:00:00.000000Z"),
+                                   FeedFixture::newBook(31, "بێ بەش", 99, "2024-01-04T09:00:00.000000Z")};
+        feed.fault = [](const Request &request) -> std::optional<Reply> {
+            if (request.path != "/public/api/getSections")
+                return std::nullopt;
+            return Reply::json(R"({"sections":[{"id":1,"name":"بیروباوەڕ","language":"کوردی","locked":0,)"
+                               R"("orderSection":1,"books_count":3}],"sliders":[]})");
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(800, 700);
+        QTRY_VERIFY(findSection(1).has_value());
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(inTab(ui, "postsTab1"));
+        QMetaObject::invokeMethod(inTab(ui, "postsTab1"), "clicked");
+        const auto card = [&](const QString &name) {
+            return findItem(ui.window()->contentItem(), [&](QQuickItem *item) {
+                return item->objectName() == QLatin1String("newBookCard") &&
+                       item->property("name").toString() == name && item->isVisible();
+            });
+        };
+        QTRY_VERIFY(card(QStringLiteral("بێ بەش")));
+        click(ui, card(QStringLiteral("بێ بەش")));
+        QTest::qWait(100);
+        QCOMPARE(depth(ui), 1);
+        click(ui, card(QStringLiteral("لە بەشێکدا")));
+        QTRY_VERIFY(ui.find(QStringLiteral("bookViewPage")));
+        QCOMPARE(depth(ui), 2);
+    }
+
     void theThirdTabShowsTheFeedAndKeepsItsSubPage()
     {
         FeedFixture feed;
@@ -170,6 +205,42 @@ private Q_SLOTS:
             QTRY_VERIFY(!ui.find(QStringLiteral("postsPage")));
         };
         checkBrokenSecondPage(probe, fault);
+    }
+
+    // A feed scrolled to its end whose next page fails: the placeholder card after the last post
+    // goes without a QML warning, and the feed stays as it was.
+    void aFailedPageAtTheEndOfAScrolledFeedLeavesItWhole()
+    {
+        FeedFixture feed;
+        feed.total = 30;
+        bool held = false;
+        feed.fault = [&](const Request &request) -> std::optional<Reply> {
+            if (request.path != "/public/api/getPosts" || FeedFixture::field(request, "page").isEmpty())
+                return std::nullopt;
+            Reply reply = Reply::json("{}", 500);
+            reply.hold = !std::exchange(held, true);
+            return reply;
+        };
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(800, 700);
+        pageIndexProvider()->setValue(2);
+        QTRY_VERIFY(shown(ui, "postsFeed"));
+        auto *list = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("postsFeed")));
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        for (int i = 0; i < 40 && feed.server.heldCount() == 0; ++i) {
+            QTest::keyClick(ui.window(), Qt::Key_End);
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(feed.server.heldCount(), 1);
+        QTRY_VERIFY(shown(ui, "postsLoadingMore"));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(100);
+        feed.server.release();
+        QTRY_VERIFY(!shown(ui, "postsLoadingMore"));
+        QTest::qWait(400);
+        QCOMPARE(list->property("count").toInt(), 10);
     }
 
     void anUnreadableFeedShowsNoPosts()

@@ -267,11 +267,14 @@ private Q_SLOTS:
         TestEnv env;
         OpenedFiles desktop;
         const QString path = volumePath(QStringLiteral("e.pdf"));
-        QCOMPARE(ReaderLauncher::openVolume(path), ReaderLauncher::Choice::BuiltIn);
-        QVERIFY(desktop.urls.isEmpty());
-        secPdfProvider()->setValue(true);
+        // Off (the default): the system's application, and the built-in reader as the other place.
         QCOMPARE(ReaderLauncher::openVolume(path), ReaderLauncher::Choice::System);
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(ReaderLauncher::openVolumeElsewhere(path), ReaderLauncher::Choice::BuiltIn);
+        secPdfProvider()->setValue(true);
+        QCOMPARE(ReaderLauncher::openVolume(path), ReaderLauncher::Choice::BuiltIn);
+        QCOMPARE(ReaderLauncher::openVolumeElsewhere(path), ReaderLauncher::Choice::System);
+        QCOMPARE(desktop.urls.size(), 2);
     }
 
     void searchFindsTheWordOnItsPagesAndGoesRound()

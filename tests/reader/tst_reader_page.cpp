@@ -35,8 +35,10 @@ public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-QString openVolume(QmlHarness &ui, int id, const QString &path)
+// Opens the volume as a tap does, in the built-in reader ("Second PDF" on) unless told otherwise.
+QString openVolume(QmlHarness &ui, int id, const QString &path, bool builtIn = true)
 {
+    secPdfProvider()->setValue(builtIn);
     return ui
         .run(QStringLiteral("const page = Tool.pages.openVolume(%1, \"%2\"); return page ? page.objectName : \"\"")
                  .arg(id)
@@ -109,9 +111,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!open);
         QCOMPARE(recordOf(id)->lastPage, 0); // written as the reader closed
 
-        // With "Second PDF" on, the system's application gets the file and no page opens.
-        secPdfProvider()->setValue(true);
-        QCOMPARE(openVolume(ui, id, path), QString());
+        // With "Second PDF" off, the system's application gets the file and no page opens.
+        QCOMPARE(openVolume(ui, id, path, false), QString());
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
         QVERIFY(!ui.find(QStringLiteral("readerPage")));
     }
@@ -182,9 +183,10 @@ private Q_SLOTS:
         QTRY_VERIFY(marksOn(2) > 0);
     }
 
-    void aMyBooksCardOpensTheReader()
+    void withTheSwitchOnAMyBooksCardOpensTheReader()
     {
         TestEnv env;
+        secPdfProvider()->setValue(true);
         const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/b.pdf"), 3);
         addRecord(path);
         QmlHarness ui;
@@ -265,6 +267,76 @@ private Q_SLOTS:
         QCOMPARE(preferencesProvider()->getBool(QStringLiteral("pdfDark")), std::optional(true));
         QCOMPARE(secPdfDarkProvider()->value().toBool(), true);
         QTRY_VERIFY(paperIsDark());
+    }
+
+    void aCardOpensWhereTheSwitchSaysAndItsMenuOffersTheOtherPlace()
+    {
+        TestEnv env;
+        OpenedFiles desktop;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/m.pdf"), 3);
+        addRecord(path);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(900, 700);
+        pageIndexProvider()->setValue(1);
+        // The named item that shows inside the window (a list keeps items it laid out for a wider
+        // window, and a page sliding back is beside the window for a moment).
+        const auto shownItem = [&](const QString &name) {
+            return findItem(ui.window()->contentItem(), [&](QQuickItem *item) {
+                if (item->objectName() != name || !item->isVisible() || item->width() <= 0)
+                    return false;
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                return QRectF(0, 0, ui.window()->width(), ui.window()->height()).contains(centre);
+            });
+        };
+        QTRY_VERIFY(shownItem(QStringLiteral("myBookCard")));
+
+        // The menu is open and its rows have found their place (the dialog centres itself again
+        // once its content is laid out).
+        QPointF lastPlace(-1, -1);
+        const auto menuOpen = [&] {
+            if (!ui.run(QStringLiteral("return Tool._dialogs.length === 1 && Tool._dialogs[0].opened")).toBool())
+                return false;
+            QQuickItem *row = shownItem(QStringLiteral("myBookOpenElsewhere"));
+            if (!row)
+                return false;
+            const QPointF place = row->mapToScene(QPointF(0, 0));
+            const bool steady = place == lastPlace;
+            lastPlace = place;
+            QTest::qWait(30);
+            return steady;
+        };
+        // The switch off: a tap goes to the system's application.
+        click(ui, shownItem(QStringLiteral("myBookCard")));
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(!ui.find(QStringLiteral("readerPage")));
+
+        // The menu's first row is the built-in reader.
+        click(ui, shownItem(QStringLiteral("myBookMenuButton")));
+        QTRY_VERIFY(menuOpen());
+        QCOMPARE(shownItem(QStringLiteral("myBookOpenElsewhere"))->property("label").toString(),
+                 QStringLiteral("کردنەوە لە خوێنەری بەرنامەکە"));
+        click(ui, shownItem(QStringLiteral("myBookOpenElsewhere")));
+        QTRY_VERIFY(shownItem(QStringLiteral("readerPage")));
+        QCOMPARE(desktop.urls.size(), 1);
+        const QPointer<QObject> reader(ui.find(QStringLiteral("readerPage")));
+        ui.run(QStringLiteral("Tool.popGator()"));
+        QTRY_VERIFY(!reader);
+        QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
+
+        // The switch on: a tap opens the reader, and the menu offers the system's application.
+        secPdfProvider()->setValue(true);
+        click(ui, shownItem(QStringLiteral("myBookCard")));
+        QTRY_VERIFY(shownItem(QStringLiteral("readerPage")));
+        QCOMPARE(desktop.urls.size(), 1);
+        ui.run(QStringLiteral("Tool.popGator()"));
+        QTRY_VERIFY(!ui.find(QStringLiteral("readerPage")));
+        QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
+        click(ui, shownItem(QStringLiteral("myBookMenuButton")));
+        QTRY_VERIFY(menuOpen());
+        click(ui, shownItem(QStringLiteral("myBookOpenElsewhere")));
+        QTRY_COMPARE(desktop.urls.size(), 2);
+        QVERIFY(!ui.find(QStringLiteral("readerPage")));
     }
 
     void theSettingsSwitchesAreStored()

@@ -205,6 +205,17 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.find(QStringLiteral("homePage")));
         linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///ktebakan/x-1")));
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.depth")).toInt(), 2);
+
+        // A link to a tab while pages and a dialog lie above the tabs shows the tab itself.
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///support")));
+        QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.busy ? -1 : Tool.stack.depth")).toInt(), 3);
+        QObject *dialog = ui.run(QStringLiteral("return Tool.quickDialog('…')")).value<QObject *>();
+        QVERIFY(dialog);
+        linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///mybooks")));
+        QTRY_COMPARE(ui.run(QStringLiteral("return Tool.stack.busy ? -1 : Tool.stack.depth")).toInt(), 1);
+        QTRY_COMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 0);
+        QCOMPARE(pageIndexProvider()->value().toInt(), 1);
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("myBookPage")));
     }
 
     void storedEnglishTurnsTheShellAround()

@@ -1,3 +1,4 @@
+#include "core/services/themes.h"
 #include "core/services/tool_core.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
@@ -5,6 +6,16 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QtTest>
+
+namespace {
+// `over` laid on `under` by its alpha.
+QColor laid(const QColor &over, const QColor &under)
+{
+    const float a = over.alphaF();
+    return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
+                            over.blueF() * a + under.blueF() * (1 - a));
+}
+} // namespace
 
 class TestTool : public QObject
 {
@@ -107,13 +118,54 @@ private Q_SLOTS:
         QVERIFY(!runs.at(2).toMap().value(QStringLiteral("link")).toBool());
     }
 
+    // Text and links read at 4.5:1 on what they are drawn on, icons and controls at 3:1, in
+    // both themes.
+    void themeColoursStandOutFromTheirBackgrounds_data()
+    {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("least");
+        for (const bool dark : {false, true}) {
+            const ThemeData &theme = dark ? darkTheme() : lightTheme();
+            const QColor page = theme.scaffoldBackground;
+            // The settings page's panels: a light grey, or the scheme's primary at 30 % on the page.
+            QColor tint = theme.scheme.primary;
+            tint.setAlphaF(0.3f);
+            const QColor panel = dark ? laid(tint, page) : QColor(0xFFEEEEEE);
+            const char *name = dark ? "dark" : "light";
+            const auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s: %s", name, what); };
+            row("text on the page") << CustomTheme::black(dark) << page << 4.5;
+            row("text and icons on a panel") << CustomTheme::black(dark) << panel << 4.5;
+            row("a link on the page") << CustomTheme::link(dark) << page << 4.5;
+            row("a switch turned on") << CustomTheme::switchOn(dark) << panel << 3.0;
+            row("the outline of a switch turned off") << CustomTheme::switchOff(dark) << panel << 3.0;
+        }
+    }
+    void themeColoursStandOutFromTheirBackgrounds()
+    {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(double, least);
+        const double ratio = contrastRatio(foreground, background);
+        QVERIFY2(
+            ratio >= least,
+            qPrintable(QStringLiteral("%1 on %2: %3").arg(foreground.name(), background.name()).arg(ratio, 0, 'f', 2)));
+    }
+    void contrastRatioFollowsTheStandardsFigures()
+    {
+        QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 100), 2100);
+        QCOMPARE(qRound(contrastRatio(QColor(0xFF767676), Qt::white) * 100), 454);
+        QCOMPARE(contrastRatio(Qt::white, Qt::black), contrastRatio(Qt::black, Qt::white));
+    }
+
     void linkRichText()
     {
         const QString html = ToolCore::linkRichText(QStringLiteral("a <b> HTTP://X.Y/z tail"), 0, true);
-        QCOMPARE(html, QStringLiteral(
-                           "<span style=\"color:white; font-size:16px\">a &lt;b&gt; </span>"
-                           "<a href=\"HTTP://X.Y/z\"><span style=\"color:blue; font-size:16px\">HTTP://X.Y/z</span></a>"
-                           "<span style=\"color:white\"> tail</span>"));
+        QCOMPARE(html,
+                 QStringLiteral("<span style=\"color:white; font-size:16px\">a &lt;b&gt; </span>"
+                                "<a href=\"HTTP://X.Y/z\"><span style=\"color:#8ab4f8; text-decoration:underline; "
+                                "font-size:16px\">HTTP://X.Y/z</span></a>"
+                                "<span style=\"color:white\"> tail</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("no link"), 2, false),
                  QStringLiteral("<span style=\"color:#F5F5F5\">no link</span>"));
         QCOMPARE(ToolCore::linkRichText(QStringLiteral("x"), 0, false),

@@ -36,6 +36,7 @@ Item {
         function onOpenBook(path) { Tool.pages.openBookLink(path) }
         function onOpenPost(path) { Tool.pages.openPostLink(path) }
         function onOpenSupport() { Tool.pages.openSupport() }
+        function onShowTabs() { Tool.closeAbove() }
     }
     Component.onCompleted: Links.subscribe()
 
@@ -63,14 +64,6 @@ Item {
         return laterPages[index]
     }
 
-    // The downloads panel's button, over the page at the bar's reading end while the queue holds
-    // a volume.
-    DownloadsButton {
-        anchors.bottom: bar.top
-        anchors.right: parent.right
-        anchors.margins: 14
-    }
-
     Rectangle {
         id: bar
         objectName: "tabBar"
@@ -87,6 +80,17 @@ Item {
             color: Theme.baseColorShimmer
         }
 
+        // The downloads panel's button has its own place at the bar's reading end while the
+        // queue holds a volume (over the page it would cover the page's last rows); the tabs
+        // share the rest.
+        DownloadsButton {
+            id: downloadsButton
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        readonly property real tabsWidth: width - (downloadsButton.visible ? downloadsButton.width + 20 : 0)
+
         Row {
             anchors.fill: parent
             Repeater {
@@ -95,7 +99,7 @@ Item {
                 delegate: ItemCard {
                     required property var modelData
                     required property int index
-                    width: bar.width / shell.tabs.length
+                    width: bar.tabsWidth / shell.tabs.length
                     height: bar.height
                     labelKey: modelData.label
                     iconFile: modelData.icon

@@ -44,6 +44,7 @@ ApplicationWindow {
 
     SnackBar {
         id: snackBar
+        clearance: Tool.snackBarClearanceOf(stack.currentItem)
     }
 
     Pages {

@@ -37,10 +37,16 @@ QtObject {
     function openAuthor(authorId, authorName) {
         return Tool.navigate(Qt.resolvedUrl("Authors/AuthorBooks.qml"), { authorId: authorId, authorName: authorName })
     }
-    // A downloaded volume of the local library, given its record's id and file.
+    // A downloaded volume of the local library, given its record's id and file: in the
+    // system's application, or with the "Second PDF" switch on in the built-in reader.
     function openVolume(recordId, filePath) {
-        // The built-in reader, or with the "Second PDF" switch on the system's application.
-        const choice = ReaderLauncher.openVolume(filePath)
+        return _shown(ReaderLauncher.openVolume(filePath), recordId, filePath)
+    }
+    // The same volume in the other place than the switch chooses (the card menu's extra row).
+    function openVolumeElsewhere(recordId, filePath) {
+        return _shown(ReaderLauncher.openVolumeElsewhere(filePath), recordId, filePath)
+    }
+    function _shown(choice, recordId, filePath) {
         if (choice === ReaderLauncher.BuiltIn)
             return Tool.navigate(Qt.resolvedUrl("Reader/ReaderPage.qml"), { recordId: recordId, filePath: filePath })
         if (choice === ReaderLauncher.Failed)

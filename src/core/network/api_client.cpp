@@ -208,12 +208,24 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<FormFields>
     if (!status.isValid() || isTransportError(reply->error())) {
         const QString text = reply->errorString();
         qCDebug(lcNet).noquote() << path << "transport error:" << text;
+        noteOutcome(false);
         throw ApiTransportError(text);
     }
 
     ApiResponse response;
     response.status = status.toInt();
+    noteOutcome(response.status == 200);
     response.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
     qCDebug(lcNet).noquote() << path << response.status;
     co_return response;
+}
+
+void ApiClient::noteOutcome(bool answered)
+{
+    if (!answered) {
+        m_failedSince = true;
+        return;
+    }
+    if (std::exchange(m_failedSince, false))
+        QMetaObject::invokeMethod(this, &ApiClient::reachedAgain, Qt::QueuedConnection);
 }

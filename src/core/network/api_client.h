@@ -80,7 +80,16 @@ public:
     // or the name is unknown.
     static QString decodeBody(const QByteArray &body, const QByteArray &contentType);
 
+Q_SIGNALS:
+    // The service answered (200) after a request had failed (no answer, or another status):
+    // lists whose first load failed are asked again. Sent from the event loop, after the
+    // answer went to its caller.
+    void reachedAgain();
+
 private:
+    void noteOutcome(bool answered);
+
+    bool m_failedSince = false;
     QUrl m_baseUrl;
     std::optional<QString> m_refusal;
     QNetworkAccessManager *m_manager;

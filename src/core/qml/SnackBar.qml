@@ -5,6 +5,9 @@ import Tovrel.Core
 Rectangle {
     id: bar
     property alias text: label.text
+    // The height at the bottom of the window that the bar leaves free (the page's own controls
+    // there: a page says so with `snackBarClearance`).
+    property real clearance: 0
 
     function show(message) {
         hideTimer.stop()
@@ -18,6 +21,7 @@ Rectangle {
     anchors.left: parent.left
     anchors.right: parent.right
     anchors.bottom: parent.bottom
+    anchors.bottomMargin: clearance
     height: label.implicitHeight + 28
     color: Theme.primary
     // Read out by a screen reader as it shows.
@@ -36,10 +40,7 @@ Rectangle {
         font.pixelSize: 15
     }
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: bar.visible = false
-    }
+    // The bar takes no press: a click goes to what lies under it.
 
     Timer {
         id: hideTimer

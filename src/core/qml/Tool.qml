@@ -58,6 +58,29 @@ QtObject {
         }
     }
 
+    // The height at the window's foot that the snack bar leaves free on `page` (the controls a
+    // page keeps there, which it names as `snackBarClearance`).
+    function snackBarClearanceOf(page) {
+        return page && page.snackBarClearance !== undefined ? page.snackBarClearance : 0
+    }
+
+    // Shows the tabs: closes the dialogs and sheets that a press outside may close and every
+    // page above the shell (a link to a tab). A dialog that waits for its work stays.
+    function closeAbove() {
+        for (const open of Array.from(_dialogs).concat(Array.from(_sheets)).reverse()) {
+            if (open.closePolicy & (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
+                open.close()
+        }
+        if (!stack || stack.depth < 2)
+            return
+        stack.pop(null)
+        const trail = Array.from(_focusTrail)
+        _focusTrail = []
+        if (stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+        _restoreFocus(trail.length > 0 ? trail[0] : null)
+    }
+
     // The back key (Alt+Left): closes the topmost dialog or sheet when its close policy lets a
     // press outside close it (a dialog that waits for its work, like a running download or the
     // loading dialog, stays), else goes back a page, unless the page answers the key itself

@@ -185,6 +185,7 @@ const QList<LanguageRow> &languageRows()
         {QStringLiteral("ئەم فایلە بە وشەی نهێنی پارێزراوە"), QStringLiteral("This file is protected by a password"), QStringLiteral("هذا الملف محمي بكلمة مرور")},
         {QStringLiteral("ئەم بەرگە ناکرێتەوە"), QStringLiteral("This volume cannot be opened"), QStringLiteral("لا يمكن فتح هذا المجلد")},
         {QStringLiteral("کردنەوە لە بەرنامەی سیستەم"), QStringLiteral("Open in the system's application"), QStringLiteral("فتح في تطبيق النظام")},
+        {QStringLiteral("کردنەوە لە خوێنەری بەرنامەکە"), QStringLiteral("Open in the built-in reader"), QStringLiteral("فتح في القارئ المدمج")},
         {QStringLiteral("سڕینەوەی بەرگەکە"), QStringLiteral("Delete the volume"), QStringLiteral("حذف المجلد")},
         {QStringLiteral("نیشانەکان"), QStringLiteral("Bookmarks"), QStringLiteral("العلامات المرجعية")},
         {QStringLiteral("هیچ نیشانەیەک نیە"), QStringLiteral("No bookmarks yet"), QStringLiteral("لا توجد علامات مرجعية")},

@@ -12,6 +12,11 @@ void storeList(PreferencesStore &store, const QString &key, const QJsonArray &li
     store.setString(key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
+void storeText(PreferencesStore &store, const QString &key, const QByteArray &text)
+{
+    store.setString(key, QString::fromUtf8(text));
+}
+
 QJsonArray readList(const PreferencesStore &store, const QString &key)
 {
     const std::optional<QString> text = store.getString(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_write.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -22,8 +24,15 @@ QJsonArray readList(const PreferencesStore &store, const QString &key);
 // The list a stored text holds (`key` names it in the error); throws as readList does.
 QJsonArray listOfText(const QString &text, const QString &key);
 
+// A list of records that name their keys' order (toOrderedJson) is written in that order.
+void storeText(PreferencesStore &store, const QString &key, const QByteArray &text);
+
 template <typename M> void storeModels(PreferencesStore &store, const QString &key, const QList<M> &models)
 {
+    if constexpr (requires(const M &m) { m.toOrderedJson(); }) {
+        storeText(store, key, OrderedJson::listText(models));
+        return;
+    }
     QJsonArray list;
     for (const M &model : models)
         list.append(model.toJson());

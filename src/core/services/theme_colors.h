@@ -33,6 +33,9 @@ class ThemeColors : public QObject
     Q_PROPERTY(QColor baseColorShimmer READ baseColorShimmer NOTIFY changed)
     Q_PROPERTY(QColor highlightColorShimmer READ highlightColorShimmer NOTIFY changed)
     Q_PROPERTY(QColor black READ black NOTIFY changed)
+    Q_PROPERTY(QColor link READ link NOTIFY changed)
+    Q_PROPERTY(QColor switchOn READ switchOn NOTIFY changed)
+    Q_PROPERTY(QColor switchOff READ switchOff NOTIFY changed)
 public:
     // Not default-constructible, so that QML uses the registry's instance through create().
     explicit ThemeColors(QObject *parent);
@@ -55,6 +58,9 @@ public:
     QColor baseColorShimmer() const;
     QColor highlightColorShimmer() const;
     QColor black() const;
+    QColor link() const { return lerp(CustomTheme::link(false), CustomTheme::link(true), m_t); }
+    QColor switchOn() const { return lerp(CustomTheme::switchOn(false), CustomTheme::switchOn(true), m_t); }
+    QColor switchOff() const { return lerp(CustomTheme::switchOff(false), CustomTheme::switchOff(true), m_t); }
 
     // Jumps to the end of a running change (the tour and tests).
     void finishAnimation();

@@ -25,4 +25,13 @@ namespace CustomTheme {
 QColor baseColorShimmer(bool darkScheme);
 QColor highlightColorShimmer(bool darkScheme);
 QColor black(bool darkScheme);
+// Web links in texts on the page's background.
+QColor link(bool darkScheme);
+// A switch's track: on, and the outline of an off track (whose inside is the panel's).
+QColor switchOn(bool darkScheme);
+QColor switchOff(bool darkScheme);
 } // namespace CustomTheme
+
+// WCAG's contrast ratio of two colours (1 to 21); a translucent foreground is laid on the
+// background first.
+double contrastRatio(const QColor &foreground, const QColor &background);

@@ -2,6 +2,7 @@
 
 #include "core/models/chat_side.h"
 #include "core/services/platform_share.h"
+#include "core/services/themes.h"
 
 #include <QRegularExpression>
 #include <QVariantMap>
@@ -61,8 +62,12 @@ QString ToolCore::linkRichText(const QString &text, int side, bool dark)
         const QVariantMap run = runs.at(i).toMap();
         const QString content = escaped(run.value(QStringLiteral("text")).toString());
         if (run.value(QStringLiteral("link")).toBool()) {
-            html += QStringLiteral("<a href=\"%1\"><span style=\"color:blue; font-size:16px\">%2</span></a>")
-                        .arg(run.value(QStringLiteral("text")).toString().toHtmlEscaped(), content);
+            // On the reader's own bubble a link keeps the text's colour, underlined; elsewhere it
+            // takes the theme's link colour, which reads on either theme's background.
+            const QString colour = side == ChatSide::kReader ? plain : CustomTheme::link(dark).name();
+            html += QStringLiteral("<a href=\"%1\"><span style=\"color:%3; text-decoration:underline; "
+                                   "font-size:16px\">%2</span></a>")
+                        .arg(run.value(QStringLiteral("text")).toString().toHtmlEscaped(), content, colour);
         } else if (i == runs.size() - 1) {
             html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(plain, content);
         } else {

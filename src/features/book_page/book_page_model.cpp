@@ -109,7 +109,7 @@ QString BookPageModel::sizeText() const
 
 QString BookPageModel::sizeIcon() const
 {
-    return m_book && m_book->links.size() > 1 ? QStringLiteral("books.png") : QStringLiteral("page.png");
+    return m_book && m_book->links.size() > 1 ? QStringLiteral("books.svg") : QStringLiteral("page.svg");
 }
 
 QString BookPageModel::dateText() const

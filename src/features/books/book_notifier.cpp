@@ -170,6 +170,7 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
 
     if (params.nextPage == 0) {
         m_search = SectionBooks({}, 0, params, 0);
+        m_searchOffline = false;
         const quint64 ticket = m_searchPaging.startFirst();
         m_searchPaging.setCounters(0, 0, 0);
         Q_EMIT searchChanged();
@@ -178,6 +179,7 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
             co_return;
         if (!result.hasData()) {
             qCDebug(lcBooks) << "search failed:" << result.failure()->message();
+            m_searchOffline = dynamic_cast<const NetworkFailure *>(result.failure().get()) != nullptr;
             m_searchPaging.failed(ticket);
             co_return;
         }

@@ -45,6 +45,8 @@ public:
     const SectionBooks *sectionBooks(int sectionId) const;
     // The search page's results; the last search's until a new one starts.
     const SectionBooks &searchBooks() const { return m_search; }
+    // The last search found nothing because the machine is offline (not because no book matched).
+    bool searchOffline() const { return m_searchOffline; }
     // The paging of a section's list (counters from its first fetch on) and of the search.
     ListPaging *sectionPaging(int sectionId);
     ListPaging *searchPaging() { return &m_searchPaging; }
@@ -99,5 +101,6 @@ private:
     // Openings that wait for their section's first fetch on its way.
     LoadWaiters<int> m_fetchWaiters{this};
     SectionBooks m_search;
+    bool m_searchOffline = false;
     ListPaging m_searchPaging{this};
 };

@@ -95,6 +95,7 @@ template <typename Book, typename Link, typename Person> void readBook(const QJs
     book.authorId = f.optionalIntAt(AuthorId);
     book.translatorId = f.optionalIntAt(TranslatorId);
     book.createdAt = parseBookTime(f.textAt(CreatedAt));
+    book.createdAtMicros = bookTimeMicros(f.textAt(CreatedAt));
     if (!book.createdAt.isValid())
         throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
     const auto person = [&f](BookKey key) -> std::optional<Person> {
@@ -315,11 +316,28 @@ QUrl bookCoverUrl(const QString &text)
     return WebAddress::fromService(text);
 }
 
-QString bookTimeText(const QDateTime &time)
+int bookTimeMicros(QStringView text)
+{
+    const qsizetype dot = text.size() > 19 && (text[19] == QLatin1Char('.') || text[19] == QLatin1Char(',')) ? 19 : -1;
+    if (dot < 0 || text.size() < dot + 7)
+        return -1;
+    int micros = 0;
+    for (qsizetype at = dot + 1; at <= dot + 6; ++at) {
+        if (!text[at].isDigit() || text[at].unicode() >= 128)
+            return -1;
+        if (at > dot + 3)
+            micros = micros * 10 + (text[at].unicode() - '0');
+    }
+    return micros;
+}
+
+QString bookTimeText(const QDateTime &time, int micros)
 {
     if (!time.isValid())
         return {};
     QString text = time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (micros >= 0 && micros < 1000)
+        text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
     if (time.timeSpec() == Qt::UTC)
         text += QLatin1Char('Z');
     return text;
@@ -359,7 +377,7 @@ QJsonObject BookModel::toJson() const
         {kSectionId, sectionId},
         {kAuthorId, optionalToJson(authorId)},
         {kTranslatorId, optionalToJson(translatorId)},
-        {kCreatedAt, bookTimeText(createdAt)},
+        {kCreatedAt, bookTimeText(createdAt, createdAtMicros)},
         {kAuthor, authorToJson(author)},
         {kTranslator, authorToJson(translator)},
         {kLinks, linksToJson(links)},
@@ -392,7 +410,7 @@ QByteArray BookModel::listToJsonText(const QList<BookModel> &books)
         w.key(kSectionId), w.number(b.sectionId);
         w.key(kAuthorId), w.optionalNumber(b.authorId);
         w.key(kTranslatorId), w.optionalNumber(b.translatorId);
-        w.key(kCreatedAt), w.text(bookTimeText(b.createdAt));
+        w.key(kCreatedAt), w.text(bookTimeText(b.createdAt, b.createdAtMicros));
         w.key(kAuthor), w.optionalAuthor(b.author);
         w.key(kTranslator), w.optionalAuthor(b.translator);
         w.key(kLinks);
@@ -415,7 +433,7 @@ bool BookModel::operator==(const BookModel &o) const
            onlineViews == o.onlineViews && imageUrl == o.imageUrl && language == o.language &&
            pageNumber == o.pageNumber && deepLinkName == o.deepLinkName && bookType == o.bookType &&
            pinned == o.pinned && isBadini == o.isBadini && sectionId == o.sectionId && authorId == o.authorId &&
-           translatorId == o.translatorId && createdAt == o.createdAt &&
+           translatorId == o.translatorId && createdAt == o.createdAt && createdAtMicros == o.createdAtMicros &&
            createdAt.timeSpec() == o.createdAt.timeSpec() && author == o.author && translator == o.translator &&
            links == o.links;
 }
@@ -439,8 +457,8 @@ size_t qHash(const BookModel &m, size_t seed)
     return qHashMulti(seed, QByteArrayView("BookModel"), m.id, m.name, m.description, m.downloadNumber, m.onlineViews,
                       m.imageUrl, m.language, m.pageNumber, optionalHash(m.deepLinkName), m.bookType, m.pinned,
                       m.isBadini, m.sectionId, optionalHash(m.authorId), optionalHash(m.translatorId),
-                      m.createdAt.toMSecsSinceEpoch(), int(m.createdAt.timeSpec()), optionalHash(m.author),
-                      optionalHash(m.translator), links);
+                      m.createdAt.toMSecsSinceEpoch(), int(m.createdAt.timeSpec()), m.createdAtMicros,
+                      optionalHash(m.author), optionalHash(m.translator), links);
 }
 
 QDebug operator<<(QDebug debug, const LinkModel &model)
@@ -476,7 +494,7 @@ QDebug operator<<(QDebug debug, const BookModel &m)
     optional(m.authorId);
     debug << ", translatorId: ";
     optional(m.translatorId);
-    debug << ", createdAt: " << bookTimeText(m.createdAt) << ", author: ";
+    debug << ", createdAt: " << bookTimeText(m.createdAt, m.createdAtMicros) << ", author: ";
     optional(m.author);
     debug << ", translator: ";
     optional(m.translator);
@@ -503,6 +521,7 @@ BookEntityPtr BookModelToEntity::toEntity(const BookModel &m)
     book->authorId = m.authorId;
     book->translatorId = m.translatorId;
     book->createdAt = m.createdAt;
+    book->createdAtMicros = m.createdAtMicros;
     if (m.author)
         book->author = SubAuthorModelToEntity::toEntity(*m.author);
     if (m.translator)
@@ -541,6 +560,7 @@ BookModel BookEntityToModel::toModel(const BookEntity &e)
     book.authorId = e.authorId;
     book.translatorId = e.translatorId;
     book.createdAt = e.createdAt;
+    book.createdAtMicros = e.createdAtMicros;
     if (e.author)
         book.author = SubAuthorEntityToModel::toModel(*e.author);
     if (e.translator)

@@ -63,6 +63,8 @@ struct BookModel {
     std::optional<int> authorId;         // "author_id"
     std::optional<int> translatorId;     // "translator_id"
     QDateTime createdAt;                 // "created_at": UTC when the text had a zone, else local time
+    int createdAtMicros = -1;            // its microseconds past the millisecond when written with six
+                                         // fraction digits (0-999), else -1
     std::optional<SubAuthorModel> author;
     std::optional<SubAuthorModel> translator;
     QList<LinkModel> links; // volume order: the first volume first
@@ -80,13 +82,17 @@ struct BookModel {
     bool operator==(const BookModel &other) const;
 };
 
-// "created_at" as written: 2024-03-05T09:07:00.000Z for a UTC value, no zone for a local one.
-QString bookTimeText(const QDateTime &time);
+// "created_at" as written: 2024-03-05T09:07:00.000Z for a UTC value, no zone for a local one;
+// six fraction digits when `micros` (0-999) gives the microseconds past the millisecond.
+QString bookTimeText(const QDateTime &time, int micros = -1);
 // A cover's address as the service gave it, when it is an http or https address with a host;
 // empty otherwise (the card then shows its placeholder picture).
 QUrl bookCoverUrl(const QString &text);
 // "created_at" as read; an invalid QDateTime when `text` is not an ISO-8601 date-time.
 QDateTime parseBookTime(QStringView text);
+// The microseconds past the millisecond of a "created_at" text with at least six fraction
+// digits (0-999); -1 for any other.
+int bookTimeMicros(QStringView text);
 
 size_t qHash(const LinkModel &model, size_t seed = 0);
 size_t qHash(const SubAuthorModel &model, size_t seed = 0);
@@ -126,6 +132,7 @@ struct BookEntity {
     std::optional<int> authorId;
     std::optional<int> translatorId;
     QDateTime createdAt;
+    int createdAtMicros = -1;
     std::optional<SubAuthorEntity> author;
     std::optional<SubAuthorEntity> translator;
     QList<LinkEntity> links;

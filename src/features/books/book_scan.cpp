@@ -216,11 +216,14 @@ BookEntityPtr readBook(Cursor &c, BookKeyOrders &orders)
         case TranslatorId:
             book->translatorId = optionalInt(c);
             break;
-        case CreatedAt:
-            book->createdAt = parseBookTime(c.text());
+        case CreatedAt: {
+            const QString text = c.text(); // read once: it moves on
+            book->createdAt = parseBookTime(text);
+            book->createdAtMicros = bookTimeMicros(text);
             if (!book->createdAt.isValid())
                 unsure();
             break;
+        }
         case Author:
             book->author = optionalPerson(c, orders.person);
             break;

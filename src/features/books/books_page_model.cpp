@@ -1,5 +1,7 @@
 #include "features/books/books_page_model.h"
 
+#include "core/network/api_client.h"
+#include "core/network/network_providers.h"
 #include "core/services/language.h"
 #include "features/books/book_providers.h"
 #include "features/sections/section_providers.h"
@@ -93,6 +95,8 @@ BooksPageModel::BooksPageModel(QObject *parent)
         m_books->refreshWhere([](const BookEntityPtr &) { return true; });
         m_pinned->refreshWhere([](const BookEntityPtr &) { return true; });
     });
+    connect(clientProvider(), &ApiClient::reachedAgain, this, &BooksPageModel::reopenIfFailed);
+    connect(languageProvider(), &LanguageController::changed, this, &BooksPageModel::flagsChanged);
 }
 
 void BooksPageModel::setSectionId(int sectionId)
@@ -128,19 +132,37 @@ QCoro::Task<> BooksPageModel::open()
 {
     const QPointer<BooksPageModel> alive(this);
     const int sectionId = m_sectionId;
+    bool failed = false;
     try {
         co_await m_notifier->fetchBooksForSection(sectionId);
     } catch (const std::exception &error) {
-        // The page keeps its placeholder until it is closed; nothing is retried. The page may be
-        // gone by now: only what this frame holds is read.
+        // The page may be gone by now: only what this frame holds is read.
         qCDebug(lcBooksPage) << "section" << sectionId << "did not open:" << error.what();
-        co_return;
+        failed = true;
     }
     if (!alive)
         co_return;
+    // A failure says so in place of the books, and the section is asked again when the page
+    // is opened again or the service answers again.
     m_opening = false;
+    m_openFailed = failed;
     syncLists();
     Q_EMIT flagsChanged();
+}
+
+void BooksPageModel::reopenIfFailed()
+{
+    if (!m_openFailed || m_opening)
+        return;
+    m_openFailed = false;
+    m_opening = true;
+    Q_EMIT flagsChanged();
+    open();
+}
+
+QString BooksPageModel::noBooksText() const
+{
+    return languageProvider()->t(m_openFailed ? QStringLiteral("هیچ داتایەک نیە") : QStringLiteral("هیچ کتێبێک نیە"));
 }
 
 bool BooksPageModel::loadingMore() const
@@ -202,6 +224,8 @@ QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
     if (!alive || token != m_filterToken)
         co_return;
     m_filterRunning = false;
+    if (result.hasData())
+        m_openFailed = false;
     syncLists();
     Q_EMIT flagsChanged();
     if (!result.hasData()) {
@@ -216,6 +240,7 @@ void BooksPageModel::syncLists()
     const SectionBooks *entry = m_notifier->sectionBooks(m_sectionId);
     if (!entry)
         return;
+    m_openFailed = false; // the section came, by whichever request
     m_books->sync(entry->books);
     m_pinned->sync(entry->pinned);
     Q_EMIT listsChanged();
@@ -261,6 +286,12 @@ QString BookSearchModel::resultLine() const
     const LanguageController *language = languageProvider();
     return language->t(QStringLiteral("ئەنجامی گەڕان")) + QLatin1Char(' ') + QString::number(total()) +
            QLatin1Char(' ') + language->t(QStringLiteral("کتێب"));
+}
+
+QString BookSearchModel::noBooksText() const
+{
+    return languageProvider()->t(m_notifier->searchOffline() ? QStringLiteral("ئینتەرنێت بەردەست نیە")
+                                                             : QStringLiteral("هیچ کتێبێک نەدۆزرایەوە"));
 }
 
 void BookSearchModel::setWindowWidth(qreal width)

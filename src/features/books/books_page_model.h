@@ -75,6 +75,8 @@ class BooksPageModel : public PagedViewModel
     Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY flagsChanged)
     // The section has no books to show (and nothing is loading).
     Q_PROPERTY(bool showNoBooks READ showNoBooks NOTIFY flagsChanged)
+    // What stands in place of the books: none in the section, or no data (its first fetch failed).
+    Q_PROPERTY(QString noBooksText READ noBooksText NOTIFY flagsChanged)
     Q_PROPERTY(EntityListModel *books READ books CONSTANT)
     Q_PROPERTY(EntityListModel *pinned READ pinned CONSTANT)
     Q_PROPERTY(bool hasPinned READ hasPinned NOTIFY listsChanged)
@@ -95,6 +97,7 @@ public:
     bool loadingMore() const;
     bool showPlaceholder() const { return loading() && !loadingMore(); }
     bool showNoBooks() const { return !loading() && m_books->isEmpty(); }
+    QString noBooksText() const;
     EntityListModel *books() const { return m_books; }
     EntityListModel *pinned() const { return m_pinned; }
     bool hasPinned() const { return !m_pinned->isEmpty(); }
@@ -124,6 +127,8 @@ protected:
 
 private:
     QCoro::Task<> open();
+    // The service answers again after the first fetch failed: it is asked again.
+    void reopenIfFailed();
     QCoro::Task<> nextPage(bool nudgeAfter);
     QCoro::Task<> runFilter(BookParams filter);
     void syncLists();
@@ -133,6 +138,7 @@ private:
     BookListModel *m_pinned;
     int m_sectionId = 0;
     bool m_opening = true;
+    bool m_openFailed = false;
     bool m_filterRunning = false;
     quint64 m_filterToken = 0;
     qreal m_width = 0;
@@ -153,6 +159,8 @@ class BookSearchModel : public PagedViewModel
     Q_PROPERTY(int total READ total NOTIFY changed)
     // "Search result", the total and "Book", in the current language.
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY changed)
+    // What an empty result says: no book found, or no connection (the books page's words).
+    Q_PROPERTY(QString noBooksText READ noBooksText NOTIFY changed)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal searchFieldWidth READ searchFieldWidth NOTIFY windowWidthChanged)
 public:
@@ -171,6 +179,7 @@ public:
     EntityListModel *results() const { return m_results; }
     int total() const;
     QString resultLine() const;
+    QString noBooksText() const;
 
     qreal windowWidth() const { return m_width; }
     void setWindowWidth(qreal width);

@@ -24,6 +24,8 @@ void HomeViewModel::follow(SectionNotifier *sections)
     m_sections = sections;
     connect(m_sections, &SectionNotifier::changed, this, &HomeViewModel::changed);
     m_sections->ensureLoaded();
+    // Shown again after a load that failed: the sections are asked again.
+    m_sections->reloadIfFailed();
     // The home page also follows the local library's state, so that the library loads as soon
     // as the home page is first shown. Nothing on the page shows it, so a change of the library
     // redraws nothing here; it is only passed on as libraryChanged().

@@ -255,12 +255,6 @@ void MyBookPageModel::setFilterFlag(FilterFlag flag, bool on)
     m_notifier->bookFilter(changed); // not awaited: the boxes show the new flags at once
 }
 
-void MyBookPageModel::openBook(int recordId)
-{
-    if (const MyBookPtr book = recordById(recordId))
-        PlatformShare::openWithDefaultApp(book->filePath);
-}
-
 QString MyBookPageModel::shareBook(int recordId)
 {
     const MyBookPtr book = recordById(recordId);

@@ -66,9 +66,6 @@ public:
     Q_INVOKABLE void search(const QString &text);
     // A box of the filter panel changed: the other boxes and the search text stay.
     Q_INVOKABLE void setFilterFlag(FilterFlag flag, bool on);
-    // Opens the volume's PDF with the system's default application (the card menu's row; a tap
-    // on the card goes through Tool.pages.openVolume).
-    Q_INVOKABLE void openBook(int recordId);
     // Shares the volume's PDF with its title and web address; returns the message to show in
     // the snack bar ("" when the system's Share dialog took over).
     Q_INVOKABLE QString shareBook(int recordId);

@@ -24,6 +24,9 @@ NewBookListModel::NewBookListModel(QObject *parent)
               {"cover", [](const BookEntityPtr &b) { return QVariant(bookCoverUrl(b->imageUrl)); }},
               {"sectionId", [](const BookEntityPtr &b) { return QVariant(b->sectionId); }},
               {"sectionName", [](const BookEntityPtr &b) { return QVariant(sectionNameOf(b->sectionId)); }},
+              // A book opens only with its section: a page without one has no section line, and
+              // a download from it would record no section name.
+              {"opens", [](const BookEntityPtr &b) { return QVariant(findSection(b->sectionId).has_value()); }},
               {"dateText", [](const BookEntityPtr &b) { return QVariant(dateText(b->createdAt)); }},
           },
           parent)
@@ -49,6 +52,7 @@ NewBooksPageModel::NewBooksPageModel(NewBooksNotifier *notifier, QObject *parent
     sync();
     // The list loads the first time the sub-page is shown, and then stays for the process.
     m_notifier->ensureLoaded();
+    m_notifier->reloadIfFailed(); // shown again after a load that failed
 }
 
 NewBooksPageModel::View NewBooksPageModel::view() const

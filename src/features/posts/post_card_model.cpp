@@ -49,10 +49,68 @@ int linesOf(const QString &text, qreal width, const QFont &font, int limit)
     return lines;
 }
 
+// The mark of the direction the paragraph starting at `start` takes from its first strong
+// letter; none when it has no strong letter.
+QString paragraphMark(const QString &content, qsizetype start)
+{
+    for (qsizetype i = start; i < content.size() && content.at(i) != QLatin1Char('\n'); ++i) {
+        switch (content.at(i).direction()) {
+        case QChar::DirL:
+            return QString(QChar(0x200E));
+        case QChar::DirR:
+        case QChar::DirAL:
+            return QString(QChar(0x200F));
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+// The text is laid out as one paragraph in the page's direction; a mark of its own direction at
+// each end of every paragraph keeps the paragraph's stops and slashes in their places (an
+// English sentence's full stop at its end in a Kurdish page). A link reads left to right.
+class ParagraphMarks
+{
+public:
+    explicit ParagraphMarks(const QString &content) : m_content(content) {}
+
+    // `shown`, which starts at `at` in the content, with the marks it needs.
+    QString plain(const QString &shown, qsizetype at)
+    {
+        QString out;
+        out.reserve(shown.size() + 4);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            out += opening(at + i);
+            if (shown.at(i) == QLatin1Char('\n'))
+                out += m_mark;
+            out += shown.at(i);
+        }
+        return out;
+    }
+    QString link(const QString &shown, qsizetype at) { return opening(at) + QChar(0x200E) + shown + QChar(0x200E); }
+    // The mark that closes the paragraph the text ends in.
+    QString close() const { return m_mark; }
+
+private:
+    // The mark that opens a paragraph starting at `p`, which becomes the one to close it.
+    QString opening(qsizetype p)
+    {
+        if (p != 0 && m_content.at(p - 1) != QLatin1Char('\n'))
+            return {};
+        m_mark = paragraphMark(m_content, p);
+        return m_mark;
+    }
+
+    const QString &m_content;
+    QString m_mark;
+};
+
 // `content` up to `end` as marked-up text: web links as links; a link cut by `end` is plain.
 QString markedUp(const QString &content, qsizetype end, const QString &plainColour)
 {
     QString html;
+    ParagraphMarks marks(content);
     qsizetype at = 0;
     for (const QVariant &value : ToolCore::linkRuns(content)) {
         if (at >= end)
@@ -62,11 +120,12 @@ QString markedUp(const QString &content, qsizetype end, const QString &plainColo
         const bool whole = at + text.size() <= end;
         const QString shown = whole ? text : text.left(end - at);
         if (run.value(QStringLiteral("link")).toBool() && whole)
-            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(text.toHtmlEscaped(), escaped(shown));
+            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(text.toHtmlEscaped(), escaped(marks.link(shown, at)));
         else
-            html += QStringLiteral("<font color=\"%1\">%2</font>").arg(plainColour, escaped(shown));
+            html += QStringLiteral("<font color=\"%1\">%2</font>").arg(plainColour, escaped(marks.plain(shown, at)));
         at += text.size();
     }
+    html += marks.close();
     return html;
 }
 

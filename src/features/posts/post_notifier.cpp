@@ -41,13 +41,19 @@ PostNotifier::PostNotifier(PostRepository *repository, PostLocalDataSource *loca
 
 void PostNotifier::ensureLoaded()
 {
-    if (!m_started)
+    if (m_load.notStarted())
         build(); // runs on by itself; its outcome arrives through changed()
+}
+
+void PostNotifier::reloadIfFailed()
+{
+    if (m_load.failedAndIdle())
+        build();
 }
 
 QCoro::Task<QList<PostPtr>> PostNotifier::build()
 {
-    m_started = true;
+    m_load.started();
     publish(Status::Loading);
 
     // The registry may drop the notifier while a load waits (at exit, between tests).
@@ -64,6 +70,7 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
             // A failed first page is an empty feed, without a message.
             qCDebug(lcPostSources) << "no posts:" << result.failure()->message();
             m_paging.failed(ticket);
+            m_load.ended(false);
             publish(Status::Data);
             co_return QList<PostPtr>{};
         }
@@ -78,6 +85,7 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
             co_return QList<PostPtr>{};
         // The feed's view may ask for the next page as soon as the first is shown.
         m_paging.firstApplied(ticket, page.currentPage, page.total, page.posts.size());
+        m_load.ended(true);
         publish(Status::Data, page.posts);
         co_return page.posts;
     } catch (const std::exception &error) {
@@ -87,6 +95,7 @@ QCoro::Task<QList<PostPtr>> PostNotifier::build()
         problem = QString::fromUtf8(error.what());
     }
     qCDebug(lcPostSources) << "loading the posts failed:" << problem;
+    m_load.ended(false);
     publish(Status::Error);
     co_return QList<PostPtr>{};
 }
@@ -292,13 +301,19 @@ NewBooksNotifier::NewBooksNotifier(PostRepository *repository, QObject *parent)
 
 void NewBooksNotifier::ensureLoaded()
 {
-    if (!m_started)
+    if (m_load.notStarted())
         build(); // runs on by itself; its outcome arrives through changed()
+}
+
+void NewBooksNotifier::reloadIfFailed()
+{
+    if (m_load.failedAndIdle())
+        build();
 }
 
 QCoro::Task<QList<BookEntityPtr>> NewBooksNotifier::build()
 {
-    m_started = true;
+    m_load.started();
     publish(Status::Loading);
     const QPointer<NewBooksNotifier> alive(this);
     QString problem;
@@ -308,6 +323,7 @@ QCoro::Task<QList<BookEntityPtr>> NewBooksNotifier::build()
         if (!alive)
             co_return QList<BookEntityPtr>{};
         QList<BookEntityPtr> books = result.hasData() ? std::move(result).data() : QList<BookEntityPtr>{};
+        m_load.ended(result.hasData());
         publish(Status::Data, books);
         co_return books;
     } catch (const std::exception &error) {
@@ -317,6 +333,7 @@ QCoro::Task<QList<BookEntityPtr>> NewBooksNotifier::build()
     }
     // An unreadable cache.
     qCDebug(lcPostSources) << "loading the new books failed:" << problem;
+    m_load.ended(false);
     publish(Status::Error);
     co_return QList<BookEntityPtr>{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/entity_list_model.h"
+#include "core/models/first_load.h"
 #include "core/models/list_paging.h"
 #include "core/models/load_status.h"
 #include "features/posts/post_records.h"
@@ -42,6 +43,9 @@ public:
 
     // Starts the one load of the process if it has not started.
     void ensureLoaded();
+    // Asks for the first page again when the last try failed and none runs (the tab shown
+    // again, the service answering again).
+    void reloadIfFailed();
     // The first page: publishes it (an empty list when the call failed, an error when the
     // answer could not be read), keeps it in the cache and reports its views first.
     QCoro::Task<QList<PostPtr>> build();
@@ -90,7 +94,7 @@ private:
     AddViewUseCase m_addView;
 
     PostList *m_posts;
-    bool m_started = false;
+    FirstLoad m_load;
     Status m_status = Status::Loading;
     ListPaging m_paging{this};
     QSet<int> m_reacting;
@@ -100,7 +104,7 @@ private:
 
 // The books most recently added to the library, loaded once per process when the new-books
 // sub-page is first shown (from the service, or from the cache when offline). A failure
-// publishes an empty list; there is no reload.
+// publishes an empty list, asked again by reloadIfFailed().
 class NewBooksNotifier : public QObject
 {
     Q_OBJECT
@@ -116,6 +120,7 @@ public:
 
     // Starts the one load of the process if it has not started.
     void ensureLoaded();
+    void reloadIfFailed();
     QCoro::Task<QList<BookEntityPtr>> build();
 
 Q_SIGNALS:
@@ -125,7 +130,7 @@ private:
     void publish(Status status, QList<BookEntityPtr> books = {});
 
     GetNewBooksUseCase m_getNewBooks;
-    bool m_started = false;
+    FirstLoad m_load;
     Status m_status = Status::Loading;
     QList<BookEntityPtr> m_books;
 };

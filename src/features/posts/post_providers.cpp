@@ -1,5 +1,6 @@
 #include "features/posts/post_providers.h"
 
+#include "core/network/api_client.h"
 #include "core/network/network_providers.h"
 #include "core/registry/provider_registry.h"
 #include "core/registry/value_provider.h"
@@ -30,14 +31,19 @@ PostRepository *postRepositoryProvider()
 PostNotifier *postNotifierProvider()
 {
     return ProviderRegistry::instance().entry<PostNotifier>("postNotifierProvider", [] {
-        return new PostNotifier(postRepositoryProvider(), postLocalDataSourceProvider());
+        auto *made = new PostNotifier(postRepositoryProvider(), postLocalDataSourceProvider());
+        QObject::connect(clientProvider(), &ApiClient::reachedAgain, made, &PostNotifier::reloadIfFailed);
+        return made;
     });
 }
 
 NewBooksNotifier *newBooksNotifierProvider()
 {
-    return ProviderRegistry::instance().entry<NewBooksNotifier>(
-        "newBooksNotifierProvider", [] { return new NewBooksNotifier(postRepositoryProvider()); });
+    return ProviderRegistry::instance().entry<NewBooksNotifier>("newBooksNotifierProvider", [] {
+        auto *made = new NewBooksNotifier(postRepositoryProvider());
+        QObject::connect(clientProvider(), &ApiClient::reachedAgain, made, &NewBooksNotifier::reloadIfFailed);
+        return made;
+    });
 }
 
 ValueProvider *selectedPageProvider()

@@ -38,14 +38,17 @@ PostModel PostModel::fromJson(const QJsonObject &json)
     };
 }
 
-QJsonObject PostModel::toJson() const
+OrderedJson PostModel::toOrderedJson() const
 {
-    // QJsonObject keeps its keys sorted; the text written keeps that order, which readers
-    // of the cache do not depend on.
     return {
         {kId, id},       {kContent, content}, {kViews, views},
         {kShare, share}, {kReact, react},     {kImages, toJsonImage(images)},
     };
+}
+
+QJsonObject PostModel::toJson() const
+{
+    return toOrderedJson().object();
 }
 
 QList<PostImageModel> PostModel::fromJsonImage(const QJsonArray &images)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_write.h"
 #include "features/books/book_records.h"
 
 #include <QJsonArray>
@@ -56,6 +57,8 @@ struct PostModel {
 
     // Throws std::runtime_error when a key is missing or holds a value of another type.
     static PostModel fromJson(const QJsonObject &json);
+    // id, content, views, share, react, images, in that order (the stored feed).
+    OrderedJson toOrderedJson() const;
     QJsonObject toJson() const;
     bool operator==(const PostModel &) const = default;
 

@@ -20,6 +20,7 @@ PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPa
     connect(m_selectedPage, &ValueProvider::valueChanged, this, &PostsPageModel::selectedPageChanged);
     // The feed loads the first time the posts tab shows it, and then stays for the process.
     m_notifier->ensureLoaded();
+    m_notifier->reloadIfFailed(); // shown again after a first page that failed
     pageThrough(m_notifier->posts());
 }
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// Where a downloaded volume opens: in the built-in reader, or, with the switch "pdf" ("Second
-// PDF") on, in the system's PDF application. QML sees it as `ReaderLauncher`.
+// Where a downloaded volume opens: in the system's PDF application, or, with the switch "pdf"
+// ("Second PDF") on, in the built-in reader. QML sees it as `ReaderLauncher`.
 class ReaderLauncher : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,14 @@ public:
 
     using QObject::QObject;
 
+    // Whether a volume opens in the built-in reader (the switch is on).
+    Q_INVOKABLE static bool builtInFirst();
     // Decides where `filePath` opens, and opens it in the system's application when that is
     // the place.
     Q_INVOKABLE static Choice openVolume(const QString &filePath);
+    // The other place: the one the switch does not choose (the card menu's extra row).
+    Q_INVOKABLE static Choice openVolumeElsewhere(const QString &filePath);
+
+private:
+    static Choice openIn(bool builtIn, const QString &filePath);
 };

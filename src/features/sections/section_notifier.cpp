@@ -27,13 +27,19 @@ std::optional<SectionEntity> SectionNotifier::findById(int id) const
 
 void SectionNotifier::ensureLoaded()
 {
-    if (!m_started)
+    if (m_load.notStarted())
         build(); // runs on by itself; its outcome arrives through changed()
+}
+
+void SectionNotifier::reloadIfFailed()
+{
+    if (m_load.failedAndIdle())
+        build();
 }
 
 QCoro::Task<QList<SectionEntity>> SectionNotifier::build()
 {
-    m_started = true;
+    m_load.started();
     publish(Status::Loading);
 
     // The registry may drop the notifier while a load waits (at exit, between tests).
@@ -45,6 +51,7 @@ QCoro::Task<QList<SectionEntity>> SectionNotifier::build()
             co_return QList<SectionEntity>{};
         if (result.hasData()) {
             SectionCatalogue catalogue = std::move(result).data();
+            m_load.ended(true);
             publish(Status::Data, catalogue.sections, catalogue.sliders);
 
             QList<SectionModel> sectionModels;
@@ -59,6 +66,7 @@ QCoro::Task<QList<SectionEntity>> SectionNotifier::build()
         }
         // A failure handed back (rather than thrown) publishes nothing: an empty catalogue.
         qCDebug(lcSections) << "no sections:" << result.failure()->message();
+        m_load.ended(false);
         publish(Status::Data);
         co_return QList<SectionEntity>{};
     } catch (const std::exception &error) {
@@ -67,6 +75,7 @@ QCoro::Task<QList<SectionEntity>> SectionNotifier::build()
         problem = QString::fromUtf8(error.what());
     }
     qCDebug(lcSections) << "loading the sections failed:" << problem;
+    m_load.ended(false);
     publish(Status::Error);
     co_return QList<SectionEntity>{};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/first_load.h"
 #include "core/models/load_status.h"
 #include "core/usecases/load_waiters.h"
 #include "features/sections/section_records.h"
@@ -14,8 +15,9 @@ class SectionLocalDataSource;
 class SectionRepository;
 
 // The catalogue's sections and slider pictures, loaded once per process (from the service, or
-// from the cache when offline) and published as loading, data or error. There is no reload and
-// no retry: the first outcome stays for the rest of the run.
+// from the cache when offline) and published as loading, data or error. A load that failed is
+// asked again only by reloadIfFailed() (the home page shown again, the service answering again);
+// nothing is retried on a timer.
 class SectionNotifier : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 
     // Starts the one load of the process if it has not started.
     void ensureLoaded();
+    // Asks again when the last load failed (no sections came) and none runs.
+    void reloadIfFailed();
     // The load itself: publishes loading, then data or error; after data, writes the sections
     // and sliders to the cache. Returns the published sections (empty after an error).
     QCoro::Task<QList<SectionEntity>> build();
@@ -50,7 +54,7 @@ private:
 
     SectionRepository *m_repository;
     SectionLocalDataSource *m_local;
-    bool m_started = false;
+    FirstLoad m_load;
     Status m_status = Status::Loading;
     QList<SectionEntity> m_sections;
     QList<SliderEntity> m_sliders;

@@ -1,5 +1,6 @@
 #include "features/sections/section_providers.h"
 
+#include "core/network/api_client.h"
 #include "core/network/network_providers.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/preferences_store.h"
@@ -30,7 +31,9 @@ SectionRepository *sectionRepositoryProvider()
 SectionNotifier *sectionNotifierProvider()
 {
     SectionNotifier *notifier = ProviderRegistry::instance().entry<SectionNotifier>("sectionNotifierProvider", [] {
-        return new SectionNotifier(sectionRepositoryProvider(), sectionLocalDataSourceProvider());
+        auto *made = new SectionNotifier(sectionRepositoryProvider(), sectionLocalDataSourceProvider());
+        QObject::connect(clientProvider(), &ApiClient::reachedAgain, made, &SectionNotifier::reloadIfFailed);
+        return made;
     });
     notifier->ensureLoaded();
     return notifier;

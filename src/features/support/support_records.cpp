@@ -81,6 +81,11 @@ SupportModel SupportModel::fromCreatedJson(const QJsonObject &json)
 
 QJsonObject SupportModel::toJson() const
 {
+    return toOrderedJson().object();
+}
+
+OrderedJson SupportModel::toOrderedJson() const
+{
     return {
         {kId, id},
         {kUser, user},

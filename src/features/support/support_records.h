@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_write.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -45,6 +47,8 @@ struct SupportModel {
     // The answer of "createSupport", whose "user", "ticket_code", "isAnswer" and "isClosed" may
     // also come as decimal text ("17"). Throws as fromJson does.
     static SupportModel fromCreatedJson(const QJsonObject &json);
+    // The keys in the order they are read (the stored tickets).
+    OrderedJson toOrderedJson() const;
     QJsonObject toJson() const;
     bool operator==(const SupportModel &) const = default;
 };

@@ -235,7 +235,7 @@ const TourScreenList registered(40, myBookScreens);
 const QStringList kSearchRow{"myBookHeader", "myBookSearchField", "myBookFilterButton"};
 const QStringList kCards{"myBookCards", "myBookCardFace", "myBookMenuButton", "myBookDetailsButton"};
 const QStringList kFilters{"filterBadini", "filterKteb", "filterNamilka", "filterRead", "filterUnRead"};
-const QStringList kMenu{"myBookOpenInSystem", "myBookShare", "myBookDelete", "myBookReadMark"};
+const QStringList kMenu{"myBookOpenElsewhere", "myBookShare", "myBookDelete", "myBookReadMark"};
 const TourControls controls{
     {"mybooks", kSearchRow + kCards}, {"mybooks-narrow", kSearchRow + kCards},
     {"mybooks-empty", kSearchRow},    {"mybooks-empty-narrow", kSearchRow},

@@ -56,7 +56,7 @@ void prepareVolume(bool night)
 {
     preferencesProvider()->setBool(QStringLiteral("pdfDark"), night);
     secPdfDarkProvider()->setValue(night);
-    secPdfProvider()->setValue(false);
+    secPdfProvider()->setValue(true); // volumes open in the built-in reader
     pageIndexProvider()->setValue(1);
     preferencesProvider()->remove(DatabaseHelper::kKey);
 

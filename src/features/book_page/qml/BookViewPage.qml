@@ -285,21 +285,20 @@ Rectangle {
                         Repeater {
                             model: [
                                 { icon: vm.sizeIcon, text: vm.sizeText, name: "sizeFact" },
-                                { icon: "date.png", text: vm.dateText, name: "dateFact" },
-                                { icon: "language.png", text: vm.languageText, name: "languageFact" }
+                                { icon: "date.svg", text: vm.dateText, name: "dateFact" },
+                                { icon: "language.svg", text: vm.languageText, name: "languageFact" }
                             ]
                             Row {
                                 id: fact
                                 required property var modelData
                                 spacing: 6
-                                Image {
+                                // In the text's colour, so that it shows on either theme's panel.
+                                TintedIcon {
+                                    objectName: fact.modelData.name + "Icon"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: 22
-                                    height: 22
-                                    sourceSize.width: 44
-                                    sourceSize.height: 44
-                                    source: "qrc:/assets/images/" + fact.modelData.icon
-                                    fillMode: Image.PreserveAspectFit
+                                    size: 22
+                                    name: fact.modelData.icon
+                                    color: Theme.black
                                 }
                                 Text {
                                     objectName: fact.modelData.name
@@ -316,6 +315,9 @@ Rectangle {
             }
         }
     }
+
+    // The snack bar shows above the actions, not on them.
+    readonly property real snackBarClearance: actions.height + actions.anchors.bottomMargin + 6
 
     // The actions, centred under the scrolling area.
     Row {

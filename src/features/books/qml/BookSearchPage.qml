@@ -45,7 +45,7 @@ Rectangle {
         placeholderName: "searchPlaceholder"
         showNoBooks: vm.body === BookSearchModel.NoBooks
         noBooksName: "searchNoBooks"
-        noBooksText: qsTr("هیچ کتێبێک نەدۆزرایەوە")
+        noBooksText: vm.noBooksText
         loadingMore: vm.loadingMore
         loadingMoreCount: 30
         gridName: "searchResults"

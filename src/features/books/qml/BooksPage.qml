@@ -149,7 +149,7 @@ Rectangle {
             books: vm.books
             gridName: "booksGrid"
             noBooksName: "noBooks"
-            noBooksText: qsTr("هیچ کتێبێک نیە")
+            noBooksText: vm.noBooksText
             showNoBooks: vm.showNoBooks
             loadingMore: vm.loadingMore
             loadingMoreName: "loadingMore"

@@ -306,21 +306,25 @@ Item {
         }
     }
 
-    // The menu of a card: open in the system's application, share, delete, mark or unmark as read.
+    // The menu of a card: open in the other place, share, delete, mark or unmark as read.
     Component {
         id: menuContent
         Column {
             id: menu
             readonly property var book: page.menuBook
             width: parent ? parent.width : 0
+            // The place the "Second PDF" switch does not choose: the built-in reader while
+            // volumes open in the system's application, and the other way round.
             MenuRow {
-                objectName: "myBookOpenInSystem"
-                label: qsTr("کردنەوە لە بەرنامەی سیستەم")
-                iconName: "reader-open-external.svg"
+                objectName: "myBookOpenElsewhere"
+                label: Providers.secPdf.value === true ? qsTr("کردنەوە لە بەرنامەی سیستەم")
+                                                       : qsTr("کردنەوە لە خوێنەری بەرنامەکە")
+                iconName: Providers.secPdf.value === true ? "reader-open-external.svg" : "myBook.svg"
                 tint: Theme.primary
                 onClicked: {
-                    vm.openBook(menu.book.recordId)
+                    const book = menu.book
                     Tool.popGator()
+                    Tool.pages.openVolumeElsewhere(book.recordId, book.filePath)
                 }
             }
             MenuRow {

@@ -37,10 +37,6 @@ Item {
         radius: 12
     }
 
-    // The stored "second PDF" switch: with it on, a tap opens the volume in the system's
-    // application instead of the built-in reader (Tool.pages.openVolume decides).
-    readonly property bool secondPdf: Providers.secPdf.value
-
     // "Label: value". A mark of the reading direction after the colon keeps the colon with the
     // label when the value is written in the other direction (an Arabic name in English).
     function labelled(label, value) {

@@ -14,6 +14,7 @@ Item {
     required property url cover
     required property int sectionId
     required property string sectionName
+    required property bool opens
     required property string dateText
 
     readonly property color textColor: Theme.isDark ? "white" : Theme.black
@@ -114,6 +115,9 @@ Item {
     }
 
     PressArea {
+        objectName: "newBookCardPress"
+        // A book whose section is not in the catalogue does not open.
+        enabled: card.opens
         ringMargin: 0
         pointingHand: false
         name: Tool.spoken(card.name, card.authorName,

@@ -316,7 +316,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.black
-                linkColor: "#2196F3"
+                linkColor: Theme.link
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 // The text opens and closes by the keyboard too.

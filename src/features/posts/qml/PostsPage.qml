@@ -140,7 +140,15 @@ Item {
                     }
 
                     readonly property real distanceToEnd: originY + contentHeight - (contentY + height)
-                    onContentYChanged: if (!nudge.running) vm.scrolled(distanceToEnd)
+                    // The position reaches the page as the loop turns: the footer's height moves
+                    // the view when a page ends, and an ask made while that change runs would
+                    // set the loading flag again inside the footer's own binding.
+                    onContentYChanged: if (!nudge.running) scrolledLater.restart()
+                    Timer {
+                        id: scrolledLater
+                        interval: 0
+                        onTriggered: vm.scrolled(list.distanceToEnd)
+                    }
                     // A wheel turn on a feed too short to scroll is the reader asking for more.
                     WheelHandler {
                         enabled: list.contentHeight <= list.height

@@ -312,12 +312,19 @@ Rectangle {
                     rightPadding: 6
                     leftPadding: 4
                 }
+                // Goes to the page typed in the field (a tick, not an arrow that would read as
+                // "the next page"); with the field empty it puts the keyboard there.
                 ToolIcon {
                     objectName: "readerGoButton"
-                    iconName: "back.svg"
+                    iconName: "check-mark.svg"
                     tip: qsTr("بڕۆ بۆ لاپەڕەی")
-                    rotation: Lang.rtl ? 0 : 180
-                    onClicked: pageField.accepted()
+                    onClicked: {
+                        if (pageField.text.trim() === "") {
+                            pageField.forceActiveFocus()
+                            return
+                        }
+                        pageField.accepted()
+                    }
                 }
                 Sep {}
                 ToolIcon {
@@ -663,7 +670,10 @@ Rectangle {
             color: Theme.isDark ? Theme.background : "white"
             border.color: Theme.baseColorShimmer
         }
+        // The overlay lies outside the window's mirrored layout: the dialog mirrors itself.
         Column {
+            LayoutMirroring.enabled: Lang.rtl
+            LayoutMirroring.childrenInherit: true
             width: noteDialog.availableWidth
             spacing: 12
             Text {
@@ -691,17 +701,17 @@ Rectangle {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button {
+                DialogButton {
+                    objectName: "readerNoteCancel"
                     text: qsTr("نەخێر")
-                    font.family: Theme.fontFamily
+                    fill: "#EF5350"
                     onClicked: noteDialog.close()
                 }
-                Button {
+                DialogButton {
                     id: addButton
                     objectName: "readerNoteAdd"
                     text: qsTr("زیادکردن")
-                    font.family: Theme.fontFamily
-                    highlighted: true
+                    fill: Theme.schemePrimary
                     onClicked: {
                         vm.addBookmark(noteField.text)
                         noteDialog.close()

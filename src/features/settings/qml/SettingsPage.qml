@@ -211,7 +211,9 @@ Flickable {
             anchors.right: toggle.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: switchRow.label
+            // The label reads in the language's direction even when it starts with a Latin
+            // word ("pdf ـی دووەم").
+            text: (Lang.rtl ? "\u200F" : "") + switchRow.label
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 16
@@ -225,6 +227,26 @@ Flickable {
             anchors.verticalCenter: parent.verticalCenter
             checked: switchRow.on
             onToggled: switchRow.toggled(checked)
+            // The theme's track: filled when on, an outline when off, in either theme.
+            indicator: Rectangle {
+                objectName: switchRow.objectName + "Track"
+                implicitWidth: 44
+                implicitHeight: 24
+                x: toggle.leftPadding + (toggle.availableWidth - width) / 2
+                y: toggle.topPadding + (toggle.availableHeight - height) / 2
+                radius: height / 2
+                color: toggle.checked ? Theme.switchOn : "transparent"
+                border.width: 2
+                border.color: toggle.checked ? Theme.switchOn : Theme.switchOff
+                Rectangle {
+                    width: 16
+                    height: 16
+                    radius: 8
+                    y: 4
+                    x: 4 + toggle.visualPosition * (parent.width - width - 8)
+                    color: toggle.checked ? Theme.background : Theme.switchOff
+                }
+            }
             // A screen reader hears the label with the switch's state.
             Accessible.name: switchRow.label
             Keys.onReturnPressed: { toggle.toggle(); toggle.toggled() }
