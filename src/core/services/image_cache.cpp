@@ -303,16 +303,30 @@ bool ImageCache::isAllowedRedirect(const QUrl &from, const QUrl &to)
            AppConfig::isLoopbackHost(from.host());
 }
 
-QImage ImageCache::decode(const QByteArray &bytes)
+QImage ImageCache::decode(const QByteArray &bytes, const QSize &box, bool fit)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    return decode(&buffer, box, fit);
+}
+
+QImage ImageCache::decode(QIODevice *device, const QSize &box, bool fit)
+{
+    QImageReader reader(device);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
         qCWarning(lcPictures) << "picture of" << size << "pixels not decoded";
         return {};
+    }
+    if (size.isValid() && !box.isEmpty() && (size.width() > box.width() || size.height() > box.height())) {
+        const QSize scaled = size.scaled(box, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < size.width()) {
+            reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+            QImage image = reader.read();
+            image.setText(QStringLiteral("scaledFrom"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+            return image;
+        }
     }
     return reader.read();
 }
@@ -344,7 +358,8 @@ PictureLoader *PictureLoader::of(QNetworkAccessManager *manager)
     return new PictureLoader(manager);
 }
 
-void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done)
+void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done,
+                          const QSize &box)
 {
     if (const auto failed = m_failed.constFind(url); failed != m_failed.cend()) {
         if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < kRetryAfterMs) {
@@ -355,10 +370,10 @@ void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void
     }
     auto waiting = m_waiting.find(url);
     if (waiting != m_waiting.end()) {
-        waiting->append({receiver, std::move(done)});
+        waiting->append({receiver, std::move(done), box});
         return;
     }
-    m_waiting.insert(url, {{receiver, std::move(done)}});
+    m_waiting.insert(url, {{receiver, std::move(done), box}});
     QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
     reply->setProperty("tovrelPicture", url);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
@@ -368,14 +383,19 @@ void PictureLoader::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
     const QUrl url = reply->property("tovrelPicture").toUrl();
+    const QList<Waiter> waiters = m_waiting.take(url);
+    QSize box(0, 0);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            box = waiter.box.isEmpty() ? QSize() : box.isValid() ? box.expandedTo(waiter.box) : box;
+    }
     QImage image;
     if (reply->error() == QNetworkReply::NoError)
-        image = ImageCache::decode(reply->readAll());
+        image = ImageCache::decode(reply->readAll(), box);
     if (image.isNull()) {
         qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << reply->errorString();
         m_failed.insert(url, QDateTime::currentDateTimeUtc());
     }
-    const QList<Waiter> waiters = m_waiting.take(url);
     for (const Waiter &waiter : waiters) {
         if (waiter.receiver)
             waiter.done(image);
