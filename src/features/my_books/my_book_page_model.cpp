@@ -48,6 +48,10 @@ MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, QObject *parent)
     : QObject(parent), m_notifier(notifier), m_books(new BookList(roles(), this))
 {
     connect(m_notifier, &MyBookNotifier::changed, this, &MyBookPageModel::follow);
+    // A record changed in place is the same record for the list: its row is told here.
+    connect(m_notifier, &MyBookNotifier::recordChanged, this, [this](int recordId) {
+        m_books->refreshWhere([recordId](const MyBookPtr &book) { return book->id == recordId; });
+    });
     connect(m_notifier, &MyBookNotifier::filterChanged, this, &MyBookPageModel::filterChanged);
     m_notifier->ensureLoaded();
     follow();
