@@ -6,6 +6,7 @@
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -14,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -383,19 +385,36 @@ void PictureLoader::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
     const QUrl url = reply->property("tovrelPicture").toUrl();
-    const QList<Waiter> waiters = m_waiting.take(url);
+    if (reply->error() != QNetworkReply::NoError) {
+        answer(url, QImage(), reply->errorString());
+        return;
+    }
+    // Decoded on a worker, not on the window's thread; items that ask meanwhile wait for it too.
     QSize box(0, 0);
-    for (const Waiter &waiter : waiters) {
+    for (const Waiter &waiter : std::as_const(m_waiting[url])) {
         if (waiter.receiver)
             box = waiter.box.isEmpty() ? QSize() : box.isValid() ? box.expandedTo(waiter.box) : box;
     }
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image = ImageCache::decode(reply->readAll(), box);
+    const QPointer<PictureLoader> self(this);
+    QThreadPool::globalInstance()->start([self, url, bytes = reply->readAll(), box] {
+        const QImage image = ImageCache::decode(bytes, box);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, url, image] {
+                if (self)
+                    self->answer(url, image, QStringLiteral("not a picture"));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureLoader::answer(const QUrl &url, const QImage &image, const QString &why)
+{
     if (image.isNull()) {
-        qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << reply->errorString();
+        qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << why;
         m_failed.insert(url, QDateTime::currentDateTimeUtc());
     }
+    const QList<Waiter> waiters = m_waiting.take(url);
     for (const Waiter &waiter : waiters) {
         if (waiter.receiver)
             waiter.done(image);

@@ -59,7 +59,8 @@ QImage decode(QIODevice *device, const QSize &box = {}, bool fit = false);
 
 // Fetches pictures through one manager, with at most one request per address at a time: every
 // picture item that shows the same address waits for the same answer. A picture that could not
-// be had is not asked for again for kRetryAfterMs, however many items show it.
+// be had is not asked for again for kRetryAfterMs, however many items show it. Pictures are
+// decoded on a worker thread, not on the window's.
 class PictureLoader : public QObject
 {
     Q_OBJECT
@@ -78,6 +79,8 @@ public:
 private:
     explicit PictureLoader(QNetworkAccessManager *manager);
     void finish(QNetworkReply *reply);
+    // Hands `image` (null: failed, for the reason `why`) to everyone waiting for `url`.
+    void answer(const QUrl &url, const QImage &image, const QString &why);
 
     struct Waiter {
         QPointer<QObject> receiver;
