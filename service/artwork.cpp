@@ -152,10 +152,14 @@ Artwork::Artwork(QString family) : family_(std::move(family))
 
 QByteArray Artwork::cover(const CoverInfo &info, const char *format) const
 {
+    // Drawn on a 300 x 450 plan; every fourth book's cover at four times that, 1200 x 1800, as
+    // a scanned cover comes.
     const int w = 300, h = 450;
-    QImage image(w, h, QImage::Format_RGB32);
+    const int scale = info.bookId % 4 == 0 ? 4 : 1;
+    QImage image(w * scale, h * scale, QImage::Format_RGB32);
     const QColor base = colourFor(info.bookId);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0, base.lighter(125));

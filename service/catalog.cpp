@@ -357,7 +357,7 @@ int ticketCodeFor(int ticketId)
     return 1000 + ticketId * 17;
 }
 
-Catalog buildCatalog()
+Catalog buildCatalog(int sections)
 {
     Catalog c;
     Rng rng(0x7031e5a1b00c5ULL);
@@ -370,6 +370,14 @@ Catalog buildCatalog()
         section.orderSection = s.orderSection;
         section.bookCount = s.bookCount;
         section.countWithFraction = s.id == 3 || s.id == 9;
+        c.sections.push_back(section);
+    }
+    for (int n = int(c.sections.size()) + 1; n <= sections; ++n) {
+        Section section;
+        section.id = 1000 + n;
+        section.name = QStringLiteral("بەشی ژمارە %1").arg(n);
+        section.language = n % 2 ? sample::kurdish : sample::arabic;
+        section.orderSection = n;
         c.sections.push_back(section);
     }
     for (const auto &a : sample::authors())

@@ -115,7 +115,9 @@ inline constexpr int firstNewUser = 1000;
 inline constexpr int bigVolumeLink = 1;
 } // namespace demo
 
-Catalog buildCatalog();
+// The sample catalogue; with `sections` above the sample's number, more sections follow (no
+// books of their own, the two languages in turn).
+Catalog buildCatalog(int sections = 0);
 
 // Which post pictures are PNG (the others are JPEG), and the size each is drawn at: 800x600,
 // 600x900, 1200x500, 400x400, 1000x1000 in turn.

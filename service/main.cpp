@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     settings.pageSize = options.pageSize;
     settings.supportDelayMs = options.supportDelayMs;
     settings.staffChatterMs = options.staffChatterMs;
-    Library library(buildCatalog(), settings);
+    Library library(buildCatalog(options.sections), settings);
     const Artwork artwork(chooseFont(options.fontFile, QStringLiteral(TOVREL_SERVICE_FONT_DIR)));
     FileStore files(library, artwork, options.pdfSizeMb, options.volumePages);
     Server server(options, library, files);

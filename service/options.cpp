@@ -42,6 +42,7 @@ QString usageText()
                           "                           answered chat read in the last minute (default 0: never)\n"
                           "  --pdf-size-mb N          make /files/books/1.pdf about N MB\n"
                           "  --volume-pages N         make /files/books/1.pdf N pages of text\n"
+                          "  --sections N             list N sections (the sample ones, then empty ones)\n"
                           "  --log FILE               append one JSON line per request\n"
                           "  --font FILE              font file for the pictures and PDFs\n"
                           "  --fail NAME=STATUS       answer NAME with STATUS\n"
@@ -110,6 +111,9 @@ std::optional<Options> parseOptions(const QStringList &args, QString &message, b
         } else if (flag == QLatin1String("--volume-pages")) {
             if (!toBoundedInt(value, 3, 2000, o.volumePages))
                 return fail(QStringLiteral("--volume-pages takes 3 to 2000"));
+        } else if (flag == QLatin1String("--sections")) {
+            if (!toBoundedInt(value, 1, 2000, o.sections))
+                return fail(QStringLiteral("--sections takes 1 to 2000"));
         } else if (flag == QLatin1String("--log")) {
             o.logFile = value;
         } else if (flag == QLatin1String("--font")) {

@@ -17,6 +17,7 @@ struct Options {
     int staffChatterMs = 0; // 0: the staff write only in answer
     int pdfSizeMb = 0;      // 0: the big volume is as small as the others
     int volumePages = 0;    // 0: the big volume has as many pages as the others
+    int sections = 0;       // 0: the sample sections alone; else that many, the rest without books
     QString logFile;
     QString fontFile;
 

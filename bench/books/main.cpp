@@ -9,6 +9,7 @@
 #include "bench_runner.h"
 #include "core/json/json_read.h"
 #include "core/services/rounded_image.h"
+#include "core/services/turn_timer.h"
 #include "features/books/book_repository.h"
 
 #include <QElapsedTimer>
@@ -136,9 +137,11 @@ QQuickItem *findNamed(QQuickWindow *window, const QString &name)
 }
 
 // The child: waits for the home tab's sections, taps section 1, and reports how long until the
-// books page shows its first page, and until its covers are in.
+// books page shows its first page, and until its covers are in, and the window thread's longest
+// turn from the tap on.
 void armChild(QQuickWindow *window)
 {
+    auto *turns = new TurnTimer(window);
     auto *poll = new QTimer(window);
     auto *timer = new QElapsedTimer;
     auto *listShown = new double(-1);
@@ -156,6 +159,7 @@ void armChild(QQuickWindow *window)
             if (presses.isEmpty())
                 return;
             timer->start();
+            turns->restart();
             QMetaObject::invokeMethod(presses.first(), "activated");
             return;
         }
@@ -189,7 +193,7 @@ void armChild(QQuickWindow *window)
                 window, &QQuickWindow::frameSwapped, window,
                 [=] {
                     std::fprintf(stdout, "covers %.1f\n", double(timer->nsecsElapsed()) / 1e6);
-                    Bench::reportReadyAndQuit(0);
+                    Bench::reportReadyAndQuit(0, [turns] { return turns->longestMs(); });
                 },
                 Qt::SingleShotConnection);
             window->update();
@@ -211,6 +215,7 @@ int tapBenchmark(int runs)
     qputenv("TOVREL_API_BASE", "http://127.0.0.1:" + port + "/public/api/");
 
     QList<double> lists, covers;
+    double longestTurn = 0;
     // The first run warms the service's own drawing of the covers and is not counted.
     for (int i = 0; i <= runs; ++i) {
         QProcess child;
@@ -221,10 +226,12 @@ int tapBenchmark(int runs)
             out << "run " << i << " did not finish\n";
             return 1;
         }
-        double list = -1, cover = -1;
+        double list = -1, cover = -1, turn = 0;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("list "))
                 list = line.mid(5).toDouble();
+            else if (line.startsWith("turn "))
+                turn = line.mid(5).toDouble();
             else if (line.startsWith("covers "))
                 cover = line.mid(7).toDouble();
         }
@@ -236,14 +243,20 @@ int tapBenchmark(int runs)
             continue;
         lists << list;
         covers << cover;
+        longestTurn = std::max(longestTurn, turn);
         out << "run " << i << ": first page drawn " << QString::number(list, 'f', 1) << " ms, covers in "
             << QString::number(cover, 'f', 1) << " ms\n";
         out.flush();
     }
     service.terminate();
     service.waitForFinished();
+    QList<double> sorted = lists;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted.value(std::min(qsizetype(sorted.size() * 0.95), sorted.size() - 1));
     out << "tap on a section to its first page drawn: median " << QString::number(median(lists), 'f', 1)
-        << " ms; to its covers in: median " << QString::number(median(covers), 'f', 1) << " ms (" << runs << " runs)\n";
+        << " ms, 95th percentile " << QString::number(p95, 'f', 1) << " ms; to its covers in: median "
+        << QString::number(median(covers), 'f', 1) << " ms (" << runs
+        << " runs); window thread's longest turn from the tap " << QString::number(longestTurn, 'f', 1) << " ms\n";
     return 0;
 }
 } // namespace

@@ -37,10 +37,12 @@ long Bench::peakMemoryKb()
     return -1;
 }
 
-void Bench::reportReadyAndQuit(int lingerMs)
+void Bench::reportReadyAndQuit(int lingerMs, std::function<double()> longestTurnMs)
 {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    if (longestTurnMs)
+        std::fprintf(stdout, "turn %.1f\n", longestTurnMs());
     QTimer::singleShot(lingerMs, [] {
         std::fprintf(stdout, "hwm %ld\n", peakMemoryKb());
         std::fflush(stdout);
@@ -73,7 +75,34 @@ std::optional<Bench::Run> Bench::runOnce(const QString &program, const QStringLi
     const qsizetype hwmAt = output.indexOf("hwm ");
     if (readyMs < 0 || hwmAt < 0)
         return std::nullopt;
-    return Run{readyMs, output.mid(hwmAt + 4).trimmed().split('\n').value(0).toLong()};
+    const qsizetype turnAt = output.indexOf("turn ");
+    return Run{readyMs, output.mid(hwmAt + 4).trimmed().split('\n').value(0).toLong(),
+               turnAt < 0 ? -1 : output.mid(turnAt + 5).trimmed().split('\n').value(0).toDouble()};
+}
+
+void Bench::Runs::add(const Run &run, const QString &label)
+{
+    readyMs << run.readyMs;
+    peakKb = std::max(peakKb, run.peakKb);
+    longestTurnMs = std::max(longestTurnMs, run.longestTurnMs);
+    QTextStream(stdout) << label << QString::number(run.readyMs, 'f', 1) << " ms\n";
+}
+
+QString Bench::Runs::summary(const QString &title) const
+{
+    QList<double> times = readyMs;
+    std::sort(times.begin(), times.end());
+    if (times.isEmpty())
+        return title + QStringLiteral(": no runs");
+    QString text = title + QStringLiteral(": median %1 ms (fastest %2, slowest %3, %4 runs); peak memory %5 MB")
+                               .arg(median(times), 0, 'f', 1)
+                               .arg(times.first(), 0, 'f', 1)
+                               .arg(times.last(), 0, 'f', 1)
+                               .arg(times.size())
+                               .arg(double(peakKb) / 1024.0, 0, 'f', 1);
+    if (longestTurnMs >= 0)
+        text += QStringLiteral("; window thread's longest turn %1 ms").arg(longestTurnMs, 0, 'f', 1);
+    return text;
 }
 
 double Bench::median(QList<double> values)
@@ -88,23 +117,16 @@ double Bench::median(QList<double> values)
 int Bench::runParent(const QString &title, int runs, const QStringList &childArguments)
 {
     QTextStream out(stdout);
-    QList<double> times;
-    long peak = 0;
+    Runs all;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Run> run = runOnce(QCoreApplication::applicationFilePath(), childArguments);
         if (!run) {
             out << title << ": run " << i + 1 << " did not finish\n";
             return 1;
         }
-        peak = std::max(peak, run->peakKb);
-        times << run->readyMs;
-        out << "run " << i + 1 << ": " << QString::number(run->readyMs, 'f', 1) << " ms\n";
-        out.flush();
+        all.add(*run, QStringLiteral("run %1: ").arg(i + 1));
     }
-    std::sort(times.begin(), times.end());
-    out << title << ": median " << QString::number(median(times), 'f', 1) << " ms (fastest "
-        << QString::number(times.first(), 'f', 1) << ", slowest " << QString::number(times.last(), 'f', 1) << ", "
-        << runs << " runs); peak memory " << QString::number(double(peak) / 1024.0, 'f', 1) << " MB\n";
+    out << all.summary(title) << "\n";
     return 0;
 }
 

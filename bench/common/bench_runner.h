@@ -16,13 +16,25 @@ namespace Bench {
 struct Run {
     double readyMs = 0;
     long peakKb = 0;
+    double longestTurnMs = -1; // the window thread's longest turn, when the child timed it
 };
 // Nothing when the program did not report both within a minute.
 std::optional<Run> runOnce(const QString &program, const QStringList &arguments);
 double median(QList<double> values);
+// The runs of one kind: their times and the largest peak memory and longest turn.
+struct Runs {
+    QList<double> readyMs;
+    long peakKb = 0;
+    double longestTurnMs = -1;
+    // Adds `run`; prints its line after `label`.
+    void add(const Run &run, const QString &label);
+    // "<title>: median … (fastest …, slowest …, N runs); peak memory … MB[; longest turn … ms]".
+    QString summary(const QString &title) const;
+};
 int runParent(const QString &title, int runs, const QStringList &childArguments);
-// For the child: prints "ready", then its peak memory after `lingerMs`, then quits.
-void reportReadyAndQuit(int lingerMs = 300);
+// For the child: prints "ready", then its peak memory after `lingerMs` (and the window thread's
+// longest turn, when `longestTurnMs` says it), then quits.
+void reportReadyAndQuit(int lingerMs = 300, std::function<double()> longestTurnMs = {});
 long peakMemoryKb();
 // Whether this process is a measured child ("--child" on its command line).
 bool isChild(int argc, char *argv[]);

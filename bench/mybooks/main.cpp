@@ -1,9 +1,9 @@
-// The local library at the size of a long-used one: 10,000 volumes with Kurdish and Arabic titles
+// The local library at the size of a long-used one: 50,000 volumes with Kurdish and Arabic titles
 // and their covers on disk.
 // Measures the first load (store text to the page's list), one keystroke's filter (the search
 // text to the page's list; median of many), the same keystroke until the next frame of the
 // my-books tab is drawn, createBook, updateBook, a read mark through the page, a switch of the
-// settings turned, and peak memory.
+// settings turned, the window thread's longest turn while typing, and peak memory.
 //   bench-mybooks [--records N] [--keystrokes N] [--window-only] [--each]
 #include "app/providers.h"
 #include "app/startup.h"
@@ -12,6 +12,7 @@
 #include "core/services/paths.h"
 #include "core/services/preferences_store.h"
 #include "core/services/stored_switch.h"
+#include "core/services/turn_timer.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_notifier.h"
 #include "features/my_books/my_book_page_model.h"
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     QCommandLineOption recordsOption(QStringLiteral("records"), QStringLiteral("Volumes in the library."),
-                                     QStringLiteral("n"), QStringLiteral("10000"));
+                                     QStringLiteral("n"), QStringLiteral("50000"));
     QCommandLineOption keysOption(QStringLiteral("keystrokes"), QStringLiteral("Keystrokes to time."),
                                   QStringLiteral("n"), QStringLiteral("300"));
     QCommandLineOption windowOnlyOption(QStringLiteral("window-only"),
@@ -328,6 +329,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         QList<double> frameTimes;
+        TurnTimer turns;
         for (const QString &text : keystrokes(each ? keys : std::min(keys, 120))) {
             QEventLoop frame;
             QObject::connect(window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit, Qt::SingleShotConnection);
@@ -356,6 +358,8 @@ int main(int argc, char *argv[])
         out << "keystroke to next frame (my-books tab, 1280x800, software renderer): median "
             << QString::number(median(frameTimes), 'f', 1) << " ms, 95th percentile "
             << QString::number(percentile(frameTimes, 0.95), 'f', 1) << " ms\n";
+        out << "window thread's longest turn while typing: " << ms(turns.longestMs()) << " ms (" << turns.turnsOver(8)
+            << " turns over 8 ms)\n";
         delete window;
     }
     ProviderRegistry::reset();

@@ -256,12 +256,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("before");
         QTest::addColumn<QList<int>>("after");
-        QTest::newRow("the same records, read anew") << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1};
-        QTest::newRow("narrowed") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2};
-        QTest::newRow("widened") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1};
-        QTest::newRow("nothing shared") << QList<int>{5, 3, 1} << QList<int>{4, 2};
-        QTest::newRow("emptied") << QList<int>{5, 3, 1} << QList<int>{};
-        QTest::newRow("another order") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5};
+        QTest::addColumn<bool>("readAnew"); // the new list's records are new ones, else the shown ones
+        QTest::addColumn<int>("announced"); // rows told as changed in place
+        QTest::newRow("the same records, read anew")
+            << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1} << true << 5;
+        QTest::newRow("the same records, unchanged")
+            << QList<int>{5, 4, 3, 2, 1} << QList<int>{5, 4, 3, 2, 1} << false << 0;
+        QTest::newRow("narrowed") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2} << true << 2;
+        QTest::newRow("narrowed, unchanged") << QList<int>{5, 4, 3, 2, 1} << QList<int>{4, 2} << false << 0;
+        QTest::newRow("widened") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1} << true << 2;
+        QTest::newRow("widened, unchanged") << QList<int>{4, 2} << QList<int>{5, 4, 3, 2, 1} << false << 0;
+        QTest::newRow("nothing shared") << QList<int>{5, 3, 1} << QList<int>{4, 2} << true << 0;
+        QTest::newRow("emptied") << QList<int>{5, 3, 1} << QList<int>{} << true << 0;
+        QTest::newRow("filled") << QList<int>{} << QList<int>{5, 3, 1} << true << 0;
+        // Ids that do not fall (never in a stored library): still the new list, row for row.
+        QTest::newRow("another order") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5} << true << 1;
+        QTest::newRow("another order, unchanged") << QList<int>{5, 4, 3} << QList<int>{3, 4, 5} << false << 0;
         // Every other row of a long list goes: too many runs to apply one by one.
         QList<int> all;
         QList<int> even;
@@ -270,18 +280,26 @@ private Q_SLOTS:
             if (id % 2 == 0)
                 even << id;
         }
-        QTest::newRow("scattered, narrowed") << all << even;
-        QTest::newRow("scattered, widened") << even << all;
+        QTest::newRow("scattered, narrowed") << all << even << true << 300;
+        QTest::newRow("scattered, narrowed, unchanged") << all << even << false << 299;
+        QTest::newRow("scattered, widened") << even << all << true << 300;
     }
     void aNewListKeepsTheRowsItShares()
     {
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
-        auto library = [](const QList<int> &ids) {
+        QFETCH(bool, readAnew);
+        QFETCH(int, announced);
+        QHash<int, MyBookPtr> made;
+        auto library = [&](const QList<int> &ids) {
             QList<MyBookPtr> books;
             for (int id : ids) {
-                books.append(makeBook(id, QStringLiteral("کتێبی %1").arg(id)));
-                books.last()->id = id;
+                MyBookPtr &book = made[id];
+                if (!book || readAnew) {
+                    book = makeBook(id, QStringLiteral("کتێبی %1").arg(id));
+                    book->id = id;
+                }
+                books.append(book);
             }
             return books;
         };
@@ -291,6 +309,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(vm.books(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(idsOf(vm.bookList()->items()), before);
         QSignalSpy resets(vm.books(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(vm.books(), &QAbstractItemModel::dataChanged);
         slow.repository.books = library(after);
         run(slow.notifier.getAllBooks());
         QCOMPARE(idsOf(vm.bookList()->items()), after);
@@ -299,6 +318,11 @@ private Q_SLOTS:
             QCOMPARE(vm.bookList()->at(row), slow.notifier.books().at(row));
         // Never a reset: a view keeps its delegates (rows in another order are rewritten in place).
         QCOMPARE(resets.count(), 0);
+        // A row that shows the record it showed is not told to draw itself again.
+        int told = 0;
+        for (const QList<QVariant> &change : std::as_const(changes))
+            told += change.at(1).toModelIndex().row() - change.at(0).toModelIndex().row() + 1;
+        QCOMPARE(told, announced);
     }
 
     void updateBookShowsTheWholeLibraryAndKeepsTheFilter()

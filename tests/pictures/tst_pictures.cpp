@@ -242,6 +242,37 @@ private Q_SLOTS:
         QCOMPARE(card->sourceSize(), QSize(4, 6)); // a card already shown keeps its picture
     }
 
+    // A large cover is decoded at the size its box shows, not whole, and again larger once the
+    // box grows; a picture smaller than its box stays whole.
+    void aCoverIsDecodedAtTheSizeItIsShown()
+    {
+        TestEnv env;
+        QVERIFY(QDir().mkpath(Paths::dataDir() + QStringLiteral("/images")));
+        const QString large = Paths::dataDir() + QStringLiteral("/images/large.jpg");
+        QImage cover(1200, 1800, QImage::Format_RGB32);
+        cover.fill(Qt::darkGreen);
+        QVERIFY(cover.save(large, "JPG"));
+        QmlHarness ui;
+        auto card = picture(ui, QUrl::fromLocalFile(large)); // a box of 20 x 20
+        QCOMPARE(settled(card.get()), RoundedImage::Ready);
+        QVERIFY2(card->sourceSize().width() <= 256 && card->sourceSize().width() >= 20,
+                 qPrintable(QStringLiteral("%1").arg(card->sourceSize().width())));
+        QCOMPARE(card->sourceSize().height() * 2, card->sourceSize().width() * 3); // its shape kept
+
+        card->setSize(QSizeF(400, 600));
+        QTRY_VERIFY(card->sourceSize().width() >= 400);
+        QVERIFY(card->sourceSize().width() < 1200);
+        QCOMPARE(card->status(), RoundedImage::Ready);
+
+        QImage small(30, 10, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        const QString smallPath = Paths::dataDir() + QStringLiteral("/images/small.png");
+        QVERIFY(small.save(smallPath));
+        auto other = picture(ui, QUrl::fromLocalFile(smallPath));
+        QCOMPARE(settled(other.get()), RoundedImage::Ready);
+        QCOMPARE(other->sourceSize(), QSize(30, 10));
+    }
+
     // Where the program may write or delete: inside its data folder, links on the way resolved.
     void placesForWriting_data()
     {

@@ -168,14 +168,24 @@ public:
     }
 
     // Puts `items` in place of the rows from `row` on (the same entries, read anew) and tells the
-    // views, which keep their delegates.
+    // views, which keep their delegates, of the rows whose item is another one: a row that holds
+    // the same item as before is left alone (a change made in place is told by refreshRow).
     void setItems(int row, const QList<Item> &items)
     {
         if (items.isEmpty() || row < 0 || row + items.size() > m_items.size())
             return;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            m_items[row + i] = items[i];
-        Q_EMIT dataChanged(this->index(row), this->index(int(row + items.size() - 1)));
+        qsizetype changedFrom = -1;
+        for (qsizetype i = 0; i <= items.size(); ++i) {
+            const bool changed = i < items.size() && !(m_items[row + i] == items[i]);
+            if (changed) {
+                m_items[row + i] = items[i];
+                if (changedFrom < 0)
+                    changedFrom = i;
+            } else if (changedFrom >= 0) {
+                Q_EMIT dataChanged(this->index(int(row + changedFrom)), this->index(int(row + i - 1)));
+                changedFrom = -1;
+            }
+        }
     }
 
     void removeAt(int row)

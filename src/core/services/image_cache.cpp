@@ -6,6 +6,7 @@
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -14,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -303,16 +305,30 @@ bool ImageCache::isAllowedRedirect(const QUrl &from, const QUrl &to)
            AppConfig::isLoopbackHost(from.host());
 }
 
-QImage ImageCache::decode(const QByteArray &bytes)
+QImage ImageCache::decode(const QByteArray &bytes, const QSize &box, bool fit)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    return decode(&buffer, box, fit);
+}
+
+QImage ImageCache::decode(QIODevice *device, const QSize &box, bool fit)
+{
+    QImageReader reader(device);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
         qCWarning(lcPictures) << "picture of" << size << "pixels not decoded";
         return {};
+    }
+    if (size.isValid() && !box.isEmpty() && (size.width() > box.width() || size.height() > box.height())) {
+        const QSize scaled = size.scaled(box, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < size.width()) {
+            reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+            QImage image = reader.read();
+            image.setText(QStringLiteral("scaledFrom"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+            return image;
+        }
     }
     return reader.read();
 }
@@ -344,7 +360,8 @@ PictureLoader *PictureLoader::of(QNetworkAccessManager *manager)
     return new PictureLoader(manager);
 }
 
-void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done)
+void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done,
+                          const QSize &box)
 {
     if (const auto failed = m_failed.constFind(url); failed != m_failed.cend()) {
         if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < kRetryAfterMs) {
@@ -355,10 +372,10 @@ void PictureLoader::fetch(const QUrl &url, QObject *receiver, std::function<void
     }
     auto waiting = m_waiting.find(url);
     if (waiting != m_waiting.end()) {
-        waiting->append({receiver, std::move(done)});
+        waiting->append({receiver, std::move(done), box});
         return;
     }
-    m_waiting.insert(url, {{receiver, std::move(done)}});
+    m_waiting.insert(url, {{receiver, std::move(done), box}});
     QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
     reply->setProperty("tovrelPicture", url);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
@@ -368,11 +385,33 @@ void PictureLoader::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
     const QUrl url = reply->property("tovrelPicture").toUrl();
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image = ImageCache::decode(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError) {
+        answer(url, QImage(), reply->errorString());
+        return;
+    }
+    // Decoded on a worker, not on the window's thread; items that ask meanwhile wait for it too.
+    QSize box(0, 0);
+    for (const Waiter &waiter : std::as_const(m_waiting[url])) {
+        if (waiter.receiver)
+            box = waiter.box.isEmpty() ? QSize() : box.isValid() ? box.expandedTo(waiter.box) : box;
+    }
+    const QPointer<PictureLoader> self(this);
+    QThreadPool::globalInstance()->start([self, url, bytes = reply->readAll(), box] {
+        const QImage image = ImageCache::decode(bytes, box);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, url, image] {
+                if (self)
+                    self->answer(url, image, QStringLiteral("not a picture"));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureLoader::answer(const QUrl &url, const QImage &image, const QString &why)
+{
     if (image.isNull()) {
-        qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << reply->errorString();
+        qCDebug(lcPictures).noquote() << "picture failed:" << url.toDisplayString() << why;
         m_failed.insert(url, QDateTime::currentDateTimeUtc());
     }
     const QList<Waiter> waiters = m_waiting.take(url);

@@ -48,13 +48,19 @@ constexpr int kDeadlineMs = 2 * 60 * 1000;
 void setDeadlineMs(int ms);
 // A picture whose decoded size would pass this many pixels is not decoded.
 constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
-// Decodes `bytes` as a picture within kMaxPixels; a null image otherwise.
-QImage decode(const QByteArray &bytes);
+// Decodes `bytes` as a picture within kMaxPixels; a null image otherwise. With a `box` (in
+// pixels), a larger picture is decoded at the size that fills it (or fits in it, with `fit`),
+// keeping its shape: a JPEG is then scaled while it is decoded, at a fraction of the cost. Such
+// a picture says so in its text "scaledFrom" (the whole picture's size, "1200x1800").
+QImage decode(const QByteArray &bytes, const QSize &box = {}, bool fit = false);
+// The same for a picture read from `device`.
+QImage decode(QIODevice *device, const QSize &box = {}, bool fit = false);
 } // namespace ImageCache
 
 // Fetches pictures through one manager, with at most one request per address at a time: every
 // picture item that shows the same address waits for the same answer. A picture that could not
-// be had is not asked for again for kRetryAfterMs, however many items show it.
+// be had is not asked for again for kRetryAfterMs, however many items show it. Pictures are
+// decoded on a worker thread, not on the window's.
 class PictureLoader : public QObject
 {
     Q_OBJECT
@@ -66,15 +72,20 @@ public:
 
     // Calls `done` with the picture, or a null image when it could not be had, unless
     // `receiver` is gone by then. A picture known to have failed lately is answered at once.
-    void fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done);
+    // The picture is decoded at the size of the largest `box` asked for (the whole picture when
+    // one of them is empty).
+    void fetch(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done, const QSize &box = {});
 
 private:
     explicit PictureLoader(QNetworkAccessManager *manager);
     void finish(QNetworkReply *reply);
+    // Hands `image` (null: failed, for the reason `why`) to everyone waiting for `url`.
+    void answer(const QUrl &url, const QImage &image, const QString &why);
 
     struct Waiter {
         QPointer<QObject> receiver;
         std::function<void(const QImage &)> done;
+        QSize box;
     };
     QNetworkAccessManager *m_manager;
     QHash<QUrl, QList<Waiter>> m_waiting;

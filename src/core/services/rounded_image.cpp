@@ -4,16 +4,21 @@
 #include "core/services/paths.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcRoundedImage, "tovrel.pictures.item")
 
@@ -24,21 +29,21 @@ qsizetype kib(const QImage &image)
     return std::max<qsizetype>(1, image.sizeInBytes() / 1024);
 }
 
-// A picture of the data folder (a cover), decoded once: a card made again as the reader types
-// in a search field, or another volume of the same book, takes the decoded picture. The file's
-// size and time are part of the key, so a cover written anew is read anew.
-QImage dataFolderPicture(const QString &path)
+// Pictures of the data folder (covers), decoded once at the size of a box: a card made again
+// as the reader types in a search field, or another volume of the same book, takes the decoded
+// picture. The file's size and time are part of the key, so a cover written anew is read anew.
+// Used on the window's thread only.
+QCache<QString, QImage> &dataFolderPictures()
 {
     static QCache<QString, QImage> decoded(24 * 1024); // KiB
-    const QFileInfo file(path);
-    const QString key =
-        QStringLiteral("%1|%2|%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
-    if (const QImage *found = decoded.object(key))
-        return *found;
-    QImage image(path);
-    if (!image.isNull())
-        decoded.insert(key, new QImage(image), kib(image));
-    return image;
+    return decoded;
+}
+
+// The items waiting for a picture of the data folder that a worker is decoding, by its key.
+QHash<QString, QList<std::function<void(const QImage &)>>> &dataFolderWaiters()
+{
+    static QHash<QString, QList<std::function<void(const QImage &)>>> waiting;
+    return waiting;
 }
 
 // A picture drawn into its box (scaled, cropped or fitted, corners rounded), kept for the next
@@ -133,13 +138,26 @@ void RoundedImage::setImage(const QImage &image)
     m_image = image;
     setStatus(image.isNull() ? Error : Ready);
     update();
+    decodeLargerIfGrown(); // the box may have grown while the picture was on its way
 }
 
-void RoundedImage::load()
+void RoundedImage::decodeLargerIfGrown()
+{
+    // A box that grew past the one the picture was scaled down for: decode it again, larger.
+    if (!isComponentComplete() || m_box.isEmpty() || m_image.text(QStringLiteral("scaledFrom")).isEmpty())
+        return;
+    const QSize box = boxPixels();
+    if (box.width() > m_box.width() || box.height() > m_box.height())
+        load(true);
+}
+
+void RoundedImage::load(bool keepShown)
 {
     ++m_loads; // an answer for an earlier source is dropped
-    m_image = QImage();
-    update();
+    if (!keepShown) {
+        m_image = QImage();
+        update();
+    }
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
@@ -157,7 +175,7 @@ void RoundedImage::load()
             setStatus(Error);
             return;
         }
-        setImage(dataFolderPicture(path));
+        loadFromDataFolder(path, keepShown);
         return;
     }
     QQmlEngine *engine = qmlEngine(this);
@@ -166,12 +184,77 @@ void RoundedImage::load()
         setStatus(Error);
         return;
     }
-    setStatus(Loading);
+    if (!keepShown)
+        setStatus(Loading);
     const int load = m_loads;
-    PictureLoader::of(manager)->fetch(m_source, this, [this, load](const QImage &image) {
-        if (load == m_loads)
-            setImage(image);
+    m_box = boxPixels();
+    PictureLoader::of(manager)->fetch(
+        m_source, this,
+        [this, load](const QImage &image) {
+            if (load == m_loads)
+                setImage(image);
+        },
+        m_box);
+}
+
+QSize RoundedImage::boxPixels() const
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (QSizeF(width(), height()) * ratio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    constexpr int kStep = 128;
+    return {(pixels.width() + kStep - 1) / kStep * kStep, (pixels.height() + kStep - 1) / kStep * kStep};
+}
+
+void RoundedImage::loadFromDataFolder(const QString &path, bool keepShown)
+{
+    m_box = boxPixels();
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6")
+                            .arg(path)
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(m_box.width())
+                            .arg(m_box.height())
+                            .arg(m_fit);
+    if (const QImage *found = dataFolderPictures().object(key)) {
+        setImage(*found);
+        return;
+    }
+    if (!keepShown)
+        setStatus(Loading);
+    const int load = m_loads;
+    const QPointer<RoundedImage> self(this);
+    auto &waiting = dataFolderWaiters()[key];
+    waiting.append([self, load](const QImage &image) {
+        if (self && self->m_loads == load)
+            self->setImage(image);
     });
+    if (waiting.size() > 1)
+        return; // already on its way
+    QThreadPool::globalInstance()->start([key, path, box = m_box, fit = m_fit] {
+        QFile picture(path);
+        QImage image;
+        if (picture.open(QIODevice::ReadOnly))
+            image = ImageCache::decode(&picture, box, fit);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [key, image] {
+                if (!image.isNull())
+                    dataFolderPictures().insert(key, new QImage(image), kib(image));
+                const QList<std::function<void(const QImage &)>> waiters = dataFolderWaiters().take(key);
+                for (const auto &done : waiters)
+                    done(image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RoundedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    decodeLargerIfGrown();
 }
 
 void RoundedImage::paint(QPainter *painter)

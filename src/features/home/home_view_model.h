@@ -49,7 +49,7 @@ public:
     QVariantList groups() const;
     int pieceCount() const;
     // At most two cards share a line: a piece of an even number of cards ends with its line.
-    static constexpr int kCardsPerPiece = 40;
+    static constexpr int kCardsPerPiece = 10;
     QStringList sliderLinks() const;
 
     qreal windowWidth() const { return m_width; }

@@ -89,6 +89,8 @@ void DatabaseHelper::setRows(std::optional<QList<Row>> rows)
 {
     m_rows = std::move(rows);
     m_searches.clear(); // they point into the rows
+    m_titles.clear();
+    m_titleStarts.clear();
 }
 
 QList<MyBookPtr> DatabaseHelper::entitiesOf(const QList<Row> &rows)
@@ -193,11 +195,8 @@ struct KeySearch {
     bool foldingChangesIt;
 };
 
-bool passesWith(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
-                const KeySearch &key)
+bool passesBoxes(const MyBookModel &book, const MyBooksFilterParams &filter)
 {
-    if (!filter.key.isEmpty() && !key.foundIn(book.name, foldedName))
-        return false;
     if (filter.isBadini && book.isBadini != 1)
         return false;
     if (filter.isKteb && book.bookType != kBookTypeKteb)
@@ -210,6 +209,14 @@ bool passesWith(const MyBookModel &book, const QString &foldedName, const MyBook
         return false;
     return true;
 }
+
+bool passesWith(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
+                const KeySearch &key)
+{
+    if (!filter.key.isEmpty() && !key.foundIn(book.name, foldedName))
+        return false;
+    return passesBoxes(book, filter);
+}
 } // namespace
 
 bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter)
@@ -217,9 +224,55 @@ bool DatabaseHelper::passes(const MyBookModel &book, const QString &foldedName, 
     return passesWith(book, foldedName, filter, KeySearch(filter.key));
 }
 
-QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
+QList<const DatabaseHelper::Row *> DatabaseHelper::scanTitles(const QString &foldedKey,
+                                                              const MyBooksFilterParams &filter)
 {
     const QList<Row> &all = rows();
+    if (m_titleStarts.isEmpty()) {
+        qsizetype length = 0;
+        for (const Row &row : all)
+            length += row.foldedName.size();
+        m_titles.reserve(length);
+        m_titleStarts.reserve(all.size() + 1);
+        for (const Row &row : all) {
+            m_titleStarts.append(m_titles.size());
+            m_titles.append(row.foldedName);
+        }
+        m_titleStarts.append(m_titles.size());
+    }
+    QList<const Row *> found;
+    if (foldedKey.isEmpty()) { // no key, or one of marks alone: every title holds it
+        for (const Row &row : all) {
+            if (passesBoxes(row.model, filter))
+                found.append(&row);
+        }
+        return found;
+    }
+    const QStringView titles(m_titles);
+    const QStringView key(foldedKey);
+    qsizetype row = 0;
+    qsizetype from = 0;
+    while (row < all.size()) {
+        const qsizetype at = titles.indexOf(key, from);
+        if (at < 0)
+            break;
+        while (m_titleStarts[row + 1] <= at)
+            ++row;
+        const qsizetype end = m_titleStarts[row + 1];
+        if (at + key.size() <= end) { // not across two titles
+            if (passesBoxes(all[row].model, filter))
+                found.append(&all[row]);
+            from = end;
+            ++row;
+        } else {
+            from = at + 1;
+        }
+    }
+    return found;
+}
+
+QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterParams &filter)
+{
     // A key typed further finds a part of what the shorter key found, with the same boxes ticked:
     // a title holding the longer key holds the shorter one, and so does its folded form (folding
     // changes letter by letter). So typing looks only at the last result, and going back
@@ -234,18 +287,17 @@ QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterP
             (!narrowest || narrowest->rows.size() > search.rows.size()))
             narrowest = &search;
     }
-    const KeySearch key(filter.key);
     QList<const Row *> found;
-    const auto look = [&](const Row &row) {
-        if (passesWith(row.model, row.foldedName, filter, key))
-            found.append(&row);
-    };
     if (narrowest) {
-        for (const Row *row : narrowest->rows)
-            look(*row);
+        const KeySearch key(filter.key);
+        for (const Row *row : narrowest->rows) {
+            if (passesWith(row->model, row->foldedName, filter, key))
+                found.append(row);
+        }
     } else {
-        for (const Row &row : all)
-            look(row);
+        // Folding maps each letter to one letter or none, so a title that holds the key holds it
+        // folded too: the folded titles alone decide.
+        found = scanTitles(TextFold::fold(filter.key), filter);
     }
     constexpr qsizetype kKeptSearches = 32;
     if (m_searches.size() == kKeptSearches)
@@ -256,8 +308,10 @@ QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterP
 
 QCoro::Task<QList<MyBookPtr>> DatabaseHelper::getBooksFilter(MyBooksFilterParams filter)
 {
+    const QList<const Row *> found = matching(filter);
     QList<MyBookPtr> books;
-    for (const Row *row : matching(filter))
+    books.reserve(found.size());
+    for (const Row *row : found)
         books.append(row->shared);
     co_return books;
 }

@@ -82,6 +82,9 @@ private:
     static QList<MyBookPtr> entitiesOf(const QList<Row> &rows);
     // The rows that pass `filter`, in stored order.
     QList<const Row *> matching(const MyBooksFilterParams &filter);
+    // The rows whose folded title holds `foldedKey` (any when it is empty) and that pass `filter`'s boxes,
+    // found by one scan of every folded title side by side.
+    QList<const Row *> scanTitles(const QString &foldedKey, const MyBooksFilterParams &filter);
     // The library as stored, taken out of memory to be changed and handed to write (so that the
     // change does not copy every row); throws as rows() does.
     QList<Row> takeRows();
@@ -99,6 +102,10 @@ private:
     PreferencesStore *m_store;
     std::optional<QList<Row>> m_rows;
     QList<Search> m_searches;
+    // Every row's folded title, one after the other, and where each begins (one more for the
+    // end): made on the first search with a key after the rows changed.
+    QString m_titles;
+    QList<qsizetype> m_titleStarts;
     bool m_writing = false;
 };
 

@@ -132,8 +132,10 @@ QCoro::Task<bool> MyBookNotifier::changeRecord(int recordId, std::function<bool(
         if (book->id == recordId)
             shown = change(*book) || shown;
     }
-    if (shown)
+    if (shown) {
+        Q_EMIT recordChanged(recordId);
         Q_EMIT changed();
+    }
     co_return true;
 }
 

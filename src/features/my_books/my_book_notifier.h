@@ -86,6 +86,9 @@ public:
 Q_SIGNALS:
     // The state was replaced.
     void changed();
+    // The record `recordId` shown was changed in place (the reader's page, its bookmarks); the
+    // list itself holds the same records. changed() follows.
+    void recordChanged(int recordId);
     // The current filter's flags or key were replaced.
     void filterChanged();
 

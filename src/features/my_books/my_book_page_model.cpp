@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kLibraryName = QStringLiteral("کتێبخانەی تۆڤرێل");
@@ -47,6 +48,10 @@ MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, QObject *parent)
     : QObject(parent), m_notifier(notifier), m_books(new BookList(roles(), this))
 {
     connect(m_notifier, &MyBookNotifier::changed, this, &MyBookPageModel::follow);
+    // A record changed in place is the same record for the list: its row is told here.
+    connect(m_notifier, &MyBookNotifier::recordChanged, this, [this](int recordId) {
+        m_books->refreshWhere([recordId](const MyBookPtr &book) { return book->id == recordId; });
+    });
     connect(m_notifier, &MyBookNotifier::filterChanged, this, &MyBookPageModel::filterChanged);
     m_notifier->ensureLoaded();
     follow();
@@ -74,58 +79,63 @@ void MyBookPageModel::follow()
     }
 }
 
-// Every list the state holder publishes is part of the library in its stored order, so the rows
-// the shown list and the new one share come in the same order in both. Those rows keep their
-// cards (and the reader's place in the list); the others are removed or inserted in runs. When
-// the lists share too little, a reset is cheaper than many small changes.
+// Every list the state holder publishes is part of the library in its stored order, newest
+// first, where ids fall (a new record takes the first one's id plus one). So the rows the shown
+// list and the new one share are found by walking both side by side, comparing ids: those rows
+// keep their cards (and the reader's place in the list), the others are removed or inserted in
+// runs. When the ids do not fall, or the lists share too little, the rows are refilled in place.
 void MyBookPageModel::show(const QList<MyBookPtr> &books)
 {
-    const QList<MyBookPtr> shown = m_books->items();
-    QSet<int> shownIds;
-    QSet<int> newIds;
-    shownIds.reserve(shown.size());
-    newIds.reserve(books.size());
-    for (const MyBookPtr &book : shown)
-        shownIds.insert(book->id);
-    for (const MyBookPtr &book : books)
-        newIds.insert(book->id);
-
     enum class Kind { Keep, Remove, Insert };
     struct Step {
         Kind kind;
-        qsizetype from; // index in `shown` (Remove) or `books` (Keep, Insert)
+        qsizetype from; // index in `books` (Keep, Insert)
         qsizetype count;
     };
+    const QList<MyBookPtr> &shown = m_books->items();
     QList<Step> steps;
     constexpr qsizetype kMostSteps = 200;
+    const auto add = [&](Kind kind, qsizetype from, qsizetype count) {
+        if (!steps.isEmpty() && steps.last().kind == kind)
+            steps.last().count += count;
+        else
+            steps.append({kind, from, count});
+    };
     qsizetype i = 0;
     qsizetype j = 0;
-    bool ordered = shownIds.size() == shown.size() && newIds.size() == books.size();
-    while (ordered && (i < shown.size() || j < books.size())) {
-        Kind kind;
-        if (i < shown.size() && j < books.size() && shown[i]->id == books[j]->id)
-            kind = Kind::Keep;
-        else if (i < shown.size() && !newIds.contains(shown[i]->id))
-            kind = Kind::Remove;
-        else if (j < books.size() && !shownIds.contains(books[j]->id))
-            kind = Kind::Insert;
-        else {
-            ordered = false; // the shared rows are not in the same order
+    qint64 lastShown = std::numeric_limits<qint64>::max();
+    qint64 lastNew = lastShown;
+    bool falling = true;
+    while (falling && steps.size() <= kMostSteps) {
+        if (i == shown.size()) {
+            if (j < books.size())
+                add(Kind::Insert, j, books.size() - j);
             break;
         }
-        if (!steps.isEmpty() && steps.last().kind == kind) {
-            ++steps.last().count;
-        } else {
-            steps.append({kind, kind == Kind::Remove ? i : j, 1});
-            if (steps.size() > kMostSteps)
-                break;
+        if (j == books.size()) {
+            add(Kind::Remove, i, shown.size() - i);
+            break;
         }
-        if (kind != Kind::Insert)
+        const int shownId = shown[i]->id;
+        const int newId = books[j]->id;
+        falling = shownId < lastShown && newId < lastNew;
+        if (shownId == newId) {
+            add(Kind::Keep, j, 1);
+            lastShown = shownId;
+            lastNew = newId;
             ++i;
-        if (kind != Kind::Remove)
             ++j;
+        } else if (shownId > newId) { // not in the new list, whose ids from here on are lower
+            add(Kind::Remove, i, 1);
+            lastShown = shownId;
+            ++i;
+        } else {
+            add(Kind::Insert, j, 1);
+            lastNew = newId;
+            ++j;
+        }
     }
-    if (!ordered || steps.size() > kMostSteps) {
+    if (!falling || steps.size() > kMostSteps) {
         m_books->refill(books);
         return;
     }
