@@ -133,6 +133,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    if (!qEnvironmentVariableIsSet("TOVREL_PDF_ENGINE"))
+        qputenv("TOVREL_PDF_ENGINE", TOVREL_PDF_ENGINE_PATH);
     Startup::prepare();
     QGuiApplication app(argc, argv);
     Startup::initialize();
