@@ -2,11 +2,13 @@
 // that makes the engine hang or swell cannot take the program with it. The reader starts it,
 // speaks to it over its standard input and output (features/reader/reader_engine_wire.h) and
 // ends it when it answers too late; here it caps its own memory before it reads any file.
-//   tovrel-pdf-engine --memory-mb N
+// Pictures go through the file the reader names (--pictures), which both map, when there is one.
+//   tovrel-pdf-engine --memory-mb N [--pictures FILE]
 #include "features/reader/reader_engine_wire.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPdfDocument>
@@ -84,6 +86,14 @@ void send(const QByteArray &body)
 class Engine : public QObject
 {
 public:
+    // Pictures are drawn straight into `file` (mapped), when it can be mapped.
+    void sharePictures(const QString &file)
+    {
+        m_pictures.setFileName(file);
+        if (m_pictures.open(QIODevice::ReadWrite) && m_pictures.size() >= Wire::kMostPictureBytes)
+            m_shared = m_pictures.map(0, Wire::kMostPictureBytes);
+    }
+
     void take(const QByteArray &body)
     {
         QDataStream in(body);
@@ -205,19 +215,28 @@ private:
     void render(const Request &request)
     {
         QImage picture;
+        bool shared = false;
+        const qint64 bytes = 4 * qint64(request.size.width()) * request.size.height();
         if (request.page >= 0 && request.page < m_pageCount && !request.size.isEmpty() &&
-            qint64(request.size.width()) * request.size.height() <= Wire::kMostBodyBytes / 4 - 1024) {
+            bytes <= Wire::kMostPictureBytes) {
             QPdfDocumentRenderOptions options;
             options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+            shared = m_shared != nullptr;
+            QImage paper = shared ? QImage(m_shared, request.size.width(), request.size.height(),
+                                           4 * request.size.width(), Wire::kPictureFormat)
+                                  : QImage(request.size, Wire::kPictureFormat);
             picture =
-                Wire::onPaper(m_document.render(request.page, request.size, options), request.size, request.night);
+                Wire::onPaper(m_document.render(request.page, request.size, options), std::move(paper), request.night);
+            // Night reading works on the picture in place; should it ever copy, the copy is sent.
+            shared = shared && picture.constBits() == m_shared;
         }
         Wire::PictureHeader header;
         header.id = request.id;
         header.width = picture.width();
         header.height = picture.height();
         header.bytesPerLine = int(picture.bytesPerLine());
-        const qint64 pixels = picture.isNull() ? 0 : qint64(picture.sizeInBytes());
+        header.shared = shared ? 1 : 0;
+        const qint64 pixels = picture.isNull() || shared ? 0 : qint64(picture.sizeInBytes());
         char length[4];
         qToLittleEndian<quint32>(quint32(sizeof header + pixels), length);
         writeAll(length, 4);
@@ -264,6 +283,8 @@ private:
 
     QPdfDocument m_document;
     QPdfSearchModel *m_search = nullptr;
+    QFile m_pictures;
+    uchar *m_shared = nullptr;
     quint32 m_generation = 0;
     int m_pageCount = 0;
     int m_nextSize = 0;
@@ -278,9 +299,12 @@ int main(int argc, char *argv[])
     prctl(PR_SET_PDEATHSIG, SIGKILL); // it goes with the reader, even when it hangs
 #endif
     qint64 megabytes = 0;
+    QString pictures;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--memory-mb") == 0)
             megabytes = QByteArray(argv[i + 1]).toLongLong();
+        else if (qstrcmp(argv[i], "--pictures") == 0)
+            pictures = QString::fromLocal8Bit(argv[i + 1]);
     }
     capMemory(megabytes);
 #ifdef Q_OS_WIN
@@ -291,6 +315,8 @@ int main(int argc, char *argv[])
 #endif
     QCoreApplication app(argc, argv);
     Engine engine;
+    if (!pictures.isEmpty())
+        engine.sharePictures(pictures);
     // Messages are read on a thread of their own and handled in order on this one; when the
     // reader closes its end, the engine leaves at once.
     std::thread([&engine] {

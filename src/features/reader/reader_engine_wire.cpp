@@ -53,9 +53,8 @@ std::optional<QByteArray> Reader::take()
     return std::exchange(m_done, std::nullopt);
 }
 
-QImage onPaper(const QImage &drawn, QSize size, bool night)
+QImage onPaper(const QImage &drawn, QImage image, bool night)
 {
-    QImage image(size, kPictureFormat);
     image.fill(Qt::white);
     if (!drawn.isNull()) {
         QPainter painter(&image);

@@ -53,7 +53,7 @@ struct PictureHeader {
     qint32 width = 0;
     qint32 height = 0;
     qint32 bytesPerLine = 0;
-    quint32 pad2 = 0;
+    quint32 shared = 0; // 1: the pixels are in the shared pictures file, not in the message
 };
 static_assert(sizeof(PictureHeader) == 24);
 
@@ -79,9 +79,12 @@ private:
     std::optional<QByteArray> m_done;
 };
 
-// The page's picture as the reader shows it: on white paper (the engine leaves the paper
-// transparent), turned for night reading when `night`.
-QImage onPaper(const QImage &drawn, QSize size, bool night);
+// The largest picture: kMostPixels of the reader's and room for rounding.
+constexpr qint64 kMostPictureBytes = 4 * (12 * 1024 * 1024 + 64 * 1024);
+
+// The page's picture as the reader shows it, drawn into `paper`: white paper under the page
+// (the engine leaves the paper transparent), turned for night reading when `night`.
+QImage onPaper(const QImage &drawn, QImage paper, bool night);
 // Night reading: the light background turns dark and dark text light; coloured regions
 // (pictures) keep their colours.
 QImage nightImage(QImage image);

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -79,19 +82,85 @@ ReaderRenderer::~ReaderRenderer()
     stopEngine(true);
 }
 
+// One engine, and the file its pictures come through: both map it, the engine draws into it and
+// the reader copies each picture out as it comes (one picture is drawn at a time).
+class ReaderEngineProcess : public QProcess
+{
+public:
+    explicit ReaderEngineProcess(QObject *parent) : QProcess(parent)
+    {
+        setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QStringLiteral("--memory-mb"), QString::number(ReaderRenderer::limits().memoryMegabytes)};
+        // In memory where the system has such a folder; only this user may open the file.
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime
+                               : QFileInfo(QStringLiteral("/dev/shm")).isDir()  ? QStringLiteral("/dev/shm")
+                                                                                : QDir::tempPath();
+        m_pictures.setFileTemplate(folder + QStringLiteral("/tovrel-pictures-XXXXXX"));
+        if (m_pictures.open() && m_pictures.resize(Wire::kMostPictureBytes))
+            m_shared = m_pictures.map(0, Wire::kMostPictureBytes);
+        if (m_shared)
+            arguments << QStringLiteral("--pictures") << m_pictures.fileName();
+        start(ReaderRenderer::engineProgram(), arguments);
+    }
+    ~ReaderEngineProcess() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(1000);
+        }
+    }
+    const uchar *shared() const { return m_shared; }
+
+private:
+    QTemporaryFile m_pictures;
+    uchar *m_shared = nullptr;
+};
+
+namespace {
+// An engine started ahead, so that a volume opened next need not wait for the process to start.
+// It has read no file yet; it goes with the program (and, on Linux, with the process).
+QPointer<ReaderEngineProcess> &spareEngine()
+{
+    static QPointer<ReaderEngineProcess> spare;
+    return spare;
+}
+
+// Starts the spare engine, when there is none, once the window has drawn what it was drawing.
+void prepareSpare()
+{
+    QTimer::singleShot(500, QCoreApplication::instance(), [] {
+        QPointer<ReaderEngineProcess> &spare = spareEngine();
+        if (!spare || spare->state() == QProcess::NotRunning) {
+            delete spare;
+            spare = new ReaderEngineProcess(QCoreApplication::instance());
+        }
+    });
+}
+} // namespace
+
 void ReaderRenderer::startEngine()
 {
     stopEngine();
-    m_engine = new QProcess(this);
-    m_engine->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QPointer<ReaderEngineProcess> &spare = spareEngine();
+    if (spare && spare->state() != QProcess::NotRunning && spare->bytesAvailable() == 0) {
+        m_engine = spare.data();
+        spare = nullptr;
+        m_engine->setParent(this);
+    } else {
+        delete spare;
+        m_engine = new ReaderEngineProcess(this);
+    }
+    prepareSpare();
     connect(m_engine, &QProcess::readyReadStandardOutput, this, &ReaderRenderer::readEngine);
     connect(m_engine, &QProcess::finished, this, [this] { engineLost("ended"); });
     connect(m_engine, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             engineLost("could not start");
     });
-    const QString program = engineProgram();
-    m_engine->start(program, {QStringLiteral("--memory-mb"), QString::number(limits().memoryMegabytes)});
+    if (m_engine->state() == QProcess::NotRunning && m_engine->error() == QProcess::FailedToStart)
+        QMetaObject::invokeMethod(
+            this, [this] { engineLost("could not start"); }, Qt::QueuedConnection);
 }
 
 void ReaderRenderer::stopEngine(bool now)
@@ -100,7 +169,7 @@ void ReaderRenderer::stopEngine(bool now)
     m_reader = Wire::Reader();
     if (!m_engine)
         return;
-    QProcess *engine = std::exchange(m_engine, nullptr);
+    ReaderEngineProcess *engine = std::exchange(m_engine, nullptr);
     engine->disconnect(this);
     // It is killed, not asked: it may be stuck in a page. A killed process ends at once.
     if (engine->state() == QProcess::NotRunning) {
@@ -213,14 +282,21 @@ void ReaderRenderer::handle(const QByteArray &body)
             return engineLost("sent a short picture");
         std::memcpy(&header, body.constData(), sizeof header);
         const qint64 pixels = qint64(header.bytesPerLine) * header.height;
+        const bool shared = header.shared == 1 && m_engine->shared();
         if (!m_drawing || header.id != m_drawId || header.width < 0 || header.height < 0 ||
-            header.bytesPerLine < 4 * qint64(header.width) || body.size() - qsizetype(sizeof header) != pixels)
+            header.bytesPerLine < 4 * qint64(header.width) ||
+            (shared ? pixels > Wire::kMostPictureBytes || body.size() != qsizetype(sizeof header)
+                    : body.size() - qsizetype(sizeof header) != pixels))
             return engineLost("sent a picture nobody asked for");
         const Key key = *m_drawing;
         m_drawing.reset();
         ++m_drawCounts[key.page];
         QImage image;
-        if (pixels > 0) {
+        if (shared && pixels > 0) {
+            // Copied out: the engine draws the next picture in the same place.
+            image = QImage(m_engine->shared(), header.width, header.height, header.bytesPerLine, Wire::kPictureFormat)
+                        .copy();
+        } else if (pixels > 0) {
             // The picture keeps the message's bytes for as long as it lives.
             auto *keep = new QByteArray(body);
             image = QImage(

@@ -11,7 +11,7 @@
 #include <QSizeF>
 #include <QTimer>
 
-class QProcess;
+class ReaderEngineProcess;
 
 // The pages of one open volume as pictures. The PDF engine runs in a process of its own
 // (tovrel-pdf-engine) with a cap on its memory, and every call has a time budget: a volume
@@ -116,7 +116,7 @@ private:
     void pump();
     void addSizes(int first, const QList<QSizeF> &sizes);
 
-    QProcess *m_engine = nullptr;
+    ReaderEngineProcess *m_engine = nullptr;
     ReaderEngineWire::Reader m_reader;
     QTimer m_deadline;
     State m_state = State::Closed;
