@@ -241,8 +241,22 @@ int main(int argc, char *argv[])
         QList<double> openTimes;
         QList<double> mutoolTimes;
         QList<int> firstPageDraws;
+        qint64 longestTurn = 0; // of the window's thread while a volume opens, in microseconds
         for (int run = 0; run <= runs; ++run) {
             closePage();
+            // A timer every millisecond: the longest time between two of its turns is the
+            // longest the window's thread was held by anything (a frame drawn included).
+            QElapsedTimer turn;
+            QTimer ticks;
+            ticks.setTimerType(Qt::PreciseTimer);
+            ticks.setInterval(1);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                if (run > 0)
+                    longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1000);
+                turn.restart();
+            });
+            turn.start();
+            ticks.start();
             QElapsedTimer clock;
             clock.start();
             QVariant opened;
@@ -256,6 +270,7 @@ int main(int argc, char *argv[])
             }
             nextFrame(window);
             const double openMs = msSince(clock);
+            ticks.stop();
             const QSize drawn(qRound(first->width()), qRound(first->height()));
             wait(300); // whatever the opening still does (the pages' sizes) is over
             auto *model = page->property("model").value<ReaderPageModel *>();
@@ -285,7 +300,9 @@ int main(int argc, char *argv[])
                 << " ms; ratio " << QString::number(openMedian / median(mutoolTimes), 'f', 2);
         }
         out << "; first page drawn " << *std::max_element(firstPageDraws.cbegin(), firstPageDraws.cend())
-            << " time(s) at most per opening; peak memory " << Bench::peakMemoryKb() / 1024 << " MB" << Qt::endl;
+            << " time(s) at most per opening; the window's longest turn while opening "
+            << QString::number(longestTurn / 1000.0, 'f', 1) << " ms; peak memory " << Bench::peakMemoryKb() / 1024
+            << " MB" << Qt::endl;
     }
     auto *vm = page->property("model").value<ReaderPageModel *>();
 

@@ -28,7 +28,7 @@ public:
 
     // What the engine may take: its memory, and how long it may leave a call unanswered.
     struct Limits {
-        int memoryMegabytes = 1536;
+        int memoryMegabytes = 2048;
         int answerMs = 5000;
     };
     static Limits limits();
