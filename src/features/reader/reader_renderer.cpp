@@ -24,12 +24,6 @@ constexpr int kCacheKilobytes = 64 * 1024;
 // Where a page's size is not known yet, or cannot be read: an A4 page.
 const QSizeF kA4(595, 842);
 
-ReaderRenderer::Limits &currentLimits()
-{
-    static ReaderRenderer::Limits limits;
-    return limits;
-}
-
 QSizeF usable(QSizeF size)
 {
     return size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height()) ? size
@@ -40,16 +34,6 @@ QSizeF usable(QSizeF size)
 size_t qHash(const ReaderRenderer::Key &key, size_t seed)
 {
     return qHashMulti(seed, key.page, key.width, key.height, key.night);
-}
-
-ReaderRenderer::Limits ReaderRenderer::limits()
-{
-    return currentLimits();
-}
-
-void ReaderRenderer::setLimits(const Limits &limits)
-{
-    currentLimits() = limits;
 }
 
 QString ReaderRenderer::engineProgram()

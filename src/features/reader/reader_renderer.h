@@ -31,8 +31,7 @@ public:
         int memoryMegabytes = 2048;
         int answerMs = 5000;
     };
-    static Limits limits();
-    static void setLimits(const Limits &limits); // tests
+    static Limits limits() { return {}; }
     // The engine's program: TOVREL_PDF_ENGINE, or tovrel-pdf-engine where the program is
     // installed (beside it, or in ../lib/tovrel).
     static QString engineProgram();
