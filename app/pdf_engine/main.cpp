@@ -38,11 +38,24 @@
 
 namespace Wire = ReaderEngineWire;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves far more address space than any cap allows: in such a build the
+// engine is held to its memory by the sanitizer, which ends it past 2 GB of resident memory.
+#define TOVREL_ENGINE_SANITIZED 1
+extern "C" const char *__asan_default_options()
+{
+    return "hard_rss_limit_mb=2048";
+}
+#endif
+
 namespace {
 // Caps what this process may take; past it an allocation fails and the engine ends, which the
 // reader takes for a damaged volume.
 void capMemory(qint64 megabytes)
 {
+#ifdef TOVREL_ENGINE_SANITIZED
+    megabytes = 0;
+#endif
     if (megabytes <= 0)
         return;
     const quint64 bytes = quint64(megabytes) * 1024 * 1024;
