@@ -49,9 +49,17 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     DesktopPlatform::quitOnTerminationSignals();
 
+    // While a program runs, a second launch never opens a window of its own: its link is
+    // handed over, or refused with a message.
     SingleInstance instance;
-    if (instance.handOver(link))
+    switch (instance.handOver(link)) {
+    case SingleInstance::HandOver::Delivered:
         return 0;
+    case SingleInstance::HandOver::Refused:
+        return 1;
+    case SingleInstance::HandOver::NobodyRunning:
+        break;
+    }
     // A later launch's link comes here; it is delivered once the window's loop runs.
     QPointer<QQuickWindow> mainWindow;
     QObject::connect(&instance, &SingleInstance::linksWaiting, &app, [&mainWindow, &instance] {

@@ -1,12 +1,15 @@
-// The built-in reader on a long volume: the stand-in service draws a 300-page Kurdish volume,
-// which is downloaded into the library. Measures, in the program's window (offscreen, 1280x800,
-// software renderer):
-//   - opening it from Tool.pages.openVolume to its first page drawn on screen (median of runs,
-//     each a fresh reader);
+// The built-in reader on long volumes: the stand-in service draws a 300-page and a 2,000-page
+// Kurdish volume, which are downloaded into the library. Measures, in the program's window
+// (offscreen, 1280x800, software renderer):
+//   - opening each from Tool.pages.openVolume to its first page drawn on screen (median of runs,
+//     each a fresh reader), against `mutool draw` of the same page at the same size, the whole
+//     process (MuPDF's tools, when installed), in alternating rounds; and how many times the
+//     first page was drawn on each opening;
 //   - turning to the next page once it is drawn (the page key to the next frame), and the first
 //     turn to a page not drawn yet;
-//   - peak memory after scrolling through the whole volume.
-//   bench-reader [--pages N] [--runs N]
+//   - peak memory after scrolling through the whole (last) volume, and the most times one page
+//     was drawn meanwhile.
+//   bench-reader [--pages N[,N...]] [--runs N]
 #include "app/providers.h"
 #include "app/startup.h"
 #include "bench_runner.h"
@@ -31,6 +34,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -118,6 +122,31 @@ int pageItemCount(QQuickWindow *window)
     return int(images.size());
 }
 
+// Downloads the stand-in service's volume of `pages` pages to `path`, as the program would.
+bool downloadVolume(int pages, const QString &path)
+{
+    QProcess service;
+    service.start(QStringLiteral(TOVREL_SERVICE_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                        QStringLiteral("--volume-pages"), QString::number(pages)});
+    if (!service.waitForStarted() || !service.waitForReadyRead(5000))
+        return false;
+    const QByteArray port = service.readLine().trimmed().split(' ').value(1);
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/files/books/1.pdf").arg(QString::fromLatin1(port)))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const bool ok =
+        reply->error() == QNetworkReply::NoError && file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) > 0;
+    reply->deleteLater();
+    service.terminate();
+    service.waitForFinished(3000);
+    return ok;
+}
+
 // Waits for the next frame the window draws.
 void nextFrame(QQuickWindow *window)
 {
@@ -133,62 +162,28 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    if (!qEnvironmentVariableIsSet("TOVREL_PDF_ENGINE"))
+        qputenv("TOVREL_PDF_ENGINE", TOVREL_PDF_ENGINE_PATH);
     Startup::prepare();
     QGuiApplication app(argc, argv);
     Startup::initialize();
 
     QCommandLineParser parser;
-    QCommandLineOption pagesOption(QStringLiteral("pages"), QStringLiteral("Pages of the volume."), QStringLiteral("n"),
-                                   QStringLiteral("300"));
+    QCommandLineOption pagesOption(QStringLiteral("pages"),
+                                   QStringLiteral("Pages of the volumes (3 to 2000, by commas)."),
+                                   QStringLiteral("n,..."), QStringLiteral("300,2000"));
     QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Openings measured."), QStringLiteral("n"),
                                   QStringLiteral("9"));
     parser.addOptions({pagesOption, runsOption});
     parser.process(app);
-    const int pages = std::clamp(parser.value(pagesOption).toInt(), 3, 2000);
+    QList<int> sizes;
+    for (const QString &count : parser.value(pagesOption).split(QLatin1Char(',')))
+        sizes << std::clamp(count.toInt(), 3, 2000);
     const int runs = std::clamp(parser.value(runsOption).toInt(), 1, 100);
     QTextStream out(stdout);
 
     QTemporaryDir scratch;
     Paths::setRoot(scratch.path());
-
-    // The volume, drawn by the stand-in service and downloaded as the program downloads it.
-    QProcess service;
-    service.start(QStringLiteral(TOVREL_SERVICE_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                        QStringLiteral("--volume-pages"), QString::number(pages)});
-    if (!service.waitForStarted() || !service.waitForReadyRead(5000)) {
-        out << "the stand-in library service did not start\n";
-        return 1;
-    }
-    const QByteArray port = service.readLine().trimmed().split(' ').value(1);
-    const QString pdf = Paths::dataDir() + QStringLiteral("/books/1-0.pdf");
-    {
-        QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(
-            QUrl(QStringLiteral("http://127.0.0.1:%1/files/books/1.pdf").arg(QString::fromLatin1(port)))));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        QDir().mkpath(QFileInfo(pdf).absolutePath());
-        QFile file(pdf);
-        if (reply->error() != QNetworkReply::NoError || !file.open(QIODevice::WriteOnly) ||
-            file.write(reply->readAll()) <= 0) {
-            out << "the volume could not be downloaded\n";
-            return 1;
-        }
-        reply->deleteLater();
-    }
-    service.terminate();
-    service.waitForFinished(3000);
-    out << "volume: " << pages << " pages, " << QFileInfo(pdf).size() / 1024 << " kB" << Qt::endl;
-
-    auto record = std::make_shared<MyBookEntity>();
-    record->bookId = 1;
-    record->name = QStringLiteral("بەرگێکی درێژ");
-    record->language = QStringLiteral("کوردی");
-    record->pageNumber = pages;
-    record->createdAt = QDateTime::currentDateTimeUtc();
-    record->filePath = pdf;
-    QCoro::waitFor(databaseProvider()->createBook(record));
 
     QQmlApplicationEngine engine;
     Startup::configureEngine(engine);
@@ -211,36 +206,106 @@ int main(int argc, char *argv[])
         out << bridge.errorString() << "\n";
         return 1;
     }
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    if (mutool.isEmpty())
+        out << "mutool (Debian's mupdf-tools) is not installed: no comparison with MuPDF" << Qt::endl;
 
-    // Opening: from the call to the first page on screen.
-    QList<double> openTimes;
     QQuickItem *page = nullptr;
-    for (int run = 0; run <= runs; ++run) {
-        if (page) {
-            QMetaObject::invokeMethod(opener.get(), "close");
-            const QPointer<QQuickItem> closing(page);
-            waitFor([&] { return !closing; });
-        }
-        QElapsedTimer clock;
-        clock.start();
-        QVariant opened;
-        QMetaObject::invokeMethod(opener.get(), "openVolume", Q_RETURN_ARG(QVariant, opened),
-                                  Q_ARG(QVariant, record->id), Q_ARG(QVariant, pdf));
-        page = opened.value<QQuickItem *>();
-        if (!page || !waitFor([&] { return drawnPage(window, 0) != nullptr; })) {
-            out << "the volume did not open\n";
+    int pages = 0;
+    const auto closePage = [&] {
+        if (!page)
+            return;
+        QMetaObject::invokeMethod(opener.get(), "close");
+        const QPointer<QQuickItem> closing(page);
+        waitFor([&] { return !closing; });
+        page = nullptr;
+    };
+    for (const int volumePages : sizes) {
+        closePage();
+        pages = volumePages;
+        const QString pdf = Paths::dataDir() + QStringLiteral("/books/1-%1.pdf").arg(pages);
+        if (!downloadVolume(pages, pdf)) {
+            out << "the volume could not be downloaded\n";
             return 1;
         }
-        nextFrame(window);
-        if (run > 0) // the first run warms the file cache and the QML caches
-            openTimes << msSince(clock);
+        auto record = std::make_shared<MyBookEntity>();
+        record->bookId = 1;
+        record->name = QStringLiteral("بەرگێکی درێژ");
+        record->language = QStringLiteral("کوردی");
+        record->pageNumber = pages;
+        record->createdAt = QDateTime::currentDateTimeUtc();
+        record->filePath = pdf;
+        QCoro::waitFor(databaseProvider()->createBook(record));
+
+        // Opening: from the call to the first page on screen; mutool's whole process between
+        // two openings, drawing that page at the size the reader drew it.
+        QList<double> openTimes;
+        QList<double> mutoolTimes;
+        QList<int> firstPageDraws;
+        qint64 longestTurn = 0; // of the window's thread while a volume opens, in microseconds
+        for (int run = 0; run <= runs; ++run) {
+            closePage();
+            // A timer every millisecond: the longest time between two of its turns is the
+            // longest the window's thread was held by anything (a frame drawn included).
+            QElapsedTimer turn;
+            QTimer ticks;
+            ticks.setTimerType(Qt::PreciseTimer);
+            ticks.setInterval(1);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                if (run > 0)
+                    longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1000);
+                turn.restart();
+            });
+            turn.start();
+            ticks.start();
+            QElapsedTimer clock;
+            clock.start();
+            QVariant opened;
+            QMetaObject::invokeMethod(opener.get(), "openVolume", Q_RETURN_ARG(QVariant, opened),
+                                      Q_ARG(QVariant, record->id), Q_ARG(QVariant, pdf));
+            page = opened.value<QQuickItem *>();
+            ReaderPageImage *first = nullptr;
+            if (!page || !waitFor([&] { return (first = drawnPage(window, 0)) != nullptr; })) {
+                out << "the volume did not open\n";
+                return 1;
+            }
+            nextFrame(window);
+            const double openMs = msSince(clock);
+            ticks.stop();
+            const QSize drawn(qRound(first->width()), qRound(first->height()));
+            wait(300); // whatever the opening still does (the pages' sizes) is over
+            auto *model = page->property("model").value<ReaderPageModel *>();
+            firstPageDraws << (model ? model->renderer()->drawCounts().value(0) : 0);
+            if (run == 0)
+                continue; // the first run warms the file cache and the QML caches
+            openTimes << openMs;
+            if (!mutool.isEmpty()) {
+                QElapsedTimer tool;
+                tool.start();
+                QProcess draw;
+                draw.start(mutool, {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                                    QStringLiteral("pam"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                    QStringLiteral("-w"), QString::number(drawn.width()), QStringLiteral("-h"),
+                                    QString::number(drawn.height()), pdf, QStringLiteral("1")});
+                if (draw.waitForFinished(10000) && draw.exitCode() == 0)
+                    mutoolTimes << msSince(tool);
+            }
+        }
+        const double openMedian = median(openTimes);
+        out << pages << " pages: open to the first page drawn (1280x800, software renderer): median "
+            << QString::number(openMedian, 'f', 1) << " ms, slowest "
+            << QString::number(*std::max_element(openTimes.cbegin(), openTimes.cend()), 'f', 1) << " ms over "
+            << openTimes.size() << " runs";
+        if (!mutoolTimes.isEmpty()) {
+            out << "; mutool draw of that page, whole process: median " << QString::number(median(mutoolTimes), 'f', 1)
+                << " ms; ratio " << QString::number(openMedian / median(mutoolTimes), 'f', 2);
+        }
+        out << "; first page drawn " << *std::max_element(firstPageDraws.cbegin(), firstPageDraws.cend())
+            << " time(s) at most per opening; the window's longest turn while opening "
+            << QString::number(longestTurn / 1000.0, 'f', 1) << " ms; peak memory " << Bench::peakMemoryKb() / 1024
+            << " MB" << Qt::endl;
     }
     auto *vm = page->property("model").value<ReaderPageModel *>();
-    const long afterOpening = Bench::peakMemoryKb();
-    out << "open to the first page drawn (1280x800, software renderer): median "
-        << QString::number(median(openTimes), 'f', 1) << " ms, slowest "
-        << QString::number(*std::max_element(openTimes.cbegin(), openTimes.cend()), 'f', 1) << " ms over "
-        << openTimes.size() << " runs; peak memory " << afterOpening / 1024 << " MB" << Qt::endl;
 
     // Turning pages: the first turn to each page draws it; turning back and forth between
     // drawn pages measures the turn itself.
@@ -291,6 +356,13 @@ int main(int argc, char *argv[])
     out << "read through " << read << " of " << pages << " pages drawn in " << reading.elapsed() / 1000
         << " s; pictures cached: " << (vm ? vm->renderer()->cachedBytes() / (1024 * 1024) : 0)
         << " MB; page items alive: " << pageItemCount(window) << Qt::endl;
+    if (vm) {
+        int most = 0;
+        for (const int count : vm->renderer()->drawCounts())
+            most = std::max(most, count);
+        out << "renders per page while reading through: at most " << most << "; the first page "
+            << vm->renderer()->drawCounts().value(0) << Qt::endl;
+    }
     out << "peak memory: " << Bench::peakMemoryKb() / 1024 << " MB" << Qt::endl;
     delete window;
     ProviderRegistry::reset();

@@ -137,32 +137,36 @@ QString SingleInstance::defaultName()
 #endif
 }
 
-bool SingleInstance::handOver(const QUrl &link)
+SingleInstance::HandOver SingleInstance::handOver(const QUrl &link)
 {
     if (m_name.isEmpty())
-        return false;
+        return HandOver::NobodyRunning;
 #ifdef Q_OS_UNIX
     if (!QFile::exists(m_name))
-        return false; // nobody is running
+        return HandOver::NobodyRunning;
     if (!ownedByUs(m_name)) {
         qCWarning(lcInstance).noquote() << "tovrel:" << m_name
                                         << "is not this user's socket; opening a window of this launch instead";
-        return false;
+        return HandOver::NobodyRunning;
     }
 #endif
     const QDeadlineTimer deadline(kHandOverMs);
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false; // a socket left behind by a program that ended: nobody is running
+        return HandOver::NobodyRunning; // a socket left behind by a program that ended
 #ifdef Q_OS_UNIX
     if (!peerIsUs(socket.socketDescriptor())) {
         qCWarning(lcInstance) << "tovrel: the program behind the instance socket belongs to another user; opening a"
                                  " window of this launch instead";
-        return false;
+        return HandOver::NobodyRunning;
     }
 #endif
-    socket.write(link.toEncoded() + '\n');
+    QByteArray encoded = link.toEncoded();
+    const bool tooLong = encoded.size() > kMaxLinkBytes;
+    if (tooLong)
+        encoded.clear(); // the running program is still shown
+    socket.write(encoded + '\n');
     QByteArray answer;
     while (!answer.contains('\n') && !deadline.hasExpired()) {
         const int left = int(deadline.remainingTime());
@@ -171,11 +175,20 @@ bool SingleInstance::handOver(const QUrl &link)
         answer += socket.readAll();
     }
     socket.abort();
-    if (answer.startsWith("ok\n"))
-        return true;
+    const bool confirmed = answer.startsWith("ok\n");
+    if (tooLong) {
+        qCWarning(lcInstance).noquote() << QStringLiteral(
+                                               "tovrel: the link is %1 bytes long, more than the %2 a link may "
+                                               "be; it was not opened")
+                                               .arg(link.toEncoded().size())
+                                               .arg(kMaxLinkBytes);
+        return HandOver::Refused;
+    }
+    if (confirmed)
+        return HandOver::Delivered;
     qCWarning(lcInstance).noquote() << "tovrel: the running program did not confirm the link within"
-                                    << kHandOverMs / 1000 << "s; opening a window of this launch instead";
-    return false;
+                                    << kHandOverMs / 1000 << "s; the link was not opened";
+    return HandOver::Refused;
 }
 
 bool SingleInstance::listen()

@@ -42,8 +42,14 @@ public:
     explicit SingleInstance(QString serverName = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Hands `link` to an instance that is already running. True only when it confirmed.
-    bool handOver(const QUrl &link);
+    enum class HandOver {
+        NobodyRunning, // this launch is the program
+        Delivered,     // the running program confirmed the link
+        Refused,       // a program runs but the link did not reach it (the reason is logged)
+    };
+    // Hands `link` to an instance that is already running. A link longer than kMaxLinkBytes
+    // is refused: the running program is only asked to show its window.
+    HandOver handOver(const QUrl &link);
     // Becomes the running instance. False when the socket cannot be opened.
     bool listen();
 

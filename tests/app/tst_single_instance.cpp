@@ -144,9 +144,25 @@ private Q_SLOTS:
         RunningInstance running(name);
         QVERIFY(running.listening());
         SingleInstance second(name);
-        QVERIFY(second.handOver(link));
+        QCOMPARE(second.handOver(link), SingleInstance::HandOver::Delivered);
         QCOMPARE(running.links(), QList<QUrl>{link});
         QCOMPARE(running.links().constFirst().toEncoded().size(), link.toEncoded().size());
+    }
+
+    // A link longer than one may be is refused with a message; the running program is only
+    // shown, at once.
+    void aTooLongLinkIsRefusedAndTheProgramShown()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("too-long"));
+        RunningInstance running(name);
+        QVERIFY(running.listening());
+        SingleInstance second(name);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("more than the 65536 a link may be")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(second.handOver(longLink(70 * 1024)), SingleInstance::HandOver::Refused);
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(running.links(), QList<QUrl>{QUrl()});
     }
 
     // A link sent while the window is busy waits in the socket and is taken when the loop frees.
@@ -158,7 +174,7 @@ private Q_SLOTS:
         running.busyFor(SingleInstance::kHandOverMs / 2);
         const QUrl link(QStringLiteral("tovrel:///ktebakan/12"));
         SingleInstance second(name);
-        QVERIFY(second.handOver(link));
+        QCOMPARE(second.handOver(link), SingleInstance::HandOver::Delivered);
         QCOMPARE(running.links(), QList<QUrl>{link});
     }
 
@@ -167,7 +183,7 @@ private Q_SLOTS:
         SingleInstance first(m_dir.filePath(QStringLiteral("nobody")));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!first.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QCOMPARE(first.handOver(QUrl(QStringLiteral("tovrel:///settings"))), SingleInstance::HandOver::NobodyRunning);
         QVERIFY(clock.elapsed() < 1000);
         // A socket left behind by a program that ended does not stop the next one.
         const QString stale = m_dir.filePath(QStringLiteral("stale"));
@@ -180,12 +196,12 @@ private Q_SLOTS:
             ::close(fd); // the file stays, nobody listens
         }
         SingleInstance next(stale);
-        QVERIFY(!next.handOver(QUrl()));
+        QCOMPARE(next.handOver(QUrl()), SingleInstance::HandOver::NobodyRunning);
         QVERIFY(next.listen());
     }
 
-    // A program that takes the link but never answers is not a hand-over: this launch opens
-    // its own window, and says why.
+    // A program that takes the link but never answers is not a hand-over; as a program runs,
+    // this launch opens no window of its own, and says why.
     void silentServerIsNoHandOver()
     {
         const QString name = m_dir.filePath(QStringLiteral("silent"));
@@ -195,7 +211,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not confirm")));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!second.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QCOMPARE(second.handOver(QUrl(QStringLiteral("tovrel:///settings"))), SingleInstance::HandOver::Refused);
         QVERIFY(clock.elapsed() >= SingleInstance::kHandOverMs - 100);
         QVERIFY(clock.elapsed() < SingleInstance::kHandOverMs + 1500);
         // Nor does it take the silent program's socket away.
@@ -346,7 +362,7 @@ private Q_SLOTS:
         QTest::qWait(SingleInstance::kIdleMs + 500);
         const QUrl link(QStringLiteral("tovrel:///ktebakan/12"));
         SingleInstance second(name);
-        QVERIFY(second.handOver(link));
+        QCOMPARE(second.handOver(link), SingleInstance::HandOver::Delivered);
         QTRY_COMPARE(lastTaken, QList<QUrl>{link});
 
         QMetaObject::invokeMethod(
@@ -417,7 +433,7 @@ private Q_SLOTS:
         if (!used) {
             QVERIFY(name.isEmpty());
             SingleInstance alone(name);
-            QVERIFY(!alone.handOver(QUrl()));
+            QCOMPARE(alone.handOver(QUrl()), SingleInstance::HandOver::NobodyRunning);
             QVERIFY(!alone.listen());
             return;
         }
@@ -439,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(::chown(QFile::encodeName(name).constData(), 65534, 65534) == 0);
         SingleInstance second(name);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not this user's socket")));
-        QVERIFY(!second.handOver(QUrl(QStringLiteral("tovrel:///settings"))));
+        QCOMPARE(second.handOver(QUrl(QStringLiteral("tovrel:///settings"))), SingleInstance::HandOver::NobodyRunning);
         QVERIFY(!other.hasPendingConnections());
     }
 

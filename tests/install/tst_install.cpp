@@ -69,11 +69,13 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty() && extra.isEmpty(),
                  qPrintable(QStringLiteral("missing: %1; not expected: %2").arg(missing.join(u' '), extra.join(u' '))));
 
-        // Everyone may read what was installed; only the program is executable.
+        // Everyone may read what was installed; only the program and its PDF engine are executable.
         for (const QString &path : installed) {
             const QFileInfo info(root.filePath(path));
             QVERIFY2(info.permissions() & QFile::ReadOther, qPrintable(path));
-            QCOMPARE(bool(info.permissions() & QFile::ExeOther), path == QStringLiteral("usr/bin/tovrel"));
+            QCOMPARE(bool(info.permissions() & QFile::ExeOther),
+                     path == QStringLiteral("usr/bin/tovrel") ||
+                         path == QStringLiteral("usr/lib/tovrel/tovrel-pdf-engine"));
         }
     }
 

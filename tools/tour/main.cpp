@@ -74,6 +74,9 @@ bool prepare(QQmlEngine &engine, QObject *root, const TourScreen &screen)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reader's PDF engine of this build, unless another is named.
+    if (!qEnvironmentVariableIsSet("TOVREL_PDF_ENGINE"))
+        qputenv("TOVREL_PDF_ENGINE", TOVREL_PDF_ENGINE_PATH);
     Startup::prepare();
     QGuiApplication app(argc, argv);
     g_previousHandler = qInstallMessageHandler(countQmlWarnings);

@@ -8,8 +8,6 @@
 #include "features/my_books/my_book_providers.h"
 
 #include <QFileInfo>
-#include <QPdfLink>
-#include <QPdfSearchModel>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +44,10 @@ ReaderPageModel::ReaderPageModel(MyBookNotifier *library, QObject *parent)
     m_pageTimer.setInterval(1000);
     connect(&m_pageTimer, &QTimer::timeout, this, &ReaderPageModel::storePage);
     connect(secPdfDarkProvider(), &ValueProvider::valueChanged, this, &ReaderPageModel::nightChanged);
+    connect(&m_renderer, &ReaderRenderer::opened, this, &ReaderPageModel::opened);
+    connect(&m_renderer, &ReaderRenderer::failed, this, &ReaderPageModel::engineFailed);
+    connect(&m_renderer, &ReaderRenderer::sizesChanged, this, &ReaderPageModel::layoutChanged);
+    connect(&m_renderer, &ReaderRenderer::hitsChanged, this, &ReaderPageModel::searchMoved);
     connect(languageProvider(), &LanguageController::changed, this, [this] {
         Q_EMIT statusChanged();
         Q_EMIT searchChanged();
@@ -87,6 +89,7 @@ QString ReaderPageModel::failText() const
     case ReaderRenderer::OpenError::Missing:
         return language->t(QStringLiteral("فایلەکە نەدۆزرایەوە"));
     case ReaderRenderer::OpenError::NotPdf:
+    case ReaderRenderer::OpenError::Damaged:
         return language->t(QStringLiteral("ئەم فایلە PDF نیە یان تێکچووە"));
     case ReaderRenderer::OpenError::Password:
         return language->t(QStringLiteral("ئەم فایلە بە وشەی نهێنی پارێزراوە"));
@@ -111,6 +114,9 @@ void ReaderPageModel::open()
     flush();
     const quint64 generation = ++m_generation;
     m_error = ReaderRenderer::OpenError::None;
+    // Nothing of a volume opened before may arrive now.
+    m_renderer.close();
+    m_record = nullptr;
     setStatus(Status::Loading);
     load(generation);
 }
@@ -130,23 +136,17 @@ QCoro::Task<> ReaderPageModel::load(quint64 generation)
     m_rtl = record ? readerVolumeIsRtl(record->language) : true;
     Q_EMIT titleChanged();
 
-    delete m_search; // it reads the document that opening replaces
-    m_search = nullptr;
-    m_error = m_renderer.open(m_filePath);
-    if (m_error != ReaderRenderer::OpenError::None) {
-        Q_EMIT layoutChanged();
-        setStatus(Status::Failed);
-        co_return;
-    }
+    m_record = record;
+    m_renderer.open(m_filePath);
+}
 
-    m_search = new QPdfSearchModel(this);
-    m_search->setDocument(m_renderer.document());
-    const auto searchMoved = [this] { this->searchMoved(); };
-    connect(m_search, &QAbstractItemModel::rowsInserted, this, searchMoved);
-    connect(m_search, &QAbstractItemModel::rowsRemoved, this, searchMoved);
-    connect(m_search, &QAbstractItemModel::modelReset, this, searchMoved);
+void ReaderPageModel::opened(ReaderRenderer::OpenError error)
+{
+    const MyBookPtr record = std::exchange(m_record, nullptr);
+    if (error != ReaderRenderer::OpenError::None)
+        return fail(error);
     if (!m_searchText.isEmpty())
-        m_search->setSearchString(m_searchText);
+        m_renderer.search(m_searchText);
 
     const int last = record ? record->lastPage : 0;
     m_startPage = last >= 0 && last < pageCount() ? last : 0;
@@ -161,6 +161,23 @@ QCoro::Task<> ReaderPageModel::load(quint64 generation)
     Q_EMIT layoutChanged();
     Q_EMIT currentPageChanged();
     setStatus(Status::Ready);
+}
+
+void ReaderPageModel::engineFailed()
+{
+    flush();
+    fail(ReaderRenderer::OpenError::Damaged);
+}
+
+void ReaderPageModel::fail(ReaderRenderer::OpenError error)
+{
+    m_error = error;
+    m_renderer.close();
+    m_hitPages.clear();
+    m_hitIndex = -1;
+    Q_EMIT searchChanged();
+    Q_EMIT layoutChanged();
+    setStatus(Status::Failed);
 }
 
 void ReaderPageModel::setStatus(Status status)
@@ -184,9 +201,7 @@ void ReaderPageModel::rowsMayHaveChanged()
 
 QSizeF ReaderPageModel::largestPage() const
 {
-    QSizeF largest(0, 0);
-    for (int page = 0; page < pageCount(); ++page)
-        largest = largest.expandedTo(m_renderer.pageSize(page));
+    const QSizeF largest = m_renderer.largestPage();
     return largest.isEmpty() ? QSizeF(595, 842) : largest;
 }
 
@@ -463,8 +478,7 @@ void ReaderPageModel::setSearchText(const QString &text)
     m_hitIndex = -1;
     m_awaitingHit = false;
     m_hitPages.clear();
-    if (m_search)
-        m_search->setSearchString(text);
+    m_renderer.search(text);
     Q_EMIT searchChanged();
 }
 
@@ -473,8 +487,8 @@ void ReaderPageModel::searchMoved()
     m_hitPages.clear();
     const int count = hitCount();
     m_hitPages.reserve(count);
-    for (int i = 0; i < count; ++i)
-        m_hitPages.append(m_search->resultAtIndex(i).page());
+    for (const ReaderRenderer::Hit &hit : m_renderer.hits())
+        m_hitPages.append(hit.page);
     if (m_hitIndex >= hitCount())
         m_hitIndex = -1;
     Q_EMIT searchChanged();
@@ -484,7 +498,7 @@ void ReaderPageModel::searchMoved()
 
 int ReaderPageModel::hitCount() const
 {
-    return m_search && !m_searchText.isEmpty() ? m_search->rowCount({}) : 0;
+    return m_searchText.isEmpty() ? 0 : int(m_renderer.hits().size());
 }
 
 QString ReaderPageModel::hitText() const
@@ -547,14 +561,13 @@ QVariantList ReaderPageModel::hitsOnPage(int page) const
 {
     QVariantList hits;
     const QSizeF size = m_renderer.pageSize(page);
-    if (!m_search || m_searchText.isEmpty() || size.isEmpty())
+    if (m_searchText.isEmpty() || size.isEmpty())
         return hits;
-    // Only the hits found so far: asking the search for a page's results would search that
-    // page at once, in the middle of drawing it.
-    for (qsizetype i = 0; i < m_hitPages.size(); ++i) {
-        if (m_hitPages[i] != page)
+    const QList<ReaderRenderer::Hit> &found = m_renderer.hits();
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found[i].page != page)
             continue;
-        for (const QRectF &r : m_search->resultAtIndex(int(i)).rectangles()) {
+        for (const QRectF &r : found[i].rects) {
             hits.append(QVariantMap{{QStringLiteral("x"), r.x() / size.width()},
                                     {QStringLiteral("y"), r.y() / size.height()},
                                     {QStringLiteral("width"), r.width() / size.width()},
@@ -567,11 +580,12 @@ QVariantList ReaderPageModel::hitsOnPage(int page) const
 
 qreal ReaderPageModel::currentHitY() const
 {
-    if (!m_search || m_hitIndex < 0 || m_hitIndex >= m_hitPages.size())
+    const QList<ReaderRenderer::Hit> &found = m_renderer.hits();
+    if (m_hitIndex < 0 || m_hitIndex >= found.size())
         return 0;
-    const QPdfLink hit = m_search->resultAtIndex(m_hitIndex);
-    const QSizeF size = m_renderer.pageSize(hit.page());
-    const QList<QRectF> rects = hit.rectangles();
+    const ReaderRenderer::Hit &hit = found[m_hitIndex];
+    const QSizeF size = m_renderer.pageSize(hit.page);
+    const QList<QRectF> &rects = hit.rects;
     if (size.isEmpty() || rects.isEmpty())
         return 0;
     return rects.first().y() / size.height();
@@ -597,8 +611,7 @@ QCoro::Task<> ReaderPageModel::runDelete()
     m_pageTimer.stop();
     // The volume is closed first: a file still open cannot be deleted everywhere.
     ++m_generation;
-    delete m_search;
-    m_search = nullptr;
+    m_record = nullptr;
     m_renderer.close();
     Q_EMIT layoutChanged();
     setStatus(Status::Failed);

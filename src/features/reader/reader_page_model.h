@@ -16,7 +16,6 @@
 #include <memory>
 
 class MyBookNotifier;
-class QPdfSearchModel;
 class ValueProvider;
 
 // The built-in reader of one downloaded volume: opens its PDF, remembers the page shown in the
@@ -191,6 +190,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load(quint64 generation);
+    // The engine has read the volume (or could not).
+    void opened(ReaderRenderer::OpenError error);
+    // The engine gave up on the open volume.
+    void engineFailed();
     void showBookmarks(QList<ReaderBookmarkModel> bookmarks);
     QCoro::Task<> storeBookmarks(QList<ReaderBookmarkModel> bookmarks);
     void storePage();
@@ -200,12 +203,14 @@ private:
     void rowsMayHaveChanged();
     // The widest and the tallest page, in points.
     QSizeF largestPage() const;
+    // Closes the volume and shows why it cannot be read.
+    void fail(ReaderRenderer::OpenError error);
     void searchMoved();
     QCoro::Task<> runDelete();
 
     QPointer<MyBookNotifier> m_library; // the library's owner: the record's page, bookmarks, deletion
     ReaderRenderer m_renderer;
-    QPdfSearchModel *m_search = nullptr;
+    MyBookPtr m_record; // the record of the volume being opened
     BookmarkList *m_bookmarks;
     QTimer m_pageTimer;
     quint64 m_generation = 0;
