@@ -141,6 +141,14 @@ Item {
 
                     readonly property real distanceToEnd: originY + contentHeight - (contentY + height)
                     onContentYChanged: if (!nudge.running) vm.scrolled(distanceToEnd)
+                    // A feed too short to scroll asks for more by itself, once it is laid out.
+                    onContentHeightChanged: layoutCheck.restart()
+                    onHeightChanged: layoutCheck.restart()
+                    Timer {
+                        id: layoutCheck
+                        interval: 0
+                        onTriggered: vm.laidOut(list.contentHeight, list.height)
+                    }
                     // A wheel turn on a feed too short to scroll is the reader asking for more.
                     WheelHandler {
                         enabled: list.contentHeight <= list.height

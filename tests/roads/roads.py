@@ -1,0 +1,215 @@
+"""The roads a reader takes through the program, each by mouse and again by keyboard alone.
+
+A road gets a RoadContext (run_roads.py): ctx.service() starts the stand-in service,
+ctx.program(service) the program, and the reader it returns finds controls by role and name in
+the current language, presses them with X pointer events or keys, and judges what is on screen,
+in the service's request log and on disk.
+"""
+
+import os
+import sqlite3
+import time
+
+from harness import RoadFailure
+
+BUTTON = "push button"
+
+# Names a reader hears, in Kurdish (the program's first language).
+KU = {
+    "home": "ماڵەوە",
+    "my_books": "کتێبەکانم",
+    "posts": "ئاگاداریەکان",
+    "settings": "ڕێکخستن",
+    "back": "گەڕانەوە",
+    "theme": "ڕووکار",
+    "download": "داگرتن",
+    "reading": "خوێندنەوە",
+    "copy_link": "کۆپی لینک",
+    "qr": "کۆدی QR",
+    "share": "بڵاوکردنەوە",
+    "search_books": "گەڕان بۆ کتێبەکان",
+    "filter": "فلتەرکردن",
+}
+
+SITE = "https://library.tovrel.example"
+
+
+def expect(condition, message):
+    if not condition:
+        raise RoadFailure(message)
+
+
+def settle(seconds=1.0):
+    time.sleep(seconds)
+
+
+def quiet_requests(service, endpoint, seconds=2.0, timeout=20):
+    """The requests of one endpoint once no new one came for `seconds`."""
+    deadline = time.monotonic() + timeout
+    count = len(service.requests(endpoint))
+    stable_since = time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = len(service.requests(endpoint))
+        if now != count:
+            count, stable_since = now, time.monotonic()
+        elif time.monotonic() - stable_since >= seconds:
+            break
+    return service.requests(endpoint)
+
+
+def pages_asked(requests):
+    return [int(r.get("fields", {}).get("page", "1") or 1) for r in requests]
+
+
+def open_section(r, name_part):
+    r.press(BUTTON, contains=name_part, timeout=30)
+    return r.find(BUTTON, KU["search_books"], timeout=20)
+
+
+def open_book(r, title_part):
+    r.press(BUTTON, contains=title_part, timeout=20)
+    return r.find(BUTTON, KU["qr"], timeout=20)
+
+
+# -- the book page: copy link, QR -------------------------------------------------------------
+
+
+def road_book_qr_mouse(ctx):
+    """A book's QR code, shown by a click, decodes to the book's link."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    open_book(r, "بنەماکانی تەوەکول")
+    r.press(BUTTON, KU["qr"])
+    code = r.find("image", contains=KU["qr"] + ": ")
+    link = code.name.split(": ", 1)[1]
+    expect(link.startswith(SITE + "/ktebakan/"), f"the QR code names {link!r}, not a book's link")
+    settle(0.6)  # the dialog's opening animation
+    decoded = r.decode_qr(code)
+    expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+
+
+# -- stored settings of an earlier run ------------------------------------------------------
+
+
+def seed_store(ctx, values):
+    """Settings an earlier run left (the reader's support identity, a stored theme): written into
+    the program's store before it starts, as the program itself writes them."""
+    data = os.path.join(ctx.folder, "data")
+    os.makedirs(data, exist_ok=True)
+    db = sqlite3.connect(os.path.join(data, "preferences.sqlite"))
+    db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")
+    for key, value in values.items():
+        kind = 1 if isinstance(value, bool) else 2 if isinstance(value, int) else 0
+        db.execute("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)", (key, kind, value))
+    db.commit()
+    db.close()
+
+
+# -- the theme --------------------------------------------------------------------------------
+
+# What the home page's theme button says of the theme shown.
+LIGHT_ON, DARK_ON = "دۆخی ڕوناک", "دۆخی تاریک"
+
+# A spot of the home page's own background, away from every control.
+BACKGROUND_SPOT = (400, 42)
+
+
+def brightness(rgb):
+    return sum(rgb) / 3
+
+
+def wait_background(r, dark, what):
+    def look():
+        shot = r.screenshot("dark" if dark else "light", numbered=False)
+        level = brightness(r.pixel(shot, *BACKGROUND_SPOT))
+        return level < 90 if dark else level > 180
+
+    r.wait(look, 8, f"the page's background to turn {'dark' if dark else 'light'} ({what})")
+
+
+def road_theme_home_button(ctx):
+    """The home page's theme button turns the colours dark and light; after a restart with light
+    stored, the button offers the dark mode."""
+    service = ctx.service()
+    r = ctx.program(service)
+    wait_background(r, False, "at start, the system's light theme")
+    # From the system's theme the first press chooses light, then each press turns it over.
+    for dark, offers in ((False, LIGHT_ON), (True, DARK_ON), (False, LIGHT_ON)):
+        r.click(r.find(BUTTON, KU["theme"]))
+        wait_background(r, dark, "after a press of the theme button")
+        r.wait(lambda: r.find(BUTTON, KU["theme"]).description == offers, 5,
+               f"the theme button to say {offers!r}")
+    settle(1.0)  # the stored mode is written as it changes
+    r = ctx.restart(service)
+    wait_background(r, False, "after a restart with light stored")
+    button = r.find(BUTTON, KU["theme"])
+    expect(button.description == LIGHT_ON,
+           f"after a start with light stored the theme button says {button.description!r}")
+    r.click(button)
+    wait_background(r, True, "after a press of the theme button")
+
+
+# -- posts ------------------------------------------------------------------------------------
+
+
+def feed_top(r):
+    """The bottom edge of the posts tab's two sub-tabs: the feed starts under it."""
+    tab = r.find(BUTTON, "پۆستی نوێ")
+    x, y, w, h = r.extents(tab)
+    return y + h
+
+
+def first_post(r):
+    r.find("panel", contains=" بینەر, ", timeout=20)
+    return min(r.all_nodes("panel", contains=" بینەر, "), key=lambda n: r.extents(n)[1])
+
+
+def road_posts_mouse(ctx):
+    """Posts: the feed opens at its top and asks one page; scrolling asks the next; a click on a
+    picture opens it; coming back to the tab asks nothing more and counts no unseen views."""
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, KU["posts"])
+    post = first_post(r)
+    asked = pages_asked(quiet_requests(service, "getPosts"))
+    expect(asked == [1], f"the feed asked for pages {asked} on opening, not for the first page alone")
+    top = feed_top(r)
+    x, y, w, h = r.extents(post)
+    expect(y >= top - 1, f"the feed opened scrolled: its first post starts at {y}, the feed at {top}")
+    views = service.requests("addViews")
+    counted = sum(len(v["fields"]) for v in views)
+    expect(counted <= 10, f"views were reported for {counted} posts after the first page")
+
+    picture = r.find(BUTTON, contains="وێنەی 1 لە ", within=post)
+    r.click(picture)
+    viewer = r.find("dialog", timeout=8)
+    r.find("image", "وێنە", within=viewer)
+    r.press(BUTTON, "داخستن")
+    r.absent("dialog", timeout=8)
+
+    for _ in range(40):
+        if len(service.requests("getPosts")) >= 2:
+            break
+        r.wheel(640, 400, 5)
+        settle(0.3)
+    asked = pages_asked(quiet_requests(service, "getPosts"))
+    expect(asked == [1, 2], f"scrolling to the end of the first page asked for pages {asked}")
+
+    r.press(BUTTON, KU["home"])
+    r.find(BUTTON, KU["theme"])
+    r.press(BUTTON, KU["posts"])
+    first_post(r)
+    again = pages_asked(quiet_requests(service, "getPosts"))
+    expect(again == asked, f"coming back to the posts tab asked for pages {again[len(asked):]} again")
+    viewed = [v["fields"] for v in service.requests("addViews")]
+    ids = [i for fields in viewed for i in fields.values()]
+    expect(len(ids) == len(set(ids)), f"views of the same posts were reported twice: {viewed}")
+
+
+ROADS = [
+    ("book-qr-mouse", road_book_qr_mouse),
+    ("theme-home-button", road_theme_home_button),
+    ("posts-mouse", road_posts_mouse),
+]
