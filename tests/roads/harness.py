@@ -389,13 +389,11 @@ class Reader:
 
     def still(self, node, timeout=5):
         """Waits until the control stays where it is (a page sliding in takes no presses)."""
-        last = [None]
+        seen = []
 
         def steady():
-            now = self.extents(node)
-            same = now == last[0]
-            last[0] = now
-            return same
+            seen.append(self.extents(node))
+            return len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]
 
         self.wait(steady, timeout, f"{self.describe(node)} to stop moving")
         time.sleep(0.05)

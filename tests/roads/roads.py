@@ -208,8 +208,73 @@ def road_posts_mouse(ctx):
     expect(len(ids) == len(set(ids)), f"views of the same posts were reported twice: {viewed}")
 
 
+# -- support --------------------------------------------------------------------------------
+
+# The top of the shell's tab bar: a control under it is hidden.
+TAB_BAR_TOP = 732
+
+
+def reveal(r, role, name=None, contains=None, at=(640, 400)):
+    """Scrolls with the wheel until the control is wholly above the tab bar, then gives it."""
+    for _ in range(20):
+        node = r.find(role, name, contains)
+        x, y, w, h = r.extents(node)
+        if y + h <= TAB_BAR_TOP and y >= 0:
+            return node
+        r.wheel(*at, 3, down=y + h > TAB_BAR_TOP)
+        settle(0.4)
+    raise RoadFailure(f"the wheel never brought {role} {name or contains!r} into view")
+
+
+def open_support(r):
+    r.press(BUTTON, KU["settings"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    return r.find(BUTTON, "پەیامی نوێ", timeout=20)
+
+
+def road_support_new_ticket_mouse(ctx):
+    """Support: a new ticket is sent, answered, and opens in the same run; a message sent in its
+    chat is answered."""
+    service = ctx.service(["--support-delay-ms", "1500"])
+    r = ctx.program(service)
+    r.click(open_support(r))
+    r.click(r.find("text", contains="ناوی تەواو"))
+    r.type("هاوڕێ")
+    r.click(r.find("text", "پەیام"))
+    r.type("سڵاو، کتێبی نوێ کەی دێت؟")
+    r.press(BUTTON, "ناردن")
+    sent = r.find("dialog", timeout=15)
+    r.find(contains="نێردرا", within=sent)
+    created = service.requests("createSupport")
+    expect(len(created) == 1, f"the ticket was sent {len(created)} times")
+    r.click(r.find(BUTTON, within=sent))
+    r.absent("dialog")
+    r.find(contains="کۆد: ", timeout=10)
+    settle(2.0)  # the staff answer
+    r.press(BUTTON, KU["back"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    ticket = r.find(BUTTON, contains="کۆد: ", timeout=15)
+    r.click(ticket)
+    field = r.find("text", "پەیام", timeout=15)
+    first = r.find(contains="سڵاو، کتێبی نوێ کەی دێت؟, ", timeout=15)
+    role = first.getRoleName()
+    # The reader's message and the staff's answer.
+    r.wait(lambda: len(r.all_nodes(role)) == 2, 10, "the ticket's two messages in its chat")
+    r.click(field)
+    r.type("زۆر سوپاس")
+    r.press(BUTTON, "ناردن")
+    r.find(contains="زۆر سوپاس", timeout=15)
+    sent = service.requests("addChat")
+    expect(len(sent) == 1 and sent[0]["fields"].get("message") == "زۆر سوپاس" and sent[0]["fields"].get("side") == "2",
+           f"the chat sent {[m['fields'] for m in sent]}")
+    expect(r.text_of(r.find("text", "پەیام")) == "", "the message field kept its text after the message was sent")
+    # The staff's reply comes through the chat's look for new messages.
+    r.wait(lambda: len(r.all_nodes(role)) == 4, 15, "the staff's answer to the second message")
+
+
 ROADS = [
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
+    ("support-new-ticket-mouse", road_support_new_ticket_mouse),
 ]
