@@ -151,7 +151,8 @@ QCoro::Task<> SupportNotifier::refresh()
             continue;
         }
         const QList<SupportEntity> &held = m_tickets->items();
-        const auto at = std::find_if(held.cbegin(), held.cend(), [&](const SupportEntity &t) { return t.id == ticket.id; });
+        const auto at =
+            std::find_if(held.cbegin(), held.cend(), [&](const SupportEntity &t) { return t.id == ticket.id; });
         if (at != held.cend())
             m_tickets->setItems(int(at - held.cbegin()), {ticket});
     }
