@@ -410,9 +410,20 @@ class Reader:
         run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)], self.env)
 
     def press(self, role=None, name=None, contains=None, timeout=15, index=0):
-        node = self.find(role, name, contains, timeout, index=index)
-        self.click(node)
-        return node
+        # A control found on a page that is going away (a transition) goes with it: look again.
+        for attempt in range(4):
+            node = self.find(role, name, contains, timeout, index=index)
+            try:
+                self.click(node)
+                return node
+            except RoadFailure:
+                if attempt == 3:
+                    raise
+            except Exception:
+                if attempt == 3:
+                    raise
+            time.sleep(0.3)
+        return None
 
     def move(self, px, py):
         # Not `mousemove --sync`: it waits for a motion that never comes when the pointer is

@@ -208,6 +208,62 @@ def road_posts_mouse(ctx):
     expect(len(ids) == len(set(ids)), f"views of the same posts were reported twice: {viewed}")
 
 
+# -- downloads and My books -----------------------------------------------------------------
+
+
+def download(r, service, title_part):
+    """From a section's list: the book's page, its first volume downloaded to "Reading"."""
+    open_book(r, title_part)
+    r.press(BUTTON, KU["download"])
+    r.find(BUTTON, contains=KU["reading"], timeout=60)
+    # The message of the finished download lies over the page's buttons until it goes.
+    r.absent("alert", timeout=15)
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["search_books"], timeout=20)
+
+
+def my_books_cards(r):
+    # One card per place: a card filtered out can linger in the tree where the card that moved
+    # up now stands (left to the accessibility work).
+    cards = {}
+    for node in r.all_nodes(BUTTON, contains="بنەماکانی"):
+        cards.setdefault(r.extents(node), node)
+    return list(cards.values())
+
+
+def road_my_books_search_mouse(ctx):
+    """My books: two downloaded volumes; a Kurdish word typed whole into the search keeps the
+    focus and filters; leaving the tab and coming back keeps the search and its list."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    download(r, service, "بنەماکانی تەوەکول")
+    download(r, service, "بنەماکانی ئیخلاس")
+    files = service.requests()
+    pdfs = [e for e in files if str(e.get("file", "")).endswith(".pdf")]
+    expect(len(pdfs) == 2, f"the two volumes were fetched {len(pdfs)} times")
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["my_books"])
+    r.wait(lambda: len(my_books_cards(r)) == 2, 15, "the two volumes in My books")
+    field = r.find("text", KU["search_books"])
+    r.click(field)
+    word = "تەوەکول"
+    r.type(word)
+    r.wait(lambda: len(my_books_cards(r)) == 1, 10, f"one volume left after typing {word!r}")
+    typed = r.text_of(r.find("text", KU["search_books"]))
+    expect(typed == word, f"typed {word!r} by key events; the search field holds {typed!r}"
+                          f" and the focus is on {r.describe(r.focused())}")
+    r.press(BUTTON, KU["home"])
+    r.find(BUTTON, KU["theme"])
+    r.press(BUTTON, KU["my_books"])
+    field = r.find("text", KU["search_books"])
+    r.wait(lambda: len(my_books_cards(r)) in (1, 2), 10, "My books to show its volumes again")
+    shown = len(my_books_cards(r))
+    kept = r.text_of(field)
+    expect((kept, shown) == (word, 1),
+           f"back on My books the search field holds {kept!r} and {shown} volume(s) show")
+
+
 # -- support --------------------------------------------------------------------------------
 
 # The top of the shell's tab bar: a control under it is hidden.
@@ -277,4 +333,5 @@ ROADS = [
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
+    ("my-books-search-mouse", road_my_books_search_mouse),
 ]
