@@ -151,6 +151,57 @@ def road_theme_home_button(ctx):
     wait_background(r, True, "after a press of the theme button")
 
 
+# The names the settings road follows, in each language.
+LANGUAGES = {
+    "kurdish": {"settings": "ڕێکخستن", "home": "ماڵەوە", "my_books": "کتێبەکانم", "language": "زمان",
+                "theme_mode": "دۆخی بەرنامەکە", "dark": "دۆخی تاریک", "light": "دۆخی ڕوناک", "system": "سیستەم",
+                "english": "ئینگلیزی", "arabic": "عەرەبی", "kurdish": "کوردی"},
+    "english": {"settings": "Setting", "home": "Home", "my_books": "My books", "language": "Language",
+                "theme_mode": "App state", "dark": "Dark mode", "light": "Light mode", "system": "System",
+                "english": "English", "arabic": "Arabic", "kurdish": "Kurdish"},
+    "arabic": {"settings": "الإعدادات", "home": "الصفحة الرئيسية", "my_books": "كتبي", "language": "اللغة",
+               "theme_mode": "وضع التطبيق", "dark": "الوضع الداكن", "light": "الوضع الفاتح", "system": "النظام",
+               "english": "إنجليزي", "arabic": "عربي", "kurdish": "كردي"},
+}
+
+# A spot of the settings page's own background, between its rows.
+SETTINGS_SPOT = (640, 350)
+
+
+def choose(r, field, choice):
+    """Opens a drop-down field with a click and clicks one of its entries."""
+    r.press("combo box", field)
+    r.press("list item", choice, timeout=8)
+    r.absent("list item", timeout=8)
+
+
+def road_settings_mouse(ctx):
+    """Settings: the theme dark, light and system from its field (the colours follow), and the
+    language Kurdish, English, Arabic (the names a screen reader hears follow)."""
+    service = ctx.service()
+    r = ctx.program(service)
+    ku = LANGUAGES["kurdish"]
+    r.press(BUTTON, ku["settings"])
+    for mode, dark in (("dark", True), ("light", False), ("dark", True), ("system", False)):
+        choose(r, ku["theme_mode"], ku[mode])
+
+        def look(dark=dark):
+            level = brightness(r.pixel(r.screenshot("settings", numbered=False), *SETTINGS_SPOT))
+            return level < 90 if dark else level > 180
+
+        r.wait(look, 8, f"the settings page to turn {'dark' if dark else 'light'} with {mode!r} chosen")
+    current = "kurdish"
+    for language in ("english", "arabic", "kurdish"):
+        names = LANGUAGES[current]
+        choose(r, names["language"], names[language])
+        current = language
+        names = LANGUAGES[current]
+        for key in ("settings", "home", "my_books"):
+            r.find(BUTTON, names[key], timeout=8)
+        r.find("combo box", names["language"])
+        r.find("combo box", names["theme_mode"])
+
+
 # -- posts ------------------------------------------------------------------------------------
 
 
@@ -334,4 +385,5 @@ ROADS = [
     ("posts-mouse", road_posts_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
+    ("settings-mouse", road_settings_mouse),
 ]
