@@ -360,13 +360,16 @@ class Reader:
         return node.queryText().getText(0, -1)
 
     def focused(self):
+        """The control with the keyboard's focus: the innermost focused node (a page's pane
+        says it is focused too while a control inside it is)."""
+        found = None
         for node in self.walk():
             try:
-                if node.getState().contains(self.atspi.STATE_FOCUSED):
-                    return node
+                if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRoleName() != "layered pane":
+                    found = node
             except Exception:
                 continue
-        return None
+        return found
 
     def describe(self, node):
         if node is None:

@@ -379,6 +379,59 @@ def road_support_new_ticket_mouse(ctx):
     r.wait(lambda: len(r.all_nodes(role)) == 4, 15, "the staff's answer to the second message")
 
 
+# -- by keyboard alone -----------------------------------------------------------------------
+
+
+def named(role, name=None, contains=None):
+    def match(node):
+        try:
+            label = node.name or ""
+            return (node.getRoleName() == role and (name is None or label == name)
+                    and (contains is None or contains in label))
+        except Exception:
+            return False
+
+    return match
+
+
+def tab_press(r, role, name=None, contains=None, key="Return", back=False):
+    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back)
+    r.key(key)
+
+
+def road_keyboard(ctx):
+    """By keyboard alone: the home theme button, a post's picture with Enter, a section, a book
+    and its QR code, closed with Alt+Left."""
+    service = ctx.service()
+    r = ctx.program(service)
+    for dark, offers in ((False, LIGHT_ON), (True, DARK_ON), (False, LIGHT_ON)):
+        tab_press(r, BUTTON, KU["theme"], key="space")
+        wait_background(r, dark, "after the theme button was pressed with Space")
+        r.wait(lambda: r.find(BUTTON, KU["theme"]).description == offers, 5, f"the theme button to say {offers!r}")
+
+    tab_press(r, BUTTON, KU["posts"])
+    first_post(r)
+    tab_press(r, BUTTON, contains="وێنەی 1 لە ")
+    viewer = r.find("dialog", timeout=8)
+    r.find("image", "وێنە", within=viewer)
+    tab_press(r, BUTTON, "داخستن")
+    r.absent("dialog", timeout=8)
+
+    tab_press(r, BUTTON, KU["home"], back=True)
+    tab_press(r, BUTTON, contains="بیروباوەڕ, ")
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    tab_press(r, BUTTON, contains="بنەماکانی تەوەکول")
+    r.find(BUTTON, KU["qr"], timeout=20)
+    tab_press(r, BUTTON, KU["qr"])
+    code = r.find("image", contains=KU["qr"] + ": ")
+    settle(0.6)
+    link = code.name.split(": ", 1)[1]
+    decoded = r.decode_qr(code)
+    expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+    r.key("alt+Left")
+    r.absent("image", contains=KU["qr"] + ": ")
+
+
 ROADS = [
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
@@ -386,4 +439,5 @@ ROADS = [
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),
+    ("keyboard", road_keyboard),
 ]
