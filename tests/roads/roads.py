@@ -432,6 +432,44 @@ def road_keyboard(ctx):
     r.absent("image", contains=KU["qr"] + ": ")
 
 
+# -- when the service fails --------------------------------------------------------------------
+
+
+def alive(ctx, r):
+    expect(r.app.proc.poll() is None, f"the program left with status {r.app.proc.returncode}")
+
+
+def road_failures(ctx):
+    """The service down at start: every tab still opens and the program stays; a 500 on the
+    posts; a slow section left before its answer came, which lands on no page."""
+    probe = ctx.service()
+    port = probe.port
+    probe.stop()
+    r = ctx.program(probe)
+    for tab, shows in ((KU["posts"], "پۆستی نوێ"), (KU["settings"], "زمان"), (KU["my_books"], KU["search_books"]),
+                       (KU["home"], KU["theme"])):
+        r.press(BUTTON, tab)
+        r.find(name=shows, timeout=20)
+    alive(ctx, r)
+    ctx.close()
+
+    service = ctx.service(["--fail", "getPosts=500", "--delay", "getBooks=3000"], port=port)
+    r = ctx.restart(service)
+    r.press(BUTTON, KU["posts"])
+    r.wait(lambda: service.requests("getPosts"), 10, "the feed asked of the service")
+    r.find(BUTTON, "پۆستی نوێ")
+    r.press(BUTTON, KU["home"])
+    r.press(BUTTON, contains="بیروباوەڕ, ", timeout=30)
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["theme"])
+    settle(4.0)  # the slow answer lands after the page closed
+    alive(ctx, r)
+    expect(r.all_nodes(BUTTON, KU["theme"]), "the home page is gone after a late answer")
+    asked = service.requests("getBooks")
+    expect(len(asked) == 1, f"the left section was asked {len(asked)} times")
+
+
 ROADS = [
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
@@ -440,4 +478,5 @@ ROADS = [
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),
     ("keyboard", road_keyboard),
+    ("failures", road_failures),
 ]

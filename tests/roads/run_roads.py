@@ -32,6 +32,7 @@ class RoadContext:
         self.diary = []
         self.services = []
         self.apps = []
+        self.finished = []
         self.reader = None
         self.started = time.monotonic()
 
@@ -59,6 +60,7 @@ class RoadContext:
         """The program closed and started again on the same data folder."""
         old = self.apps.pop()
         old.stop()
+        self.finished.append(old)
         app = harness.App(self.args.app, self.desktop, self.folder, service)
         app.start()
         self.apps.append(app)
@@ -74,7 +76,7 @@ class RoadContext:
 
     def warnings(self):
         found = []
-        for app in self.apps:
+        for app in self.apps + self.finished:
             found += app.qml_warnings()
         return found
 
