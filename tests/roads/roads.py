@@ -72,6 +72,66 @@ def open_book(r, title_part):
     return r.find(BUTTON, KU["qr"], timeout=20)
 
 
+# -- a section: its pages, its filter, its search ---------------------------------------------
+
+
+SECTION_NAMES = {
+    "kurdish": {"filter": "فلتەرکردن", "search": "گەڕان بۆ کتێبەکان", "booklets": "نامیلکەکان"},
+    "english": {"filter": "Filter", "search": "Search for books", "booklets": "Bookmarks"},
+    "arabic": {"filter": "تصفية", "search": "البحث عن الكتب", "booklets": "الإشعارات"},
+}
+
+
+def road_section(ctx, language="kurdish"):
+    """A section scrolled to its end asks each page once, in order; its filter asks the first
+    page of the filtered list; its search asks for the typed word within the section."""
+    names = SECTION_NAMES[language]
+    seed_store(ctx, {"lang": language})
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, contains="فیقه و پەرستش", timeout=30)
+    r.find(BUTTON, names["search"], timeout=20)
+    for _ in range(30):
+        before = len(service.requests("getBooks"))
+        r.wheel(640, 500, 10)
+        settle(0.8)
+        if len(quiet_requests(service, "getBooks", seconds=1.0)) == before and before >= 5:
+            break
+    asked = service.requests("getBooks")
+    expect(asked[0]["fields"].get("pinned") == "1", f"the section's first request was {asked[0]['fields']}")
+    pages = [int(a["fields"].get("page", "1")) for a in asked[1:]]
+    expect(pages == list(range(2, 2 + len(pages))) and len(pages) == 4,
+           f"scrolled to its end, the section of 45 books asked for pages {pages} after its first")
+
+    r.press(BUTTON, names["filter"])
+    sheet = r.find("dialog", timeout=8)
+    r.click(r.find("check box", names["booklets"], within=sheet))
+    r.click(r.find(BUTTON, names["filter"], within=sheet))
+    r.absent("dialog", timeout=8)
+    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
+                      "the filtered list asked of the service")
+    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+
+    r.press(BUTTON, names["search"])
+    field = r.find("text", names["search"], timeout=10)
+    r.click(field)
+    r.type("نوێژ")
+    r.key("Return")
+    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
+                      "a search asked of the service")
+    expect(searched[-1]["fields"].get("search") == "نوێژ", f"the search asked {searched[-1]['fields']}")
+
+
+def road_section_english(ctx):
+    """The section road in English."""
+    road_section(ctx, "english")
+
+
+def road_section_arabic(ctx):
+    """The section road in Arabic."""
+    road_section(ctx, "arabic")
+
+
 # -- the book page: copy link, QR -------------------------------------------------------------
 
 
@@ -471,6 +531,9 @@ def road_failures(ctx):
 
 
 ROADS = [
+    ("section-mouse", road_section),
+    ("section-mouse-english", road_section_english),
+    ("section-mouse-arabic", road_section_arabic),
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
