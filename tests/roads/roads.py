@@ -399,6 +399,34 @@ def open_support(r):
     return r.find(BUTTON, "پەیامی نوێ", timeout=20)
 
 
+def road_support_list_mouse(ctx):
+    """Support, for a reader with three pages of tickets: the list opens at its top having asked
+    for its first page alone; the wheel asks for the next; back on the page its first page is
+    asked again, once."""
+    seed_store(ctx, {"user": 7})
+    service = ctx.service()
+    r = ctx.program(service)
+    new_ticket = open_support(r)
+    first = r.find(contains="کۆد: ", timeout=20)
+    asked = pages_asked(quiet_requests(service, "getSupports"))
+    expect(asked == [0], f"the support page asked for pages {asked} on opening, not for its first alone")
+    x, y, w, h = r.extents(new_ticket)
+    top = min(r.extents(n)[1] for n in r.all_nodes(contains="کۆد: "))
+    expect(top >= y + h, f"the tickets opened scrolled: the first starts at {top}, under the button's {y + h}")
+    for _ in range(20):
+        if len(service.requests("getSupports")) >= 2:
+            break
+        r.wheel(640, 450, 5)
+        settle(0.4)
+    asked = pages_asked(quiet_requests(service, "getSupports"))
+    expect(asked == [0, 2], f"the wheel on the support list asked for pages {asked}")
+    r.press(BUTTON, KU["back"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    r.find(contains="کۆد: ", timeout=20)
+    again = pages_asked(quiet_requests(service, "getSupports"))
+    expect(again == [0, 2, 0], f"back on the support page it asked for pages {again[2:]}")
+
+
 def road_support_new_ticket_mouse(ctx):
     """Support: a new ticket is sent, answered, and opens in the same run; a message sent in its
     chat is answered."""
@@ -537,6 +565,7 @@ ROADS = [
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
+    ("support-list-mouse", road_support_list_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),

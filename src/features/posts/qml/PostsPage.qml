@@ -147,7 +147,9 @@ Item {
                     Timer {
                         id: layoutCheck
                         interval: 0
-                        onTriggered: vm.laidOut(list.contentHeight, list.height)
+                        // Only once its last row is laid out: before that the height is an estimate.
+                        onTriggered: if (list.count === 0 || list.itemAtIndex(list.count - 1))
+                                         vm.laidOut(list.contentHeight, list.height)
                     }
                     // A wheel turn on a feed too short to scroll is the reader asking for more.
                     WheelHandler {

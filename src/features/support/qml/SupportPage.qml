@@ -169,7 +169,9 @@ Rectangle {
             Timer {
                 id: layoutCheck
                 interval: 0
-                onTriggered: vm.laidOut(list.contentHeight, list.height)
+                // Only once its last row is laid out: before that the height is an estimate.
+                onTriggered: if (list.count === 0 || list.itemAtIndex(list.count - 1))
+                                 vm.laidOut(list.contentHeight, list.height)
             }
             // A wheel turn on a list too short to scroll is the reader asking for more.
             WheelHandler {
