@@ -375,6 +375,31 @@ def road_my_books_search_mouse(ctx):
            f"back on My books the search field holds {kept!r} and {shown} volume(s) show")
 
 
+def road_posts_react_and_link(ctx):
+    """Posts: a reaction is sent once and its counter moves when the answer came; a post's link
+    handed over by a second launch opens that post."""
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, KU["posts"])
+    post = first_post(r)
+    before = post.name
+    r.click(r.find(BUTTON, "ڕیاکت", within=post))
+    r.wait(lambda: service.requests("addReact"), 10, "the reaction sent")
+    settle(1.0)
+    sent = service.requests("addReact")
+    expect(len(sent) == 1, f"one press sent {len(sent)} reactions")
+    count = int(before.split(" بینەر, ")[1].split(" ")[0])
+    r.wait(lambda: first_post(r).name.endswith(f"{count + 1} ڕیاکت"), 10,
+           f"the post's reactions to move from {count} to {count + 1}")
+
+    handed = r.app.launch_again(["tovrel:///posts/150"])
+    expect(handed.returncode == 0, f"the second launch left with {handed.returncode}: {handed.stderr.strip()}")
+    found = r.wait(lambda: service.requests("findPostById"), 15, "the handed-over post asked of the service")
+    expect(found[0]["fields"].get("id") == "150", f"the link asked for {found[0]['fields']}")
+    r.find(BUTTON, KU["back"], timeout=15)
+    r.find("panel", contains=" بینەر, ", timeout=15)
+
+
 # -- support --------------------------------------------------------------------------------
 
 # The top of the shell's tab bar: a control under it is hidden.
@@ -565,6 +590,7 @@ ROADS = [
     ("book-qr-mouse", road_book_qr_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
+    ("posts-react-and-link", road_posts_react_and_link),
     ("support-list-mouse", road_support_list_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
