@@ -27,7 +27,7 @@ ThemeState *ThemeState::create(QQmlEngine *, QJSEngine *)
 
 ThemeState *themeStateProvider()
 {
-    return ProviderRegistry::instance().entry<ThemeState>("themeStateProvider", [] { return new ThemeState; });
+    return ProviderRegistry::instance().entry<ThemeState>("themeStateProvider", [] { return new ThemeState(nullptr); });
 }
 
 void ThemeState::load(const PreferencesStore &store)

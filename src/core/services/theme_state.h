@@ -23,7 +23,10 @@ public:
     enum class ThemeMode { System, Light, Dark };
     Q_ENUM(ThemeMode)
 
-    explicit ThemeState(QObject *parent = nullptr);
+    // No default constructor: QML would make a second instance of its own with it (Qt 6.4
+    // prefers a default constructor to create()), and the home button would then turn a theme
+    // that nothing shows.
+    explicit ThemeState(QObject *parent);
     static ThemeState *create(QQmlEngine *, QJSEngine *);
 
     ThemeMode themeNotifier() const { return m_mode; }

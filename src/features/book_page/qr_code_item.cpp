@@ -37,7 +37,7 @@ QrMatrix QrCodeItem::encode(const QString &text)
         return matrix;
     const QByteArray bytes = text.toUtf8();
     QRcode *code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-                                     QR_ECLEVEL_L);
+                                     QR_ECLEVEL_H);
     if (!code)
         return matrix;
     matrix.size = code->width;
@@ -56,7 +56,7 @@ QImage QrCodeItem::render(const QrMatrix &matrix, int side, const QColor &color)
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int border = 2; // quiet zone, in modules
+    const int border = kQuietModules;
     const qreal module = qreal(side) / (matrix.size + 2 * border);
     const qreal radius = module * 0.5;
 

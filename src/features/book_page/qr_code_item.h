@@ -15,7 +15,9 @@ struct QrMatrix {
 };
 
 // A QR code of a text, drawn with smoothly rounded modules in `color` on white, with the
-// program's logo in its centre at 0.2 of its side. Error-correction level L.
+// program's logo in its centre at 0.2 of its side. The logo hides modules, so the code is made at
+// error-correction level H (up to 30 % of it may be lost), and the picture carries the whole quiet
+// zone a scanner needs (4 modules): nothing drawn beside the item touches the code.
 class QrCodeItem : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -35,7 +37,10 @@ public:
 
     void paint(QPainter *painter) override;
 
-    // The modules of `text` as UTF-8 at level L (an empty matrix when it cannot be encoded).
+    // The white border around the modules, in modules.
+    static constexpr int kQuietModules = 4;
+
+    // The modules of `text` as UTF-8 at level H (an empty matrix when it cannot be encoded).
     static QrMatrix encode(const QString &text);
     // The whole picture at `side` pixels: quiet border, modules, logo.
     static QImage render(const QrMatrix &matrix, int side, const QColor &color);

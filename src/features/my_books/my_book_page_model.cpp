@@ -180,6 +180,11 @@ qreal MyBookPageModel::cardWidthFor(qreal width)
     return width >= 650 ? 300 : 0;
 }
 
+QString MyBookPageModel::searchText() const
+{
+    return m_notifier->filter().key;
+}
+
 bool MyBookPageModel::isBadini() const
 {
     return m_notifier->filter().isBadini;

@@ -30,6 +30,9 @@ class MyBookPageModel : public QObject
     Q_PROPERTY(bool isNamilka READ isNamilka NOTIFY filterChanged)
     Q_PROPERTY(bool isRead READ isRead NOTIFY filterChanged)
     Q_PROPERTY(bool isUnRead READ isUnRead NOTIFY filterChanged)
+    // The search the library is filtered by (the filter's key), kept while the process lives:
+    // a page made anew shows it in its search field.
+    Q_PROPERTY(QString searchText READ searchText NOTIFY filterChanged)
 public:
     enum class View { Loading, Cards, Error };
     Q_ENUM(View)
@@ -60,6 +63,7 @@ public:
     bool isNamilka() const;
     bool isRead() const;
     bool isUnRead() const;
+    QString searchText() const;
 
     // The search field's text changed: it becomes the filter's key, every box is cleared, and
     // the library is read again.

@@ -21,7 +21,8 @@ PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPa
     // The feed loads the first time the posts tab shows it, and then stays for the process.
     m_notifier->ensureLoaded();
     m_notifier->reloadIfFailed(); // shown again after a first page that failed
-    pageThrough(m_notifier->posts());
+    // The feed's view does not ask through the list model: it makes the delegates of a whole
+    // page at once (its cache), which would ask for the next page before anyone scrolled.
 }
 
 PostsPageModel::~PostsPageModel()
@@ -93,12 +94,12 @@ bool PostsPageModel::mayAsk() const
     return m_notifier && m_notifier->status() == PostNotifier::Status::Data;
 }
 
-void PostsPageModel::loadNextPage(bool)
+void PostsPageModel::loadNextPage(bool nudgeAfter)
 {
-    loadMore();
+    loadMore(nudgeAfter);
 }
 
-QCoro::Task<> PostsPageModel::loadMore()
+QCoro::Task<> PostsPageModel::loadMore(bool nudgeAfter)
 {
     const int before = m_notifier->posts()->count();
     const QPointer<PostsPageModel> alive(this);
@@ -111,6 +112,6 @@ QCoro::Task<> PostsPageModel::loadMore()
     // The page may have closed while the page loaded.
     if (!alive || !notifier)
         co_return;
-    if (notifier->posts()->count() > before)
+    if (nudgeAfter && notifier->posts()->count() > before)
         Q_EMIT nudge();
 }

@@ -57,11 +57,12 @@ protected:
     PagedList *paging() const override;
     // Only once the feed is shown.
     bool mayAsk() const override;
-    // A page that brought posts moves the feed on by pagingDistance (nudge()).
+    // A page the reader scrolled for that brought posts moves the feed on by pagingDistance
+    // (nudge()); the view itself asking (a list too short to scroll) does not.
     void loadNextPage(bool nudgeAfter) override;
 
 private:
-    QCoro::Task<> loadMore();
+    QCoro::Task<> loadMore(bool nudgeAfter);
 
     QPointer<PostNotifier> m_notifier;
     QPointer<ValueProvider> m_selectedPage;

@@ -120,8 +120,48 @@ int SupportNotifier::user() const
 
 void SupportNotifier::ensureBuilt()
 {
+    // Each runs on by itself; its outcome arrives through changed().
     if (!m_started)
-        build(); // runs on by itself; its outcome arrives through changed()
+        build();
+    else
+        refresh();
+}
+
+QCoro::Task<> SupportNotifier::refresh()
+{
+    const int user = m_local->user();
+    if (m_refreshing || m_status != Status::Data || user == 0 || m_paging.inFlight())
+        co_return;
+    m_refreshing = true;
+    const QPointer<SupportNotifier> alive(this);
+    Result<SupportPageEntity> result = co_await m_useCases.getSupport->call({user, 0});
+    if (!alive)
+        co_return;
+    m_refreshing = false;
+    if (!result.hasData()) {
+        qCDebug(lcSupport) << "the tickets were not asked again:" << result.failure()->message();
+        co_return;
+    }
+    const SupportPageEntity page = std::move(result).data();
+    QList<SupportEntity> fresh;
+    for (const SupportEntity &ticket : page.data) {
+        if (!m_ticketIds.contains(ticket.id)) {
+            m_ticketIds.insert(ticket.id);
+            fresh.append(ticket);
+            continue;
+        }
+        const QList<SupportEntity> &held = m_tickets->items();
+        const auto at =
+            std::find_if(held.cbegin(), held.cend(), [&](const SupportEntity &t) { return t.id == ticket.id; });
+        if (at != held.cend())
+            m_tickets->setItems(int(at - held.cbegin()), {ticket});
+    }
+    if (!fresh.isEmpty()) {
+        m_tickets->prepend(fresh);
+        m_paging.grew(fresh.size());
+    }
+    Q_EMIT changed();
+    co_await cacheTickets();
 }
 
 QCoro::Task<> SupportNotifier::build()

@@ -102,8 +102,14 @@ public:
     ListPaging *paging() { return &m_paging; }
     int user() const;
 
-    // Starts the one load of the process if it has not started.
+    // Starts the one load of the process if it has not started; once it has, asks the first
+    // page again (refresh()).
     void ensureBuilt();
+    // The first page again, as the reader comes back to the list: tickets held take the
+    // service's state (a ticket answered since opens now), tickets not held join the top. Nothing
+    // is asked before the list's first page, without a support identity, or while a page or an
+    // earlier refresh is on its way; a failure changes nothing.
+    QCoro::Task<> refresh();
     // The first page of the installation's tickets; none without a support identity. A failure
     // publishes an empty list. A call made while an earlier one is on its way supersedes it.
     QCoro::Task<> build();
@@ -148,5 +154,6 @@ private:
     bool m_started = false;
     // The latest first page is the one applied.
     ListPaging m_paging{this};
+    bool m_refreshing = false;
     QHash<int, SupportChat *> m_chats;
 };

@@ -18,7 +18,8 @@ SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent)
     connect(notifier, &SupportNotifier::changed, this, &SupportPageModel::viewChanged);
     connect(notifier, &SupportNotifier::loadingMoreChanged, this, &SupportPageModel::loadingMoreChanged);
     notifier->ensureBuilt();
-    pageThrough(notifier->tickets());
+    // The list's view does not ask through the list model: it makes the delegates of a whole
+    // page at once, which would ask for the next page before anyone scrolled.
 }
 
 SupportPageModel::~SupportPageModel()
@@ -78,12 +79,12 @@ bool SupportPageModel::mayAsk() const
     return !m_closed && m_notifier && m_notifier->status() == SupportNotifier::Status::Data;
 }
 
-void SupportPageModel::loadNextPage(bool)
+void SupportPageModel::loadNextPage(bool nudgeAfter)
 {
-    loadMore();
+    loadMore(nudgeAfter);
 }
 
-QCoro::Task<> SupportPageModel::loadMore()
+QCoro::Task<> SupportPageModel::loadMore(bool nudgeAfter)
 {
     const int before = m_notifier->tickets()->count();
     const QPointer<SupportPageModel> alive(this);
@@ -91,7 +92,7 @@ QCoro::Task<> SupportPageModel::loadMore()
     co_await m_notifier->getAnotherSupports();
     if (!alive || !notifier || m_closed)
         co_return;
-    if (notifier->tickets()->count() > before)
+    if (nudgeAfter && notifier->tickets()->count() > before)
         Q_EMIT pageLoaded();
 }
 

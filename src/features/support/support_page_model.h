@@ -62,7 +62,7 @@ Q_SIGNALS:
     void loadingMoreChanged();
     void formChanged();
     void sendingChanged();
-    // A further page arrived (or failed): the page scrolls on a little.
+    // A further page the reader scrolled for arrived: the page scrolls on a little.
     void pageLoaded();
     void ticketSent();
     void ticketFailed();
@@ -74,7 +74,7 @@ protected:
     void loadNextPage(bool nudgeAfter) override;
 
 private:
-    QCoro::Task<> loadMore();
+    QCoro::Task<> loadMore(bool nudgeAfter);
     QCoro::Task<> send(QString name, QString message);
     void setSending(bool sending);
 

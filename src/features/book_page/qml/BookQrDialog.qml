@@ -42,6 +42,10 @@ Popup {
         LayoutMirroring.enabled: Lang.rtl
         LayoutMirroring.childrenInherit: true
         readonly property real cardSide: Math.min(width - 48, height - 120)
+        readonly property real coverScale: Math.min(1, cardSide / 300)
+        // How far the cover reaches into the card: the code starts below it, so that the cover
+        // hides neither a module nor the code's white border.
+        readonly property real coverReach: 10 + 75 * coverScale
 
         Rectangle {
             id: card
@@ -60,8 +64,8 @@ Popup {
                 objectName: "bookQrCode"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
-                anchors.topMargin: 60
-                width: Math.max(0, parent.height - 60 - 46)
+                anchors.topMargin: area.coverReach + 4
+                width: Math.max(0, parent.height - anchors.topMargin - 46)
                 height: width
                 text: dialog.link
                 color: Theme.primary
@@ -88,8 +92,8 @@ Popup {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: card.top
             anchors.verticalCenterOffset: 10
-            width: 100 * Math.min(1, area.cardSide / 300)
-            height: 150 * Math.min(1, area.cardSide / 300)
+            width: 100 * area.coverScale
+            height: 150 * area.coverScale
             source: dialog.cover
         }
         BackButton {

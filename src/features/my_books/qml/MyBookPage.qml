@@ -11,8 +11,6 @@ Item {
     id: page
     objectName: "myBookPage"
 
-    // The search field's text stays while the page lives, whatever the view shows.
-    property string searchText: ""
     // The values of the card whose menu or details are open, as they were when it was opened:
     // the dialogs keep them while the list is reloaded behind them.
     property var menuBook: ({})
@@ -108,6 +106,9 @@ Item {
                 cacheBuffer: 340
                 // Cards scrolled away or filtered out are kept for the next ones to show.
                 reuseItems: true
+                // No current card: the view would give the keyboard's focus to a new current card
+                // whenever the list changes, taking it from the search field as the reader types.
+                currentIndex: -1
                 header: top.component
                 footer: bottom.component
 
@@ -236,11 +237,9 @@ Item {
             leftPadding: Lang.rtl ? 16 : 44
             rightPadding: Lang.rtl ? 44 : 16
             verticalAlignment: TextInput.AlignVCenter
-            Component.onCompleted: text = page.searchText
-            onTextEdited: {
-                page.searchText = text
-                vm.search(text)
-            }
+            // The search the library is filtered by, also when the page was made anew.
+            Component.onCompleted: text = vm.searchText
+            onTextEdited: vm.search(text)
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary

@@ -101,10 +101,7 @@ Item {
                     }
                 }
                 TapHandler {
-                    onTapped: (point, button) => {
-                        if (point.tapCount === 1)
-                            singleTap.restart()
-                    }
+                    onSingleTapped: singleTap.restart()
                     onDoubleTapped: {
                         singleTap.stop()
                         m.doubleTap()

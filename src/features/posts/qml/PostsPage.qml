@@ -149,6 +149,16 @@ Item {
                         interval: 0
                         onTriggered: vm.scrolled(list.distanceToEnd)
                     }
+                    // A feed too short to scroll asks for more by itself, once it is laid out.
+                    onContentHeightChanged: layoutCheck.restart()
+                    onHeightChanged: layoutCheck.restart()
+                    Timer {
+                        id: layoutCheck
+                        interval: 0
+                        // Only once its last row is laid out: before that the height is an estimate.
+                        onTriggered: if (list.count === 0 || list.itemAtIndex(list.count - 1))
+                                         vm.laidOut(list.contentHeight, list.height)
+                    }
                     // A wheel turn on a feed too short to scroll is the reader asking for more.
                     WheelHandler {
                         enabled: list.contentHeight <= list.height

@@ -341,6 +341,7 @@ Flickable {
             width: combo.width
             height: 36
             highlighted: combo.highlightedIndex === index
+            Accessible.name: qsTr(choice.modelData.labelKey)
             contentItem: Text {
                 text: qsTr(choice.modelData.labelKey)
                 color: Theme.black

@@ -13,6 +13,9 @@ Item {
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
+    // A reader hears the message and its time.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: card.message + (card.timeText !== "" ? ", " + card.timeText : "")
     implicitWidth: 400
     implicitHeight: Math.max(bubble.height, own ? 0 : logo.height) + 10
 

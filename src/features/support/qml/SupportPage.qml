@@ -163,6 +163,16 @@ Rectangle {
             // fetch more.
             // The nudge after a page is not the reader scrolling.
             onContentYChanged: if (!scrollOn.running) vm.scrolled(originY + contentHeight - height - contentY)
+            // A list too short to scroll asks for more by itself, once it is laid out.
+            onContentHeightChanged: layoutCheck.restart()
+            onHeightChanged: layoutCheck.restart()
+            Timer {
+                id: layoutCheck
+                interval: 0
+                // Only once its last row is laid out: before that the height is an estimate.
+                onTriggered: if (list.count === 0 || list.itemAtIndex(list.count - 1))
+                                 vm.laidOut(list.contentHeight, list.height)
+            }
             // A wheel turn on a list too short to scroll is the reader asking for more.
             WheelHandler {
                 enabled: list.contentHeight <= list.height

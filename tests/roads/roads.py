@@ -1,0 +1,600 @@
+"""The roads a reader takes through the program, each by mouse and again by keyboard alone.
+
+A road gets a RoadContext (run_roads.py): ctx.service() starts the stand-in service,
+ctx.program(service) the program, and the reader it returns finds controls by role and name in
+the current language, presses them with X pointer events or keys, and judges what is on screen,
+in the service's request log and on disk.
+"""
+
+import os
+import sqlite3
+import time
+
+from harness import RoadFailure
+
+BUTTON = "push button"
+
+# Names a reader hears, in Kurdish (the program's first language).
+KU = {
+    "home": "ماڵەوە",
+    "my_books": "کتێبەکانم",
+    "posts": "ئاگاداریەکان",
+    "settings": "ڕێکخستن",
+    "back": "گەڕانەوە",
+    "theme": "ڕووکار",
+    "download": "داگرتن",
+    "reading": "خوێندنەوە",
+    "copy_link": "کۆپی لینک",
+    "qr": "کۆدی QR",
+    "share": "بڵاوکردنەوە",
+    "search_books": "گەڕان بۆ کتێبەکان",
+    "filter": "فلتەرکردن",
+}
+
+SITE = "https://library.tovrel.example"
+
+
+def expect(condition, message):
+    if not condition:
+        raise RoadFailure(message)
+
+
+def settle(seconds=1.0):
+    time.sleep(seconds)
+
+
+def quiet_requests(service, endpoint, seconds=2.0, timeout=20):
+    """The requests of one endpoint once no new one came for `seconds`."""
+    deadline = time.monotonic() + timeout
+    count = len(service.requests(endpoint))
+    stable_since = time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = len(service.requests(endpoint))
+        if now != count:
+            count, stable_since = now, time.monotonic()
+        elif time.monotonic() - stable_since >= seconds:
+            break
+    return service.requests(endpoint)
+
+
+def pages_asked(requests):
+    return [int(r.get("fields", {}).get("page", "1") or 1) for r in requests]
+
+
+def open_section(r, name_part):
+    r.press(BUTTON, contains=name_part, timeout=30)
+    return r.find(BUTTON, KU["search_books"], timeout=20)
+
+
+def open_book(r, title_part):
+    r.press(BUTTON, contains=title_part, timeout=20)
+    return r.find(BUTTON, KU["qr"], timeout=20)
+
+
+# -- a section: its pages, its filter, its search ---------------------------------------------
+
+
+SECTION_NAMES = {
+    "kurdish": {"filter": "فلتەرکردن", "search": "گەڕان بۆ کتێبەکان", "booklets": "نامیلکەکان"},
+    "english": {"filter": "Filter", "search": "Search for books", "booklets": "Bookmarks"},
+    "arabic": {"filter": "تصفية", "search": "البحث عن الكتب", "booklets": "الإشعارات"},
+}
+
+
+def road_section(ctx, language="kurdish"):
+    """A section scrolled to its end asks each page once, in order; its filter asks the first
+    page of the filtered list; its search asks for the typed word within the section."""
+    names = SECTION_NAMES[language]
+    seed_store(ctx, {"lang": language})
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, contains="فیقه و پەرستش", timeout=30)
+    r.find(BUTTON, names["search"], timeout=20)
+    for _ in range(30):
+        before = len(service.requests("getBooks"))
+        r.wheel(640, 500, 10)
+        settle(0.8)
+        if len(quiet_requests(service, "getBooks", seconds=1.0)) == before and before >= 5:
+            break
+    asked = service.requests("getBooks")
+    expect(asked[0]["fields"].get("pinned") == "1", f"the section's first request was {asked[0]['fields']}")
+    pages = [int(a["fields"].get("page", "1")) for a in asked[1:]]
+    expect(pages == list(range(2, 2 + len(pages))) and len(pages) == 4,
+           f"scrolled to its end, the section of 45 books asked for pages {pages} after its first")
+
+    r.press(BUTTON, names["filter"])
+    sheet = r.find("dialog", timeout=8)
+    r.click(r.find("check box", names["booklets"], within=sheet))
+    r.click(r.find(BUTTON, names["filter"], within=sheet))
+    r.absent("dialog", timeout=8)
+    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
+                      "the filtered list asked of the service")
+    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+
+    r.press(BUTTON, names["search"])
+    field = r.find("text", names["search"], timeout=10)
+    r.click(field)
+    r.type("نوێژ")
+    r.key("Return")
+    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
+                      "a search asked of the service")
+    expect(searched[-1]["fields"].get("search") == "نوێژ", f"the search asked {searched[-1]['fields']}")
+
+
+def road_section_english(ctx):
+    """The section road in English."""
+    road_section(ctx, "english")
+
+
+def road_section_arabic(ctx):
+    """The section road in Arabic."""
+    road_section(ctx, "arabic")
+
+
+# -- the book page: copy link, QR -------------------------------------------------------------
+
+
+def road_book_qr_mouse(ctx):
+    """A book's QR code, shown by a click, decodes to the book's link."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    open_book(r, "بنەماکانی تەوەکول")
+    r.press(BUTTON, KU["qr"])
+    code = r.find("image", contains=KU["qr"] + ": ")
+    link = code.name.split(": ", 1)[1]
+    expect(link.startswith(SITE + "/ktebakan/"), f"the QR code names {link!r}, not a book's link")
+    settle(0.6)  # the dialog's opening animation
+    decoded = r.decode_qr(code)
+    expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+
+
+# -- stored settings of an earlier run ------------------------------------------------------
+
+
+def seed_store(ctx, values):
+    """Settings an earlier run left (the reader's support identity, a stored theme): written into
+    the program's store before it starts, as the program itself writes them."""
+    data = os.path.join(ctx.folder, "data")
+    os.makedirs(data, exist_ok=True)
+    db = sqlite3.connect(os.path.join(data, "preferences.sqlite"))
+    db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")
+    for key, value in values.items():
+        kind = 1 if isinstance(value, bool) else 2 if isinstance(value, int) else 0
+        db.execute("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)", (key, kind, value))
+    db.commit()
+    db.close()
+
+
+# -- the theme --------------------------------------------------------------------------------
+
+# What the home page's theme button says of the theme shown.
+LIGHT_ON, DARK_ON = "دۆخی ڕوناک", "دۆخی تاریک"
+
+# A spot of the home page's own background, away from every control.
+BACKGROUND_SPOT = (400, 42)
+
+
+def brightness(rgb):
+    return sum(rgb) / 3
+
+
+def wait_background(r, dark, what):
+    def look():
+        shot = r.screenshot("dark" if dark else "light", numbered=False)
+        level = brightness(r.pixel(shot, *BACKGROUND_SPOT))
+        return level < 90 if dark else level > 180
+
+    r.wait(look, 8, f"the page's background to turn {'dark' if dark else 'light'} ({what})")
+
+
+def road_theme_home_button(ctx):
+    """The home page's theme button turns the colours dark and light; after a restart with light
+    stored, the button offers the dark mode."""
+    service = ctx.service()
+    r = ctx.program(service)
+    wait_background(r, False, "at start, the system's light theme")
+    # From the system's theme the first press chooses light, then each press turns it over.
+    for dark, offers in ((False, LIGHT_ON), (True, DARK_ON), (False, LIGHT_ON)):
+        r.click(r.find(BUTTON, KU["theme"]))
+        wait_background(r, dark, "after a press of the theme button")
+        r.wait(lambda: r.find(BUTTON, KU["theme"]).description == offers, 5,
+               f"the theme button to say {offers!r}")
+    settle(1.0)  # the stored mode is written as it changes
+    r = ctx.restart(service)
+    wait_background(r, False, "after a restart with light stored")
+    button = r.find(BUTTON, KU["theme"])
+    expect(button.description == LIGHT_ON,
+           f"after a start with light stored the theme button says {button.description!r}")
+    r.click(button)
+    wait_background(r, True, "after a press of the theme button")
+
+
+# The names the settings road follows, in each language.
+LANGUAGES = {
+    "kurdish": {"settings": "ڕێکخستن", "home": "ماڵەوە", "my_books": "کتێبەکانم", "language": "زمان",
+                "theme_mode": "دۆخی بەرنامەکە", "dark": "دۆخی تاریک", "light": "دۆخی ڕوناک", "system": "سیستەم",
+                "english": "ئینگلیزی", "arabic": "عەرەبی", "kurdish": "کوردی"},
+    "english": {"settings": "Setting", "home": "Home", "my_books": "My books", "language": "Language",
+                "theme_mode": "App state", "dark": "Dark mode", "light": "Light mode", "system": "System",
+                "english": "English", "arabic": "Arabic", "kurdish": "Kurdish"},
+    "arabic": {"settings": "الإعدادات", "home": "الصفحة الرئيسية", "my_books": "كتبي", "language": "اللغة",
+               "theme_mode": "وضع التطبيق", "dark": "الوضع الداكن", "light": "الوضع الفاتح", "system": "النظام",
+               "english": "إنجليزي", "arabic": "عربي", "kurdish": "كردي"},
+}
+
+# A spot of the settings page's own background, between its rows.
+SETTINGS_SPOT = (640, 350)
+
+
+def choose(r, field, choice):
+    """Opens a drop-down field with a click and clicks one of its entries."""
+    r.press("combo box", field)
+    r.press("list item", choice, timeout=8)
+    r.absent("list item", timeout=8)
+
+
+def road_settings_mouse(ctx):
+    """Settings: the theme dark, light and system from its field (the colours follow), and the
+    language Kurdish, English, Arabic (the names a screen reader hears follow)."""
+    service = ctx.service()
+    r = ctx.program(service)
+    ku = LANGUAGES["kurdish"]
+    r.press(BUTTON, ku["settings"])
+    for mode, dark in (("dark", True), ("light", False), ("dark", True), ("system", False)):
+        choose(r, ku["theme_mode"], ku[mode])
+
+        def look(dark=dark):
+            level = brightness(r.pixel(r.screenshot("settings", numbered=False), *SETTINGS_SPOT))
+            return level < 90 if dark else level > 180
+
+        r.wait(look, 8, f"the settings page to turn {'dark' if dark else 'light'} with {mode!r} chosen")
+    current = "kurdish"
+    for language in ("english", "arabic", "kurdish"):
+        names = LANGUAGES[current]
+        choose(r, names["language"], names[language])
+        current = language
+        names = LANGUAGES[current]
+        for key in ("settings", "home", "my_books"):
+            r.find(BUTTON, names[key], timeout=8)
+        r.find("combo box", names["language"])
+        r.find("combo box", names["theme_mode"])
+
+
+# -- posts ------------------------------------------------------------------------------------
+
+
+def feed_top(r):
+    """The bottom edge of the posts tab's two sub-tabs: the feed starts under it."""
+    tab = r.find(BUTTON, "پۆستی نوێ")
+    x, y, w, h = r.extents(tab)
+    return y + h
+
+
+def first_post(r):
+    r.find("panel", contains=" بینەر, ", timeout=20)
+    return min(r.all_nodes("panel", contains=" بینەر, "), key=lambda n: r.extents(n)[1])
+
+
+def road_posts_mouse(ctx):
+    """Posts: the feed opens at its top and asks one page; scrolling asks the next; a click on a
+    picture opens it; coming back to the tab asks nothing more and counts no unseen views."""
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, KU["posts"])
+    post = first_post(r)
+    asked = pages_asked(quiet_requests(service, "getPosts"))
+    expect(asked == [1], f"the feed asked for pages {asked} on opening, not for the first page alone")
+    top = feed_top(r)
+    x, y, w, h = r.extents(post)
+    expect(y >= top - 1, f"the feed opened scrolled: its first post starts at {y}, the feed at {top}")
+    views = service.requests("addViews")
+    counted = sum(len(v["fields"]) for v in views)
+    expect(counted <= 10, f"views were reported for {counted} posts after the first page")
+
+    picture = r.find(BUTTON, contains="وێنەی 1 لە ", within=post)
+    r.click(picture)
+    viewer = r.find("dialog", timeout=8)
+    r.find("image", "وێنە", within=viewer)
+    r.press(BUTTON, "داخستن")
+    r.absent("dialog", timeout=8)
+
+    for _ in range(40):
+        if len(service.requests("getPosts")) >= 2:
+            break
+        r.wheel(640, 400, 5)
+        settle(0.3)
+    asked = pages_asked(quiet_requests(service, "getPosts"))
+    expect(asked == [1, 2], f"scrolling to the end of the first page asked for pages {asked}")
+
+    r.press(BUTTON, KU["home"])
+    r.find(BUTTON, KU["theme"])
+    r.press(BUTTON, KU["posts"])
+    first_post(r)
+    again = pages_asked(quiet_requests(service, "getPosts"))
+    expect(again == asked, f"coming back to the posts tab asked for pages {again[len(asked):]} again")
+    viewed = [v["fields"] for v in service.requests("addViews")]
+    ids = [i for fields in viewed for i in fields.values()]
+    expect(len(ids) == len(set(ids)), f"views of the same posts were reported twice: {viewed}")
+
+
+# -- downloads and My books -----------------------------------------------------------------
+
+
+def download(r, service, title_part):
+    """From a section's list: the book's page, its first volume downloaded to "Reading"."""
+    open_book(r, title_part)
+    r.press(BUTTON, KU["download"])
+    r.find(BUTTON, contains=KU["reading"], timeout=60)
+    # The message of the finished download lies over the page's buttons until it goes.
+    r.absent("alert", timeout=15)
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["search_books"], timeout=20)
+
+
+def my_books_cards(r):
+    # One card per place: a card filtered out can linger in the tree where the card that moved
+    # up now stands (left to the accessibility work).
+    cards = {}
+    for node in r.all_nodes(BUTTON, contains="بنەماکانی"):
+        cards.setdefault(r.extents(node), node)
+    return list(cards.values())
+
+
+def road_my_books_search_mouse(ctx):
+    """My books: two downloaded volumes; a Kurdish word typed whole into the search keeps the
+    focus and filters; leaving the tab and coming back keeps the search and its list."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    download(r, service, "بنەماکانی تەوەکول")
+    download(r, service, "بنەماکانی ئیخلاس")
+    files = service.requests()
+    pdfs = [e for e in files if str(e.get("file", "")).endswith(".pdf")]
+    expect(len(pdfs) == 2, f"the two volumes were fetched {len(pdfs)} times")
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["my_books"])
+    r.wait(lambda: len(my_books_cards(r)) == 2, 15, "the two volumes in My books")
+    field = r.find("text", KU["search_books"])
+    r.click(field)
+    word = "تەوەکول"
+    r.type(word)
+    r.wait(lambda: len(my_books_cards(r)) == 1, 10, f"one volume left after typing {word!r}")
+    typed = r.text_of(r.find("text", KU["search_books"]))
+    expect(typed == word, f"typed {word!r} by key events; the search field holds {typed!r}"
+                          f" and the focus is on {r.describe(r.focused())}")
+    r.press(BUTTON, KU["home"])
+    r.find(BUTTON, KU["theme"])
+    r.press(BUTTON, KU["my_books"])
+    field = r.find("text", KU["search_books"])
+    r.wait(lambda: len(my_books_cards(r)) in (1, 2), 10, "My books to show its volumes again")
+    shown = len(my_books_cards(r))
+    kept = r.text_of(field)
+    expect((kept, shown) == (word, 1),
+           f"back on My books the search field holds {kept!r} and {shown} volume(s) show")
+
+
+def road_posts_react_and_link(ctx):
+    """Posts: a reaction is sent once and its counter moves when the answer came; a post's link
+    handed over by a second launch opens that post."""
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(BUTTON, KU["posts"])
+    post = first_post(r)
+    before = post.name
+    r.click(r.find(BUTTON, "ڕیاکت", within=post))
+    r.wait(lambda: service.requests("addReact"), 10, "the reaction sent")
+    settle(1.0)
+    sent = service.requests("addReact")
+    expect(len(sent) == 1, f"one press sent {len(sent)} reactions")
+    count = int(before.split(" بینەر, ")[1].split(" ")[0])
+    r.wait(lambda: first_post(r).name.endswith(f"{count + 1} ڕیاکت"), 10,
+           f"the post's reactions to move from {count} to {count + 1}")
+
+    handed = r.app.launch_again(["tovrel:///posts/150"])
+    expect(handed.returncode == 0, f"the second launch left with {handed.returncode}: {handed.stderr.strip()}")
+    found = r.wait(lambda: service.requests("findPostById"), 15, "the handed-over post asked of the service")
+    expect(found[0]["fields"].get("id") == "150", f"the link asked for {found[0]['fields']}")
+    r.find(BUTTON, KU["back"], timeout=15)
+    r.find("panel", contains=" بینەر, ", timeout=15)
+
+
+# -- support --------------------------------------------------------------------------------
+
+# The top of the shell's tab bar: a control under it is hidden.
+TAB_BAR_TOP = 732
+
+
+def reveal(r, role, name=None, contains=None, at=(640, 400)):
+    """Scrolls with the wheel until the control is wholly above the tab bar, then gives it."""
+    for _ in range(20):
+        node = r.find(role, name, contains)
+        x, y, w, h = r.extents(node)
+        if y + h <= TAB_BAR_TOP and y >= 0:
+            return node
+        r.wheel(*at, 3, down=y + h > TAB_BAR_TOP)
+        settle(0.4)
+    raise RoadFailure(f"the wheel never brought {role} {name or contains!r} into view")
+
+
+def open_support(r):
+    r.press(BUTTON, KU["settings"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    return r.find(BUTTON, "پەیامی نوێ", timeout=20)
+
+
+def road_support_list_mouse(ctx):
+    """Support, for a reader with three pages of tickets: the list opens at its top having asked
+    for its first page alone; the wheel asks for the next; back on the page its first page is
+    asked again, once."""
+    seed_store(ctx, {"user": 7})
+    service = ctx.service()
+    r = ctx.program(service)
+    new_ticket = open_support(r)
+    first = r.find(contains="کۆد: ", timeout=20)
+    asked = pages_asked(quiet_requests(service, "getSupports"))
+    expect(asked == [0], f"the support page asked for pages {asked} on opening, not for its first alone")
+    x, y, w, h = r.extents(new_ticket)
+    top = min(r.extents(n)[1] for n in r.all_nodes(contains="کۆد: "))
+    expect(top >= y + h, f"the tickets opened scrolled: the first starts at {top}, under the button's {y + h}")
+    for _ in range(20):
+        if len(service.requests("getSupports")) >= 2:
+            break
+        r.wheel(640, 450, 5)
+        settle(0.4)
+    asked = pages_asked(quiet_requests(service, "getSupports"))
+    expect(asked == [0, 2], f"the wheel on the support list asked for pages {asked}")
+    r.press(BUTTON, KU["back"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    r.find(contains="کۆد: ", timeout=20)
+    again = pages_asked(quiet_requests(service, "getSupports"))
+    expect(again == [0, 2, 0], f"back on the support page it asked for pages {again[2:]}")
+
+
+def road_support_new_ticket_mouse(ctx):
+    """Support: a new ticket is sent, answered, and opens in the same run; a message sent in its
+    chat is answered."""
+    service = ctx.service(["--support-delay-ms", "1500"])
+    r = ctx.program(service)
+    r.click(open_support(r))
+    r.click(r.find("text", contains="ناوی تەواو"))
+    r.type("هاوڕێ")
+    r.click(r.find("text", "پەیام"))
+    r.type("سڵاو، کتێبی نوێ کەی دێت؟")
+    r.press(BUTTON, "ناردن")
+    sent = r.find("dialog", timeout=15)
+    r.find(contains="نێردرا", within=sent)
+    created = service.requests("createSupport")
+    expect(len(created) == 1, f"the ticket was sent {len(created)} times")
+    r.click(r.find(BUTTON, within=sent))
+    r.absent("dialog")
+    r.find(contains="کۆد: ", timeout=10)
+    settle(2.0)  # the staff answer
+    r.press(BUTTON, KU["back"])
+    r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
+    ticket = r.find(BUTTON, contains="کۆد: ", timeout=15)
+    r.click(ticket)
+    field = r.find("text", "پەیام", timeout=15)
+    first = r.find(contains="سڵاو، کتێبی نوێ کەی دێت؟, ", timeout=15)
+    role = first.getRoleName()
+    # The reader's message and the staff's answer.
+    r.wait(lambda: len(r.all_nodes(role)) == 2, 10, "the ticket's two messages in its chat")
+    r.click(field)
+    r.type("زۆر سوپاس")
+    r.press(BUTTON, "ناردن")
+    r.find(contains="زۆر سوپاس", timeout=15)
+    sent = service.requests("addChat")
+    expect(len(sent) == 1 and sent[0]["fields"].get("message") == "زۆر سوپاس" and sent[0]["fields"].get("side") == "2",
+           f"the chat sent {[m['fields'] for m in sent]}")
+    expect(r.text_of(r.find("text", "پەیام")) == "", "the message field kept its text after the message was sent")
+    # The staff's reply comes through the chat's look for new messages.
+    r.wait(lambda: len(r.all_nodes(role)) == 4, 15, "the staff's answer to the second message")
+
+
+# -- by keyboard alone -----------------------------------------------------------------------
+
+
+def named(role, name=None, contains=None):
+    def match(node):
+        try:
+            label = node.name or ""
+            return (node.getRoleName() == role and (name is None or label == name)
+                    and (contains is None or contains in label))
+        except Exception:
+            return False
+
+    return match
+
+
+def tab_press(r, role, name=None, contains=None, key="Return", back=False):
+    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back)
+    r.key(key)
+
+
+def road_keyboard(ctx):
+    """By keyboard alone: the home theme button, a post's picture with Enter, a section, a book
+    and its QR code, closed with Alt+Left."""
+    service = ctx.service()
+    r = ctx.program(service)
+    for dark, offers in ((False, LIGHT_ON), (True, DARK_ON), (False, LIGHT_ON)):
+        tab_press(r, BUTTON, KU["theme"], key="space")
+        wait_background(r, dark, "after the theme button was pressed with Space")
+        r.wait(lambda: r.find(BUTTON, KU["theme"]).description == offers, 5, f"the theme button to say {offers!r}")
+
+    tab_press(r, BUTTON, KU["posts"])
+    first_post(r)
+    tab_press(r, BUTTON, contains="وێنەی 1 لە ")
+    viewer = r.find("dialog", timeout=8)
+    r.find("image", "وێنە", within=viewer)
+    tab_press(r, BUTTON, "داخستن")
+    r.absent("dialog", timeout=8)
+
+    tab_press(r, BUTTON, KU["home"], back=True)
+    tab_press(r, BUTTON, contains="بیروباوەڕ, ")
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    tab_press(r, BUTTON, contains="بنەماکانی تەوەکول")
+    r.find(BUTTON, KU["qr"], timeout=20)
+    tab_press(r, BUTTON, KU["qr"])
+    code = r.find("image", contains=KU["qr"] + ": ")
+    settle(0.6)
+    link = code.name.split(": ", 1)[1]
+    decoded = r.decode_qr(code)
+    expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+    r.key("alt+Left")
+    r.absent("image", contains=KU["qr"] + ": ")
+
+
+# -- when the service fails --------------------------------------------------------------------
+
+
+def alive(ctx, r):
+    expect(r.app.proc.poll() is None, f"the program left with status {r.app.proc.returncode}")
+
+
+def road_failures(ctx):
+    """The service down at start: every tab still opens and the program stays; a 500 on the
+    posts; a slow section left before its answer came, which lands on no page."""
+    probe = ctx.service()
+    port = probe.port
+    probe.stop()
+    r = ctx.program(probe)
+    for tab, shows in ((KU["posts"], "پۆستی نوێ"), (KU["settings"], "زمان"), (KU["my_books"], KU["search_books"]),
+                       (KU["home"], KU["theme"])):
+        r.press(BUTTON, tab)
+        r.find(name=shows, timeout=20)
+    alive(ctx, r)
+    ctx.close()
+
+    service = ctx.service(["--fail", "getPosts=500", "--delay", "getBooks=3000"], port=port)
+    r = ctx.restart(service)
+    r.press(BUTTON, KU["posts"])
+    r.wait(lambda: service.requests("getPosts"), 10, "the feed asked of the service")
+    r.find(BUTTON, "پۆستی نوێ")
+    r.press(BUTTON, KU["home"])
+    r.press(BUTTON, contains="بیروباوەڕ, ", timeout=30)
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["theme"])
+    settle(4.0)  # the slow answer lands after the page closed
+    alive(ctx, r)
+    expect(r.all_nodes(BUTTON, KU["theme"]), "the home page is gone after a late answer")
+    asked = service.requests("getBooks")
+    expect(len(asked) == 1, f"the left section was asked {len(asked)} times")
+
+
+ROADS = [
+    ("section-mouse", road_section),
+    ("section-mouse-english", road_section_english),
+    ("section-mouse-arabic", road_section_arabic),
+    ("book-qr-mouse", road_book_qr_mouse),
+    ("theme-home-button", road_theme_home_button),
+    ("posts-mouse", road_posts_mouse),
+    ("posts-react-and-link", road_posts_react_and_link),
+    ("support-list-mouse", road_support_list_mouse),
+    ("support-new-ticket-mouse", road_support_new_ticket_mouse),
+    ("my-books-search-mouse", road_my_books_search_mouse),
+    ("settings-mouse", road_settings_mouse),
+    ("keyboard", road_keyboard),
+    ("failures", road_failures),
+]
