@@ -307,6 +307,38 @@ private Q_SLOTS:
         QCOMPARE(service.requestsOf(QStringLiteral("adddownloadNumber")).first().value("status").toInt(), 500);
     }
 
+    // Titles from the service as file names: a 300-letter Kurdish title (600 bytes of UTF-8)
+    // downloads under a name cut between whole letters; bidirectional controls are removed.
+    void titlesBecomeNamesTheFileSystemTakes_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("start"); // what the file's name begins with
+        const QString kurdish = QString(QStringLiteral("کتێبی باوەڕ و ژیان ")).repeated(20).left(300);
+        QTest::newRow("300 Kurdish letters") << kurdish << kurdish.left(100);
+        QTest::newRow("a direction override")
+            << QStringLiteral("evil\u202efdp.exe") << QStringLiteral("evilfdp.exe0.pdf");
+    }
+    void titlesBecomeNamesTheFileSystemTakes()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, start);
+        StandInService service({}, log());
+        QVERIFY(service.running());
+        const BookEntityPtr book = single();
+        QVERIFY(book);
+        book->name = title;
+        DownloadDialogModel model;
+        model.setBookEntity(book);
+        QCOMPARE(runDialog(model), DownloadDialogModel::Phase::Done);
+        const QList<MyBookPtr> records = library();
+        QCOMPARE(records.size(), 1);
+        const QString name = QFileInfo(records.first()->filePath).fileName();
+        QVERIFY2(name.startsWith(start), qPrintable(name));
+        QVERIFY(name.endsWith(QStringLiteral("0.pdf")));
+        QVERIFY(QFileInfo(records.first()->filePath).size() > 1000);
+        QVERIFY(QFile::encodeName(name).size() <= 245);
+    }
+
     // The dialog closed while its volume streams in leaves the download in the queue, which
     // ends it; a second dialog of the same volume shows the same item, and the volume's
     // Cancel in the queue closes it.

@@ -15,16 +15,16 @@
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -458,7 +458,8 @@ private Q_SLOTS:
         const QStringList orphans{books() + QStringLiteral("/gone0.pdf.part"),
                                   books() + QStringLiteral("/gone0.pdf.part.json"),
                                   images + QStringLiteral("/7.jpg.part")};
-        for (const QString &path : orphans + QStringList{DownloadClient::partPath(kept), DownloadClient::recordPath(kept)})
+        for (const QString &path :
+             orphans + QStringList{DownloadClient::partPath(kept), DownloadClient::recordPath(kept)})
             QVERIFY(writeFile(path, "x"));
         const QJsonArray list{QJsonObject{{"book", BookEntityToModel::toModel(*book).toJson()},
                                           {"volume", 0},
