@@ -23,11 +23,7 @@ PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPa
     pageThrough(m_notifier->posts());
 }
 
-PostsPageModel::~PostsPageModel()
-{
-    if (m_notifier)
-        m_notifier->posts()->setPaging(nullptr, {});
-}
+PostsPageModel::~PostsPageModel() = default;
 
 PostsPageModel::View PostsPageModel::view() const
 {

@@ -21,11 +21,7 @@ SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent)
     pageThrough(notifier->tickets());
 }
 
-SupportPageModel::~SupportPageModel()
-{
-    if (m_notifier)
-        m_notifier->tickets()->setPaging(nullptr, {});
-}
+SupportPageModel::~SupportPageModel() = default;
 
 SupportPageModel::View SupportPageModel::view() const
 {
