@@ -205,7 +205,7 @@ QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
     syncLists();
     Q_EMIT flagsChanged();
     if (!result.hasData()) {
-        const bool offline = dynamic_cast<const NetworkFailure *>(result.failure().get()) != nullptr;
+        const bool offline = result.failure() && result.failure()->offline();
         Q_EMIT message(languageProvider()->t(offline ? QStringLiteral("ئینتەرنێت بەردەست نیە")
                                                      : QStringLiteral("کێشەیەک ڕوویدا")));
     }
