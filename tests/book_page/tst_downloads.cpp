@@ -372,6 +372,7 @@ private Q_SLOTS:
         queue->cancel(book->id, 0);
         QCOMPARE(second.phase(), DownloadDialogModel::Phase::Cancelled);
         QCOMPARE(finished.size(), 1);
+        QTRY_VERIFY(!item->client); // the cancelled work has ended
         QTRY_COMPARE(filesUnder(Paths::dataDir()).filter(QStringLiteral(".pdf")), QStringList());
         QVERIFY(library().isEmpty());
     }
