@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const bool withPinned : {false, true}) {
         const bool ordinaryRead = Fuzz::read([&] {
-            const BooksAnswer read = BookRepositoryImpl::readAnswer(answer, withPinned);
+            const BooksAnswer read = readBooksAnswer(answer, withPinned);
             if (scanned[withPinned] && !same(*scanned[withPinned], read))
                 Fuzz::broken("the books read from the bytes differ from those read from the document");
             if (withPinned != read.pinned.has_value())

@@ -95,14 +95,14 @@ int readingBenchmark(int runs)
 
         timer.restart();
         for (const QByteArray &bytes : answers) {
-            const BooksAnswer answer = BookRepositoryImpl::readAnswer(bytes, false);
+            const BooksAnswer answer = readBooksAnswer(bytes, false);
             sink += answer.books.size();
         }
         reading << double(timer.nsecsElapsed()) / 1e6;
 
         timer.restart();
         for (const QByteArray &bytes : answers) {
-            const BooksAnswer answer = BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "bench"), false);
+            const BooksAnswer answer = readBooksAnswer(JsonRead::parseObject(bytes, "bench"), false);
             sink += answer.books.size();
         }
         ordinary << double(timer.nsecsElapsed()) / 1e6;

@@ -375,8 +375,10 @@ private Q_SLOTS:
         QVERIFY(findVisible(ui, QStringLiteral("bookQrCode"))->property("valid").toBool());
     }
 
-    // A volume in the queue shows its state on the book page's button; that button then opens
-    // the downloads panel, whose Cancel takes it out again (nothing recorded, "Download" back).
+    // "Download" puts the volume in the queue and opens the dialog on it; closed, the dialog
+    // leaves the volume in the queue, whose state the book page's button shows; that button
+    // then opens the downloads panel, whose Cancel takes it out again (nothing recorded,
+    // "Download" back).
     void aQueuedVolumeIsCancelledFromThePanel()
     {
         if (!StandInService::built())
@@ -409,8 +411,16 @@ private Q_SLOTS:
         QTRY_VERIFY(downloadTrackerProvider()->isBusy(book->id, 0));
         QTRY_VERIFY(button->property("text").toString() != QStringLiteral("داگرتن"));
         QCOMPARE(downloadQueueProvider()->pending(), 1);
+        // The press opened the download dialog on the queue's item; a press outside it closes
+        // it and the volume stays in the queue.
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadStatus")));
+        QTRY_COMPARE(findVisible(ui, QStringLiteral("downloadStatus"))->property("text").toString(),
+                     QStringLiteral("داگرتنی کتێبەکە"));
+        click(ui, button);
+        QTRY_VERIFY(!findVisible(ui, QStringLiteral("downloadStatus")));
+        QCOMPARE(downloadQueueProvider()->pending(), 1);
 
-        click(ui, button); // a second press opens the panel; nothing starts twice
+        click(ui, button); // the next press opens the panel; nothing starts twice
         QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadsClose")));
         QCOMPARE(countVisible(ui, QStringLiteral("downloadRow")), 1);
         QQuickItem *pause = findVisible(ui, QStringLiteral("downloadPause"));

@@ -1,5 +1,6 @@
 // Where downloads put their files: the names made of titles and addresses from the service.
 
+#include "core/services/file_names.h"
 #include "features/downloads/download_names.h"
 
 #include <QDir>
@@ -26,8 +27,15 @@ private Q_SLOTS:
         QTest::newRow("separators and reserved characters")
             << "a<b>c:d\"e/f\\g|h?i*j" << 0 << 1 << "a_b_c_d_e_f_g_h_i_j0.pdf";
         QTest::newRow("control characters") << "one\ttwo\nthree\x7f" << 0 << 1 << "one_two_three_0.pdf";
-        QTest::newRow("trailing dots and spaces") << "Title. ." << 3 << 1 << "Title___3.pdf";
-        QTest::newRow("parent folder") << ".." << 0 << 1 << "__0.pdf";
+        QTest::newRow("dots and spaces inside the name") << "Title. ." << 3 << 1 << "Title. .3.pdf";
+        QTest::newRow("parent folder") << ".." << 0 << 1 << "0.pdf";
+        QTest::newRow("hidden") << ".hidden" << 0 << 1 << "hidden0.pdf";
+        QTest::newRow("direction override") << "evil\u202efdp.exe" << 0 << 1 << "evilfdp.exe0.pdf";
+        QTest::newRow("every bidirectional control")
+            << QString::fromUtf16(
+                   u"a\u061cb\u200ec\u200fd\u202ae\u202bf\u202cg\u202dh\u202ei\u2066j\u2067k\u2068l\u2069m")
+            << 1 << 1 << "abcdefghijklm1.pdf";
+        QTest::newRow("Kurdish with a zero-width non-joiner kept") << "وێنە\u200cی" << 0 << 1 << "وێنە\u200cی0.pdf";
         QTest::newRow("device name with its number") << "COM" << 1 << 1 << "_COM1.pdf";
         QTest::newRow("device name in lower case") << "lpt" << 9 << 1 << "_lpt9.pdf";
         QTest::newRow("device name before a dot") << "nul.txt" << 0 << 1 << "_nul.txt0.pdf";
@@ -46,29 +54,47 @@ private Q_SLOTS:
         QCOMPARE(volumeFileName(QStringLiteral("/data/books"), title, volume, copy), name);
     }
 
-    // Long titles are cut so that the whole path stays within the limit, never inside a
-    // character, a surrogate pair or a letter with its marks.
+    // Long titles are cut to what each file system takes in its own units (bytes of UTF-8 on
+    // Linux, UTF-16 units and a path limit on Windows), never inside a character, a surrogate
+    // pair or a letter with its marks, leaving room for the ".part.json" beside the volume.
     void longTitlesAreCutWhole_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::newRow("Arabic") << QString(QStringLiteral("شرح صحيح البخاري في الحديث النبوي ")).repeated(12);
-        QTest::newRow("Arabic with harakat") << QString(QStringLiteral("كِتَابُ ")).repeated(60);
-        QTest::newRow("surrogate pairs") << QString(QStringLiteral("📖")).repeated(200);
+        QTest::addColumn<int>("system");
+        const QString kurdish = QString(QStringLiteral("ژیانی پێغەمبەر و هاوەڵانی ")).repeated(12).left(300);
+        const QString arabic = QString(QStringLiteral("شرح صحيح البخاري في الحديث النبوي ")).repeated(12);
+        const QString harakat = QString(QStringLiteral("كِتَابُ ")).repeated(60);
+        const QString emoji = QString(QStringLiteral("📖")).repeated(200);
+        for (const auto &[system, name] :
+             {std::pair{FileNames::System::Posix, "Linux"}, std::pair{FileNames::System::Windows, "Windows"}}) {
+            QTest::addRow("300 Kurdish letters, %s", name) << kurdish << int(system);
+            QTest::addRow("Arabic, %s", name) << arabic << int(system);
+            QTest::addRow("Arabic with harakat, %s", name) << harakat << int(system);
+            QTest::addRow("surrogate pairs, %s", name) << emoji << int(system);
+        }
     }
     void longTitlesAreCutWhole()
     {
         QFETCH(QString, title);
-        const QString dir = QStringLiteral("C:/Users/someone/AppData/Roaming/tovrel/books");
+        QFETCH(int, system);
+        const auto rule = FileNames::System(system);
+        const QString dir = rule == FileNames::System::Windows
+                                ? QStringLiteral("C:/Users/someone/AppData/Roaming/tovrel/books")
+                                : QStringLiteral("/home/someone/.local/share/Tovrel/books");
         for (const int copy : {1, 12}) {
-            const QString name = volumeFileName(dir, title, 4, copy);
-            const QString path = dir + QLatin1Char('/') + name;
-            QVERIFY2(path.size() <= kMaxPathLength, qPrintable(QString::number(path.size())));
-            QVERIFY(path.size() >= kMaxPathLength - 8);
+            const QString name = volumeFileName(dir, title, 4, copy, rule);
+            const QString beside = name + QStringLiteral(".part.json");
+            QVERIFY2(FileNames::lengthIn(beside, rule) <= FileNames::kMaxNameUnits,
+                     qPrintable(QString::number(FileNames::lengthIn(beside, rule))));
+            if (rule == FileNames::System::Windows)
+                QVERIFY((dir + QLatin1Char('/') + name).size() <= kMaxPathLength);
+            else
+                QVERIFY(FileNames::lengthIn(name, rule) >= kMaxNameUnits - 8); // cut, not emptied
             QVERIFY(name.endsWith(copy > 1 ? QStringLiteral("4 (12).pdf") : QStringLiteral("4.pdf")));
-            QVERIFY(title.startsWith(name.left(name.size() - 20)));
             QVERIFY(name.isValidUtf16());
-            // The cut falls between two whole characters of the title.
-            const qsizetype kept = name.indexOf(copy > 1 ? QStringLiteral("4 (") : QStringLiteral("4.pdf"));
+            // The cut falls between two whole letters of the title.
+            const qsizetype kept = name.lastIndexOf(copy > 1 ? QStringLiteral("4 (") : QStringLiteral("4.pdf"));
+            QVERIFY(title.startsWith(name.left(kept)));
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, title);
             graphemes.setPosition(kept);
             QVERIFY(graphemes.isAtBoundary());

@@ -1,5 +1,6 @@
-// Downloads against the stand-in library service: whole downloads, the faults that must leave
-// nothing behind, the counter request, cancelling, and downloading a volume again.
+// The download dialog over the download queue, against the stand-in library service: whole
+// downloads, the faults that end the work at once (or after its tries), the counter request,
+// the dialog going away while its volume downloads, and downloading a volume again.
 
 #include "catalogue.h"
 #include "core/services/paths.h"
@@ -7,6 +8,7 @@
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_dialog_model.h"
 #include "features/downloads/download_providers.h"
+#include "features/downloads/download_queue.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 #include "support/http_test_server.h"
@@ -36,6 +38,28 @@ QStringList filesUnder(const QString &root)
 QList<MyBookPtr> library()
 {
     return run(databaseProvider()->getBooks());
+}
+
+bool ended(DownloadDialogModel::Phase phase)
+{
+    return phase == DownloadDialogModel::Phase::Done || phase == DownloadDialogModel::Phase::Failed ||
+           phase == DownloadDialogModel::Phase::Cancelled;
+}
+
+// Opens the dialog's work and waits for its end.
+DownloadDialogModel::Phase runDialog(DownloadDialogModel &model)
+{
+    model.start();
+    (void)QTest::qWaitFor([&] { return ended(model.phase()); }, 60000);
+    return model.phase();
+}
+
+// The requests of the service for a file ("books/3.pdf").
+qsizetype requestsFor(const StandInService &service, const QString &file)
+{
+    const QList<QJsonObject> all = service.requests();
+    return std::count_if(all.cbegin(), all.cend(),
+                         [&](const QJsonObject &r) { return r.value(QStringLiteral("file")).toString() == file; });
 }
 
 } // namespace
@@ -89,7 +113,7 @@ private Q_SLOTS:
         model.setBookEntity(book);
         model.setSectionName(QStringLiteral("فیقه"));
         model.setVolume(1);
-        QSignalSpy messages(&model, &DownloadDialogModel::message);
+        QSignalSpy messages(downloadQueueProvider(), &DownloadQueue::message);
         QSignalSpy downloaded(&model, &DownloadDialogModel::downloaded);
         QSignalSpy finished(&model, &DownloadDialogModel::finished);
         QList<DownloadDialogModel::Phase> phases;
@@ -97,7 +121,7 @@ private Q_SLOTS:
         QList<int> percents;
         connect(&model, &DownloadDialogModel::progressChanged, this, [&] { percents << model.percent(); });
 
-        QCOMPARE(run(model.downloadBook()), DownloadDialogModel::Phase::Done);
+        QCOMPARE(runDialog(model), DownloadDialogModel::Phase::Done);
         QCOMPARE(phases, (QList<DownloadDialogModel::Phase>{DownloadDialogModel::Phase::Cover,
                                                             DownloadDialogModel::Phase::Volume,
                                                             DownloadDialogModel::Phase::Done}));
@@ -156,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(service.running());
         DownloadDialogModel first;
         first.setBookEntity(single());
-        QCOMPARE(run(first.downloadBook()), DownloadDialogModel::Phase::Done);
+        QCOMPARE(runDialog(first), DownloadDialogModel::Phase::Done);
         const QList<MyBookPtr> before = library();
         QCOMPARE(before.size(), 1);
         QCOMPARE(before.first()->isVolume, 0);
@@ -170,7 +194,7 @@ private Q_SLOTS:
 
         DownloadDialogModel again;
         again.setBookEntity(single());
-        QCOMPARE(run(again.downloadBook()), DownloadDialogModel::Phase::Done);
+        QCOMPARE(runDialog(again), DownloadDialogModel::Phase::Done);
         const QList<MyBookPtr> after = library();
         QCOMPARE(after.size(), 2);
         QCOMPARE(after.at(1)->id, before.first()->id);
@@ -182,26 +206,40 @@ private Q_SLOTS:
         QCOMPARE(service.requestsOf(QStringLiteral("adddownloadNumber")).size(), 2);
     }
 
-    void faultsLeaveNothingBehind_data()
+    // Every fault ends the dialog with the error and leaves no volume in the library; an error
+    // answer or an address the program does not fetch ends it at once, a cut connection after
+    // its tries.
+    void faultsEndTheWorkWithTheError_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("volume cut off") << "cut-volume";
-        QTest::newRow("volume missing (404)") << "missing-volume";
-        QTest::newRow("cover missing (404)") << "missing-cover";
-        QTest::newRow("a file: link") << "file-link";
-        QTest::newRow("a data: cover") << "data-cover";
-        QTest::newRow("no links") << "no-links";
-        QTest::newRow("volume out of range") << "out-of-range";
-        QTest::newRow("unreadable library") << "bad-library";
+        QTest::addColumn<int>("volumeRequests"); // -1: not counted
+        QTest::newRow("volume cut off, each try") << "cut-volume" << 3;
+        QTest::newRow("volume missing (404)") << "missing-volume" << 1;
+        QTest::newRow("volume forbidden (403)") << "forbidden-volume" << 1;
+        QTest::newRow("volume gone (410)") << "gone-volume" << 1;
+        QTest::newRow("server error (503)") << "broken-server" << 1;
+        QTest::newRow("cover missing (404)") << "missing-cover" << 0;
+        QTest::newRow("a file: link") << "file-link" << 0;
+        QTest::newRow("a data: cover") << "data-cover" << 0;
+        QTest::newRow("volume over plain http of another host") << "foreign-volume" << 0;
+        QTest::newRow("cover over plain http of another host") << "foreign-cover" << 0;
+        QTest::newRow("no links") << "no-links" << 0;
+        QTest::newRow("volume out of range") << "out-of-range" << 0;
+        QTest::newRow("unreadable library") << "bad-library" << -1;
     }
-    void faultsLeaveNothingBehind()
+    void faultsEndTheWorkWithTheError()
     {
         QFETCH(QString, fault);
+        QFETCH(int, volumeRequests);
         QStringList flags;
+        const QHash<QString, QString> statuses{{QStringLiteral("missing-volume"), QStringLiteral("404")},
+                                               {QStringLiteral("forbidden-volume"), QStringLiteral("403")},
+                                               {QStringLiteral("gone-volume"), QStringLiteral("410")},
+                                               {QStringLiteral("broken-server"), QStringLiteral("503")}};
         if (fault == QLatin1String("cut-volume"))
-            flags << QStringLiteral("--cut-file") << m_singlePdf;
-        else if (fault == QLatin1String("missing-volume"))
-            flags << QStringLiteral("--fail") << m_singlePdf + QStringLiteral("=404");
+            flags << QStringLiteral("--cut-after") << m_singlePdf + QStringLiteral("=1");
+        else if (statuses.contains(fault))
+            flags << QStringLiteral("--fail") << m_singlePdf + QLatin1Char('=') + statuses.value(fault);
         else if (fault == QLatin1String("missing-cover"))
             flags << QStringLiteral("--fail") << m_singleCover + QStringLiteral("=404");
         StandInService service(flags, log());
@@ -214,6 +252,10 @@ private Q_SLOTS:
             book->links[0].link = QUrl::fromLocalFile(Paths::preferencesFile()).toString();
         else if (fault == QLatin1String("data-cover"))
             book->imageUrl = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        else if (fault == QLatin1String("foreign-volume"))
+            book->links[0].link = QStringLiteral("http://library.example/files/") + m_singlePdf;
+        else if (fault == QLatin1String("foreign-cover"))
+            book->imageUrl = QStringLiteral("http://library.example/files/") + m_singleCover;
         else if (fault == QLatin1String("no-links"))
             book->links.clear();
         else if (fault == QLatin1String("out-of-range"))
@@ -222,23 +264,31 @@ private Q_SLOTS:
         if (fault == QLatin1String("bad-library"))
             preferencesProvider()->setString(DatabaseHelper::kKey, badLibrary);
 
+        DownloadQueue *queue = downloadQueueProvider();
+        queue->setRetries(2, 10);
         DownloadDialogModel model;
         model.setBookEntity(book);
         model.setVolume(volume);
-        QSignalSpy messages(&model, &DownloadDialogModel::message);
+        QSignalSpy dialogMessages(&model, &DownloadDialogModel::message);
+        QSignalSpy queueMessages(queue, &DownloadQueue::message);
         QSignalSpy finished(&model, &DownloadDialogModel::finished);
-        QCOMPARE(run(model.downloadBook()), DownloadDialogModel::Phase::Failed);
+        QCOMPARE(runDialog(model), DownloadDialogModel::Phase::Failed);
         QCOMPARE(finished.size(), 1);
+        const QList<QList<QVariant>> messages = dialogMessages + queueMessages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().first().toString(), QStringLiteral("کێشەیەک ڕوویدا"));
-        QCOMPARE(filesUnder(Paths::dataDir()), QStringList());
+        // No volume took a place in the library folder.
+        const QStringList files = filesUnder(Paths::dataDir());
+        QVERIFY2(std::none_of(files.cbegin(), files.cend(), [](const QString &f) { return f.endsWith(".pdf"); }),
+                 qPrintable(files.join(' ')));
         if (fault == QLatin1String("bad-library"))
             QCOMPARE(preferencesProvider()->getString(DatabaseHelper::kKey), badLibrary);
         else
             QVERIFY(library().isEmpty());
         QCOMPARE(book->downloadNumber, countBefore);
         QVERIFY(service.requestsOf(QStringLiteral("adddownloadNumber")).isEmpty());
-        QVERIFY(!downloadTrackerProvider()->isBusy(book->id, volume));
+        if (volumeRequests >= 0)
+            QCOMPARE(requestsFor(service, m_singlePdf), qsizetype(volumeRequests));
     }
 
     void aFailedCounterRequestStillSucceeds()
@@ -249,60 +299,81 @@ private Q_SLOTS:
         const int countBefore = book->downloadNumber;
         DownloadDialogModel model;
         model.setBookEntity(book);
-        QSignalSpy messages(&model, &DownloadDialogModel::message);
-        QCOMPARE(run(model.downloadBook()), DownloadDialogModel::Phase::Done);
+        QSignalSpy messages(downloadQueueProvider(), &DownloadQueue::message);
+        QCOMPARE(runDialog(model), DownloadDialogModel::Phase::Done);
         QCOMPARE(book->downloadNumber, countBefore + 1);
         QCOMPARE(library().size(), 1);
         QCOMPARE(messages.first().first().toString(), QStringLiteral("بە سەرکەوتووی دابەزی"));
         QCOMPARE(service.requestsOf(QStringLiteral("adddownloadNumber")).first().value("status").toInt(), 500);
     }
 
-    // Cancel while the volume streams in, and the dialog going away while it does: nothing stays.
-    void cancellingMidTransferLeavesNothing_data()
+    // Titles from the service as file names: a 300-letter Kurdish title (600 bytes of UTF-8)
+    // downloads under a name cut between whole letters; bidirectional controls are removed.
+    void titlesBecomeNamesTheFileSystemTakes_data()
     {
-        QTest::addColumn<bool>("destroy");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("dialog gone") << true;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("start"); // what the file's name begins with
+        const QString kurdish = QString(QStringLiteral("کتێبی باوەڕ و ژیان ")).repeated(20).left(300);
+        QTest::newRow("300 Kurdish letters") << kurdish << kurdish.left(100);
+        QTest::newRow("a direction override")
+            << QStringLiteral("evil\u202efdp.exe") << QStringLiteral("evilfdp.exe0.pdf");
     }
-    void cancellingMidTransferLeavesNothing()
+    void titlesBecomeNamesTheFileSystemTakes()
     {
-        QFETCH(bool, destroy);
+        QFETCH(QString, title);
+        QFETCH(QString, start);
+        StandInService service({}, log());
+        QVERIFY(service.running());
+        const BookEntityPtr book = single();
+        QVERIFY(book);
+        book->name = title;
+        DownloadDialogModel model;
+        model.setBookEntity(book);
+        QCOMPARE(runDialog(model), DownloadDialogModel::Phase::Done);
+        const QList<MyBookPtr> records = library();
+        QCOMPARE(records.size(), 1);
+        const QString name = QFileInfo(records.first()->filePath).fileName();
+        QVERIFY2(name.startsWith(start), qPrintable(name));
+        QVERIFY(name.endsWith(QStringLiteral("0.pdf")));
+        QVERIFY(QFileInfo(records.first()->filePath).size() > 1000);
+        QVERIFY(QFile::encodeName(name).size() <= 245);
+    }
+
+    // The dialog closed while its volume streams in leaves the download in the queue, which
+    // ends it; a second dialog of the same volume shows the same item, and the volume's
+    // Cancel in the queue closes it.
+    void theDialogIsAViewOfTheQueuesItem()
+    {
         StandInService service({QStringLiteral("--pdf-size-mb"), QStringLiteral("40")}, log());
         QVERIFY(service.running());
         const BookEntityPtr book = Catalogue::bookById(1);
         QVERIFY(book);
+        DownloadQueue *queue = downloadQueueProvider();
         auto *model = new DownloadDialogModel;
         const QPointer<DownloadDialogModel> alive(model);
         model->setBookEntity(book);
-        QSignalSpy finished(model, &DownloadDialogModel::finished);
-        QSignalSpy messages(model, &DownloadDialogModel::message);
-        bool partSeen = false;
         connect(model, &DownloadDialogModel::progressChanged, this, [&] {
-            if (!alive || alive->phase() != DownloadDialogModel::Phase::Volume || alive->percent() < 3)
-                return;
-            partSeen = partSeen || filesUnder(Paths::dataDir()).join(' ').contains(QStringLiteral(".pdf.part"));
-            if (destroy)
+            if (alive && alive->phase() == DownloadDialogModel::Phase::Volume && alive->percent() >= 3)
                 alive->deleteLater();
-            else
-                alive->cancel();
         });
         model->start();
-        QVERIFY(downloadTrackerProvider()->isBusy(book->id, 0));
-        // A second download of the same volume cannot start meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!alive, 20000);
+        const DownloadQueue::ItemPtr item = queue->find(book->id, 0);
+        QVERIFY(item);
+        QCOMPARE(item->state, DownloadQueue::State::Downloading);
+
         DownloadDialogModel second;
         second.setBookEntity(book);
-        QCOMPARE(run(second.downloadBook()), DownloadDialogModel::Phase::Cancelled);
-
-        QTRY_VERIFY_WITH_TIMEOUT(!downloadTrackerProvider()->isBusy(book->id, 0), 20000);
-        QVERIFY(partSeen);
-        if (!destroy) {
-            QCOMPARE(model->phase(), DownloadDialogModel::Phase::Cancelled);
-            QCOMPARE(finished.size(), 1);
-            QCOMPARE(messages.size(), 0);
-            delete model;
-        }
-        QTRY_VERIFY(!alive);
-        QCOMPARE(filesUnder(Paths::dataDir()), QStringList());
+        QSignalSpy finished(&second, &DownloadDialogModel::finished);
+        second.start();
+        QCOMPARE(queue->items().size(), 1);
+        QCOMPARE(second.phase(), DownloadDialogModel::Phase::Volume);
+        QTRY_VERIFY(second.percent() > 3);
+        queue->cancel(book->id, 0);
+        QCOMPARE(second.phase(), DownloadDialogModel::Phase::Cancelled);
+        QCOMPARE(finished.size(), 1);
+        QTRY_VERIFY(!item->client); // the cancelled work has ended
+        QTRY_COMPARE(filesUnder(Paths::dataDir()).filter(QStringLiteral(".pdf")), QStringList());
         QVERIFY(library().isEmpty());
     }
 
@@ -339,6 +410,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::newRow("redirect to file:") << "redirect-file";
         QTest::newRow("redirect to https") << "redirect-scheme";
+        QTest::newRow("redirect to plain http of another host") << "redirect-foreign";
         QTest::newRow("error page") << "error-page";
         QTest::newRow("dropped") << "drop";
         QTest::newRow("stalled") << "stall";
@@ -357,6 +429,9 @@ private Q_SLOTS:
             reply.headers = {{"Location", what == QLatin1String("redirect-file")
                                               ? QByteArray("file:///etc/hostname")
                                               : QByteArray("https://127.0.0.1:1/f")}};
+        } else if (what == QLatin1String("redirect-foreign")) {
+            reply.status = 302;
+            reply.headers = {{"Location", "http://library.example/f"}};
         } else if (what == QLatin1String("error-page")) {
             reply = HttpTestServer::Reply::json("{\"message\":\"gone\"}", 500);
         } else if (what == QLatin1String("drop")) {
@@ -405,9 +480,94 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(DownloadClient::partPath(target)));
         if (what == QLatin1String("whole"))
             QCOMPARE(QFileInfo(target).size(), body.size());
-        // Nothing but web addresses is fetched at all.
-        QCOMPARE(run(client.fetch(QUrl::fromLocalFile(Paths::preferencesFile()), target)),
-                 DownloadClient::Outcome::Failed);
+        if (what == QLatin1String("redirect-foreign"))
+            QCOMPARE(client.fault(), DownloadClient::Fault::Refused);
+        // Nothing but web addresses, and plain http only to this machine, is fetched at all.
+        const qsizetype asked = server.requests().size();
+        for (const QUrl &refused : {QUrl::fromLocalFile(Paths::preferencesFile()), QUrl("http://library.example/f")}) {
+            QCOMPARE(run(client.fetch(refused, target)), DownloadClient::Outcome::Failed);
+            QCOMPARE(client.fault(), DownloadClient::Fault::Refused);
+        }
+        QCOMPARE(server.requests().size(), asked);
+    }
+
+    // A resume goes on only against the same version: a 206 must repeat the validators kept
+    // with the first bytes, and without a validator that can name the version there is no
+    // resume at all. The server here ignores If-Range (it answers 206 whatever it is asked), so
+    // only the client can keep the two versions apart; each row ends with one whole version.
+    void aResumeNeverMixesTwoVersions_data()
+    {
+        using Headers = HttpTestServer::Headers;
+        QTest::addColumn<Headers>("first");  // validators of the first, cut answer
+        QTest::addColumn<Headers>("second"); // validators of the answer to the resume
+        QTest::addColumn<bool>("changed");   // the file changed in between
+        QTest::addColumn<bool>("ranged");    // the second request asks for the rest
+        const QByteArray lm1 = "Wed, 01 Jan 2025 10:00:00 GMT";
+        const QByteArray lm2 = "Thu, 02 Jan 2025 10:00:00 GMT";
+        QTest::newRow("no ETag, Last-Modified changed")
+            << Headers{{"Last-Modified", lm1}} << Headers{{"Last-Modified", lm2}} << true << true;
+        QTest::newRow("ETag dropped") << Headers{{"ETag", "\"v1\""}} << Headers{} << true << true;
+        QTest::newRow("ETag changed") << Headers{{"ETag", "\"v1\""}} << Headers{{"ETag", "\"v2\""}} << true << true;
+        QTest::newRow("Last-Modified dropped beside the same weak ETag")
+            << Headers{{"ETag", "W/\"v1\""}, {"Last-Modified", lm1}} << Headers{{"ETag", "W/\"v1\""}} << true << true;
+        QTest::newRow("weak ETag only") << Headers{{"ETag", "W/\"v1\""}} << Headers{{"ETag", "W/\"v1\""}} << true
+                                        << false;
+        QTest::newRow("no validator at all") << Headers{} << Headers{} << true << false;
+        QTest::newRow("same strong ETag: resumed")
+            << Headers{{"ETag", "\"v1\""}} << Headers{{"ETag", "\"v1\""}} << false << true;
+        QTest::newRow("same Last-Modified: resumed")
+            << Headers{{"Last-Modified", lm1}} << Headers{{"Last-Modified", lm1}} << false << true;
+    }
+    void aResumeNeverMixesTwoVersions()
+    {
+        using Headers = HttpTestServer::Headers;
+        QFETCH(Headers, first);
+        QFETCH(Headers, second);
+        QFETCH(bool, changed);
+        QFETCH(bool, ranged);
+        QByteArray older(300000, Qt::Uninitialized);
+        QByteArray newer(older.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < older.size(); ++i) {
+            older[i] = char('a' + i % 26);
+            newer[i] = char('A' + i % 26);
+        }
+        const QByteArray served = changed ? newer : older;
+        HttpTestServer server;
+        bool cutDone = false;
+        server.setHandler([&](const HttpTestServer::Request &request) {
+            if (!cutDone) {
+                cutDone = true;
+                HttpTestServer::Reply cut = HttpTestServer::Reply::cut(older.left(100000), older.size());
+                cut.headers = first;
+                return cut;
+            }
+            HttpTestServer::Reply reply;
+            reply.headers = second;
+            const QByteArray range = request.header("Range");
+            if (range.startsWith("bytes=")) {
+                const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+                reply.status = 206;
+                reply.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                                           QByteArray::number(served.size() - 1) + '/' +
+                                                           QByteArray::number(served.size())});
+                reply.body = served.mid(from);
+            } else {
+                reply.body = served;
+            }
+            return reply;
+        });
+        const QString target = m_env->root() + QStringLiteral("/v.pdf");
+        DownloadClient client;
+        const QUrl url = server.url(QStringLiteral("/v.pdf"));
+        QCOMPARE(run(client.fetchResumable(url, target)), DownloadClient::Outcome::Failed);
+        QCOMPARE(client.fault(), DownloadClient::Fault::Network);
+        QCOMPARE(run(client.fetchResumable(url, target)), DownloadClient::Outcome::Done);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == served, "the volume is not one whole version");
+        const QList<HttpTestServer::Request> asked = server.requests().mid(1);
+        QCOMPARE(std::any_of(asked.cbegin(), asked.cend(), [](const auto &r) { return r.hasHeader("Range"); }), ranged);
+        QVERIFY(!QFileInfo::exists(DownloadClient::partPath(target)));
     }
 };
 

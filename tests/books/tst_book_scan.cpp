@@ -18,7 +18,7 @@ namespace {
 std::optional<BooksAnswer> ordinary(const QByteArray &bytes, bool withPinned)
 {
     try {
-        return BookRepositoryImpl::readAnswer(JsonRead::parseObject(bytes, "test"), withPinned);
+        return readBooksAnswer(JsonRead::parseObject(bytes, "test"), withPinned);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -364,11 +364,11 @@ private slots:
         const std::optional<BooksAnswer> expected = ordinary(bytes, false);
         QCOMPARE(expected.has_value(), readable);
         if (!readable) {
-            QVERIFY_THROWS_EXCEPTION(std::exception, BookRepositoryImpl::readAnswer(bytes, false));
+            QVERIFY_THROWS_EXCEPTION(std::exception, readBooksAnswer(bytes, false));
             return;
         }
         QString why;
-        QVERIFY2(same(BookRepositoryImpl::readAnswer(bytes, false), *expected, why), qPrintable(why));
+        QVERIFY2(same(readBooksAnswer(bytes, false), *expected, why), qPrintable(why));
     }
 
     void aListLongerThanTheProgramTakesIsCutByTheOrdinaryReader()
@@ -382,11 +382,11 @@ private slots:
                                  R"("links":[)" +
                                  links + "]}]}";
         QVERIFY(!BookScan::readAnswer(bytes, false));
-        const BooksAnswer read = BookRepositoryImpl::readAnswer(bytes, false);
+        const BooksAnswer read = readBooksAnswer(bytes, false);
         QCOMPARE(read.books.size(), 1);
         QCOMPARE(read.books[0]->links.size(), ListLimits::kVolumes);
     }
 };
 
-QTEST_GUILESS_MAIN(TestBookScan)
+QTEST_MAIN(TestBookScan)
 #include "tst_book_scan.moc"

@@ -46,7 +46,7 @@ private Q_SLOTS:
         int total = 25;
         PagedList paging([&] { return list->count() < total; });
         QList<quint64> asked;
-        list->setPaging(&paging, [&] { asked << paging.start(); });
+        list->setPaging(&owner, &paging, [&] { asked << paging.start(); });
 
         QVERIFY(list->canFetchMore());
         list->fetchMore();
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(list->canFetchMore());
         list->replace(items(100, 25));
         QVERIFY(!list->canFetchMore()); // the total is reached
-        list->setPaging(nullptr, {});
+        list->stopPaging(&owner);
         QVERIFY(!list->canFetchMore());
     }
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         auto *list = makeList(&owner);
         ListPaging paging(&owner);
         QList<quint64> asked;
-        list->setPaging(paging.list(), [&] { asked << paging.startNext(); });
+        list->setPaging(&owner, paging.list(), [&] { asked << paging.startNext(); });
         new QAbstractItemModelTester(list, QAbstractItemModelTester::FailureReportingMode::QtTest, &owner);
         QVERIFY(!list->canFetchMore()); // no first page yet
 
@@ -149,7 +149,30 @@ private Q_SLOTS:
         QVERIFY(paging.failed(filter));
         QCOMPARE(paging.page(), 3);
         QVERIFY(list->canFetchMore());
-        list->setPaging(nullptr, {});
+        list->stopPaging(&owner);
+    }
+
+    // A list that outlives the pages showing it (the posts, the tickets): a page's view-model
+    // destroyed while the list pages on leaves nothing that calls it, and a list shown by two
+    // pages at once serves the one wired last, then the other once that one has gone.
+    void pagingEndsWithThePageThatWiredIt()
+    {
+        QObject keeper;
+        auto *list = makeList(&keeper);
+        PagedList paging;
+        QStringList asked;
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        list->setPaging(first.get(), &paging, [&] { asked << QStringLiteral("first"); });
+        list->setPaging(second.get(), &paging, [&] { asked << QStringLiteral("second"); });
+        list->fetchMore();
+        second.reset();
+        QVERIFY(list->canFetchMore());
+        list->fetchMore();
+        first.reset();
+        QVERIFY(!list->canFetchMore());
+        list->fetchMore();
+        QCOMPARE(asked, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
     }
 
     void pagesAreInsertedNotReset()

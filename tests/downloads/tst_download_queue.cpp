@@ -17,13 +17,22 @@
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
 
 namespace {
 // The file as the service serves it now.
@@ -66,6 +75,18 @@ QStringList filesUnder(const QString &folder)
         files << it.next().mid(folder.size() + 1);
     files.sort();
     return files;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QList<MyBookPtr> library()
@@ -379,6 +400,122 @@ private Q_SLOTS:
         DownloadQueue third(store());
         third.restore();
         QVERIFY(third.items().isEmpty());
+    }
+
+#if defined(Q_OS_UNIX)
+    // A write of the queue that fails at its flush (here: the process may not write more than
+    // a few bytes into a file, as on a full disk) keeps the kept queue whole and tells the
+    // reader; the next write that can, writes it.
+    void aFailedWriteKeepsTheKeptQueueWhole()
+    {
+        StandInService service({}, log());
+        QVERIFY(service.running());
+        const BookEntityPtr book = Catalogue::bookById(1);
+        const BookEntityPtr other = Catalogue::bookById(2);
+        QVERIFY(book && other);
+        DownloadQueue queue(store());
+        QVERIFY(queue.enqueue(book, 0, {}));
+        queue.pause(book->id, 0);
+        const QByteArray before = readAll(store());
+        QCOMPARE(QJsonDocument::fromJson(before).array().size(), 1);
+
+        QSignalSpy messages(&queue, &DownloadQueue::message);
+        {
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+            rlimit tight = old;
+            tight.rlim_cur = 64;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+            QVERIFY(queue.enqueue(other, 0, {}));
+            queue.pause(other->id, 0);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        QCOMPARE(readAll(store()), before);
+        QCOMPARE(messages.size(), 1); // once, however many writes failed
+        QCOMPARE(messages.first().first().toString(), QStringLiteral("دیسکەکە پڕە"));
+        QCOMPARE(filesUnder(Paths::dataDir()).filter(QStringLiteral("downloads.json")),
+                 QStringList{QStringLiteral("downloads.json")}); // no half-written file beside it
+
+        QTRY_VERIFY(!queue.find(other->id, 0)->client); // its paused work has ended
+        queue.resume(other->id, 0);
+        queue.pause(other->id, 0);
+        QCOMPARE(QJsonDocument::fromJson(readAll(store())).array().size(), 2);
+    }
+#endif
+
+    // At start, .part files that no kept download names are removed; the kept one stays.
+    void partFilesOfNoKeptDownloadGoAtStart()
+    {
+        StandInService service({}, log());
+        QVERIFY(service.running());
+        const BookEntityPtr book = Catalogue::bookById(1);
+        QVERIFY(book);
+        const QString images = Paths::dataDir() + QStringLiteral("/images");
+        QVERIFY(QDir().mkpath(books()) && QDir().mkpath(images));
+        const QString kept = books() + QStringLiteral("/kept0.pdf");
+        const QStringList orphans{books() + QStringLiteral("/gone0.pdf.part"),
+                                  books() + QStringLiteral("/gone0.pdf.part.json"),
+                                  images + QStringLiteral("/7.jpg.part")};
+        for (const QString &path :
+             orphans + QStringList{DownloadClient::partPath(kept), DownloadClient::recordPath(kept)})
+            QVERIFY(writeFile(path, "x"));
+        const QJsonArray list{QJsonObject{{"book", BookEntityToModel::toModel(*book).toJson()},
+                                          {"volume", 0},
+                                          {"sectionName", ""},
+                                          {"state", "paused"},
+                                          {"file", kept}}};
+        QVERIFY(writeFile(store(), QJsonDocument(list).toJson()));
+
+        DownloadQueue queue(store());
+        queue.restore();
+        QCOMPARE(queue.items().size(), 1);
+        for (const QString &path : orphans)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(QFileInfo::exists(DownloadClient::partPath(kept)));
+        QVERIFY(QFileInfo::exists(DownloadClient::recordPath(kept)));
+    }
+
+    // A body of no announced length is written while the disk keeps a margin free; below it
+    // the transfer stops as with a full disk and what it wrote goes.
+    void aBodyOfNoLengthStopsBeforeTheDiskIsFull_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("room enough") << DownloadClient::kFreeSpaceMargin * 4 << true;
+        QTest::newRow("below the margin") << DownloadClient::kFreeSpaceMargin / 2 << false;
+    }
+    void aBodyOfNoLengthStopsBeforeTheDiskIsFull()
+    {
+        QFETCH(qint64, free);
+        QFETCH(bool, whole);
+        const QByteArray body(6 * 1024 * 1024, 'p');
+        // A server that sends no Content-Length and ends the body by closing.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &body] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n\r\n");
+                socket->write(body);
+                socket->disconnectFromHost();
+            });
+        });
+        DownloadClient::setFreeSpaceForTests([free](const QString &) { return free; });
+        const QString target = books() + QStringLiteral("/unbounded.pdf");
+        QVERIFY(QDir().mkpath(books()));
+        DownloadClient client;
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/v.pdf").arg(server.serverPort()));
+        const DownloadClient::Outcome outcome = run(client.fetchResumable(url, target));
+        QCOMPARE(outcome, whole ? DownloadClient::Outcome::Done : DownloadClient::Outcome::Failed);
+        QCOMPARE(QFileInfo(target).size(), whole ? body.size() : 0);
+        if (!whole) {
+            QCOMPARE(client.fault(), DownloadClient::Fault::Disk);
+            QCOMPARE(filesUnder(books()), QStringList());
+        }
     }
 };
 

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::newRow("forbidden characters") << "a<b>c:d\"e|f?g*h.png"
                                               << "a_b_c_d_e_f_g_h.png";
         QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x01.jpg") << "a_b_c_.jpg";
-        QTest::newRow("direction override") << QStringLiteral("pic\u202Egpj.exe") << "pic_gpj.exe";
+        QTest::newRow("direction override") << QStringLiteral("pic\u202Egpj.exe") << "picgpj.exe";
         QTest::newRow("hidden") << ".bashrc"
                                 << "bashrc";
         QTest::newRow("dots only") << ".."

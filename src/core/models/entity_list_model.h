@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,9 +35,14 @@ public:
     // Every role of `row` by its name (for QML code outside a delegate); empty when out of range.
     Q_INVOKABLE QVariantMap get(int row) const;
 
-    // The list pages through `paging`; `askNext` asks for the next page (it starts the page on
-    // `paging` itself). Neither is owned; both must outlive the list or be replaced.
-    void setPaging(const PagedList *paging, std::function<void()> askNext);
+    // The list pages through `paging` for `owner` (the view-model of a page that shows it);
+    // `askNext` asks for the next page (it starts the page on `paging` itself). The wiring ends
+    // with its owner by construction: once the owner is gone nothing calls it. A list shown by
+    // more than one page at once serves each: the owner wired last is asked, and the one before
+    // it again once that one has gone. `owner` keeps `paging` alive while it lives.
+    void setPaging(QObject *owner, const PagedList *paging, std::function<void()> askNext);
+    // Ends `owner`'s wiring (its pages' source went before it).
+    void stopPaging(const QObject *owner);
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
 
@@ -45,9 +51,16 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    struct Pager {
+        QPointer<QObject> owner;
+        const PagedList *paging = nullptr;
+        std::function<void()> askNext;
+    };
+    // The wiring that pages now: the last one whose owner lives.
+    const Pager *pager() const;
+
     bool m_loading = false;
-    const PagedList *m_paging = nullptr;
-    std::function<void()> m_askNext;
+    QList<Pager> m_pagers;
 };
 
 // A list of `Item`s (usually std::shared_ptr<SomeEntity>, shared with whoever loaded them)

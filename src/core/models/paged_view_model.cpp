@@ -61,5 +61,5 @@ void PagedViewModel::pageThrough(EntityListModel *list)
 {
     if (!list)
         return;
-    list->setPaging(paging(), [this] { fetchMore(); });
+    list->setPaging(this, paging(), [this] { fetchMore(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/transfer_deadline.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QLoggingCategory>
@@ -67,8 +69,8 @@ public:
     void abortAll();
 
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
-    static constexpr int kStallTimeoutMs = 60 * 1000;
-    static constexpr int kDeadlineMs = 2 * 60 * 1000;
+    static constexpr int kStallTimeoutMs = TransferLimits::kStallTimeoutMs;
+    static constexpr int kDeadlineMs = TransferLimits::kDeadlineMs;
     // Tests shorten the stall time-out and the deadline.
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
     void setDeadlineMs(int ms) { m_deadlineMs = ms; }

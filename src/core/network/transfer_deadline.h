@@ -6,6 +6,17 @@
 
 class QNetworkReply;
 
+// The time limits every transfer of the program keeps (the service's answers, the pictures,
+// the volumes): declared here once, named by each client.
+namespace TransferLimits {
+// A transfer that receives nothing for this long fails (Qt's transfer time-out).
+inline constexpr int kStallTimeoutMs = 60 * 1000;
+// An answer or a picture that has not come whole this long after it was asked for fails; a
+// volume, after this long, must have come at least at kMinBytesPerSecond on average.
+inline constexpr int kDeadlineMs = 2 * 60 * 1000;
+inline constexpr qint64 kMinBytesPerSecond = 1024;
+} // namespace TransferLimits
+
 // The time a whole transfer may take. Qt's transfer time-out restarts with every byte, so it
 // ends a silent transfer only: a server that sends a byte now and then keeps a transfer going
 // for ever. A deadline aborts the reply once it passes, however the bytes come.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/transfer_deadline.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
@@ -39,11 +41,11 @@ constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
 // The error a picture's answer ends with when it passes kMaxBytes.
 constexpr QNetworkReply::NetworkError kTooLargeError = QNetworkReply::UnknownContentError;
 // A transfer that receives nothing for this long fails (a request may ask for less).
-constexpr int kStallTimeoutMs = 60 * 1000;
+constexpr int kStallTimeoutMs = TransferLimits::kStallTimeoutMs;
 constexpr qint64 kReadAheadBytes = qint64(256) * 1024;
 // A picture that has not come whole this long after it was asked for fails, however its bytes
 // come (redirects included).
-constexpr int kDeadlineMs = 2 * 60 * 1000;
+constexpr int kDeadlineMs = TransferLimits::kDeadlineMs;
 // Tests shorten the deadline of the pictures asked for from then on.
 void setDeadlineMs(int ms);
 // A picture whose decoded size would pass this many pixels is not decoded.

@@ -1,5 +1,7 @@
 #include "core/services/picture_saver.h"
 
+#include "core/services/file_names.h"
+
 #include "core/network/web_address.h"
 #include "core/registry/provider_registry.h"
 #include "core/services/image_cache.h"
@@ -25,51 +27,6 @@ Q_LOGGING_CATEGORY(lcPictureSaver, "tovrel.pictures")
 
 namespace {
 QString g_picturesRoot;
-
-bool isForbidden(QChar c)
-{
-    switch (c.unicode()) {
-    case '<':
-    case '>':
-    case ':':
-    case '"':
-    case '/':
-    case '\\':
-    case '|':
-    case '?':
-    case '*':
-        return true;
-    default:
-        break;
-    }
-    const char16_t u = c.unicode();
-    // Direction overrides and isolates can make a name read as another extension.
-    if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
-        return true;
-    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029;
-}
-
-bool isReservedDeviceName(const QString &name)
-{
-    static const QStringList plain{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-    if (plain.contains(stem))
-        return true;
-    if (stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
-        return stem.at(3) >= QLatin1Char('0') && stem.at(3) <= QLatin1Char('9');
-    return false;
-}
-
-// `text` cut to at most `length` UTF-16 units without splitting a surrogate pair.
-QString cutTo(const QString &text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    qsizetype end = std::max<qsizetype>(0, length);
-    if (end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
-}
 
 // "photo.jpg" → {"photo", ".jpg"}; a name without a dot, or a leading-dot-only one, has no extension.
 std::pair<QString, QString> splitExtension(const QString &name)
@@ -120,31 +77,14 @@ QString PictureSaver::nameFromLink(const QUrl &link)
 
 QString PictureSaver::cleanFileName(const QString &name)
 {
-    QString clean;
-    clean.reserve(name.size());
-    for (const QChar c : name)
-        clean.append(isForbidden(c) ? QLatin1Char('_') : c);
-    // Cut first, so that what the cut leaves goes through every rule below: a cut can end the
-    // name in spaces or leave "CON" or nothing of it.
-    if (clean.size() > maxNameLength) {
-        auto [stem, extension] = splitExtension(clean);
-        if (extension.size() > 16)
-            extension.clear();
-        clean = cutTo(stem, maxNameLength - extension.size()).trimmed() + extension;
-    }
-    // No hidden files and no "." or ".."; Windows drops trailing dots and spaces.
-    while (clean.startsWith(QLatin1Char('.')) || clean.startsWith(QLatin1Char(' ')))
-        clean.remove(0, 1);
-    while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
-        clean.chop(1);
-    if (clean.isEmpty())
-        clean = QStringLiteral("picture");
-    if (isReservedDeviceName(clean)) {
-        clean = cutTo(QLatin1Char('_') + clean, maxNameLength);
-        while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
-            clean.chop(1);
-    }
-    return clean;
+    const QString fallback = QStringLiteral("picture");
+    if (FileNames::lengthIn(name, FileNames::host()) <= maxNameLength)
+        return FileNames::safeName(name, {}, maxNameLength, FileNames::host(), fallback);
+    // Too long: the stem is cut and a short extension kept.
+    auto [stem, extension] = splitExtension(name);
+    if (extension.size() > 16)
+        extension.clear();
+    return FileNames::safeName(stem, extension, maxNameLength, FileNames::host(), fallback);
 }
 
 QString PictureSaver::distinctPath(const QString &dir, const QString &name)
@@ -154,8 +94,8 @@ QString PictureSaver::distinctPath(const QString &dir, const QString &name)
         return folder.filePath(name);
     const auto [stem, extension] = splitExtension(name);
     for (int n = 2;; ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const QString candidate = cutTo(stem, maxNameLength - extension.size() - suffix.size()) + suffix + extension;
+        const QString candidate =
+            FileNames::safeName(stem, QStringLiteral(" (%1)").arg(n) + extension, maxNameLength, FileNames::host());
         if (!QFileInfo::exists(folder.filePath(candidate)))
             return folder.filePath(candidate);
     }

@@ -52,10 +52,8 @@ public:
     static QString folder();
     static void setPicturesRoot(const QString &root);
 
-    // A plain file name made of `name`: no path separators, control, direction-override or
-    // forbidden characters (<>:"/\|?*), no leading dots, no trailing dots or spaces, not a
-    // reserved device name (CON, NUL, COM1, …), at most maxNameLength characters with its
-    // extension kept; "picture" when nothing is left.
+    // A plain file name made of `name` by FileNames::safeName, at most maxNameLength units of
+    // the file system with a short extension kept; "picture" when nothing is left.
     static QString cleanFileName(const QString &name);
     // `name` in `dir`, or with " (2)", " (3)", … before its extension when taken.
     static QString distinctPath(const QString &dir, const QString &name);

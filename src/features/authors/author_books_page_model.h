@@ -76,7 +76,6 @@ public:
 
     explicit AuthorBookPageModel(QObject *parent = nullptr);
     // The list goes after the paging state it reads: it stops reading it first.
-    ~AuthorBookPageModel() override { m_books->setPaging(nullptr, {}); }
 
     int authorId() const { return int(m_author.id); }
     void setAuthorId(int id);

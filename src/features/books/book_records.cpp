@@ -1,5 +1,7 @@
 #include "features/books/book_records.h"
 
+#include "features/books/book_scan.h"
+
 #include "core/json/json_read.h"
 #include "core/json/list_limits.h"
 #include "core/network/web_address.h"
@@ -629,4 +631,27 @@ void BookListModel::sync(const QList<BookEntityPtr> &books)
 QUrl BookListModel::coverUrl(const QString &text)
 {
     return bookCoverUrl(text);
+}
+
+BooksAnswer readBooksAnswer(const QJsonObject &answer, bool withPinned)
+{
+    BooksAnswer read;
+    QJsonObject page = answer;
+    if (withPinned) {
+        read.pinned = booksFromJson(ListLimits::firstOf(
+            JsonRead::arrayAt(answer, QLatin1StringView("pinned"), "getBooks"), ListLimits::kBooks, "pinned books"));
+        page = JsonRead::objectAt(answer, QLatin1StringView("books"), "getBooks");
+    }
+    read.books = booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(page, QLatin1StringView("data"), "getBooks"),
+                                                   ListLimits::kBooks, "getBooks"));
+    read.currentPage = JsonRead::optionalIntAt(page, QLatin1StringView("current_page"), "getBooks").value_or(1);
+    read.total = JsonRead::optionalIntAt(page, QLatin1StringView("total"), "getBooks").value_or(0);
+    return read;
+}
+
+BooksAnswer readBooksAnswer(const QByteArray &bytes, bool withPinned)
+{
+    if (std::optional<BooksAnswer> read = BookScan::readAnswer(bytes, withPinned))
+        return std::move(*read);
+    return readBooksAnswer(JsonRead::parseObject(bytes, "getBooks"), withPinned);
 }

@@ -223,6 +223,15 @@ struct BooksAnswer {
     int total = 0;
 };
 
+// The one reader of an answer of "getBooks", whichever page it is: the page object, or
+// {"pinned": [...], "books": page} when `withPinned`. "current_page" counts as 1 and "total"
+// as 0 when absent or null. Throws when it is of another shape.
+BooksAnswer readBooksAnswer(const QJsonObject &answer, bool withPinned);
+// The same from the answer's bytes, read straight into records where they allow it
+// (BookScan, held to the reader above by its differential test), else parsed first; throws
+// also when they are not a JSON object.
+BooksAnswer readBooksAnswer(const QByteArray &bytes, bool withPinned);
+
 // What a section's cache gives back: its books and its pinned books.
 struct CacheReturnedParam {
     QList<BookModel> books;

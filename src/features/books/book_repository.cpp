@@ -1,9 +1,7 @@
 #include "features/books/book_repository.h"
 
 #include "core/json/json_read.h"
-#include "core/json/list_limits.h"
 #include "core/network/network_info.h"
-#include "features/books/book_scan.h"
 #include "features/books/book_sources.h"
 
 #include <QLoggingCategory>
@@ -11,11 +9,6 @@
 Q_LOGGING_CATEGORY(lcBookRepository, "tovrel.books.data")
 
 namespace {
-constexpr QLatin1StringView kData("data");
-constexpr QLatin1StringView kCurrentPage("current_page");
-constexpr QLatin1StringView kTotal("total");
-constexpr QLatin1StringView kPinned("pinned");
-constexpr QLatin1StringView kBooks("books");
 
 template <typename T> Result<T> serverFailure(const char *what)
 {
@@ -27,29 +20,6 @@ BookRepositoryImpl::BookRepositoryImpl(BookRemoteDataSource *remote, BookLocalDa
                                        NetworkInfo *networkInfo, QObject *parent)
     : QObject(parent), m_remote(remote), m_local(local), m_networkInfo(networkInfo)
 {
-}
-
-BooksAnswer BookRepositoryImpl::readAnswer(const QJsonObject &answer, bool withPinned)
-{
-    BooksAnswer read;
-    QJsonObject page = answer;
-    if (withPinned) {
-        read.pinned = booksFromJson(
-            ListLimits::firstOf(JsonRead::arrayAt(answer, kPinned, "getBooks"), ListLimits::kBooks, "pinned books"));
-        page = JsonRead::objectAt(answer, kBooks, "getBooks");
-    }
-    read.books =
-        booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(page, kData, "getBooks"), ListLimits::kBooks, "getBooks"));
-    read.currentPage = JsonRead::optionalIntAt(page, kCurrentPage, "getBooks").value_or(1);
-    read.total = JsonRead::optionalIntAt(page, kTotal, "getBooks").value_or(0);
-    return read;
-}
-
-BooksAnswer BookRepositoryImpl::readAnswer(const QByteArray &bytes, bool withPinned)
-{
-    if (std::optional<BooksAnswer> read = BookScan::readAnswer(bytes, withPinned))
-        return std::move(*read);
-    return readAnswer(JsonRead::parseObject(bytes, "getBooks"), withPinned);
 }
 
 QCoro::Task<Result<QList<BookEntityPtr>>> BookRepositoryImpl::getBooks(BookParams params)
@@ -87,7 +57,7 @@ QCoro::Task<Result<BooksAnswer>> BookRepositoryImpl::getBooksWithPinned(BookPara
         }
     }
     try {
-        co_return R::success(readAnswer(co_await m_remote->getBooksWithPinned(params), params.isPinned));
+        co_return R::success(readBooksAnswer(co_await m_remote->getBooksWithPinned(params), params.isPinned));
     } catch (const std::exception &error) {
         qCDebug(lcBookRepository) << "getBooks failed:" << error.what();
         co_return serverFailure<BooksAnswer>(error.what());

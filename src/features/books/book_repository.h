@@ -36,14 +36,6 @@ public:
     QCoro::Task<Result<QList<BookEntityPtr>>> getBooks(BookParams params) override;
     QCoro::Task<Result<BooksAnswer>> getBooksWithPinned(BookParams params) override;
 
-    // An answer of "getBooks": the page object, or {"pinned": [...], "books": page} when
-    // `withPinned`. "current_page" counts as 1 and "total" as 0 when absent or null.
-    // Throws when it is of another shape.
-    static BooksAnswer readAnswer(const QJsonObject &answer, bool withPinned);
-    // The same from the answer's bytes, read straight into records where they allow it
-    // (BookScan), else parsed first; throws also when they are not a JSON object.
-    static BooksAnswer readAnswer(const QByteArray &bytes, bool withPinned);
-
 private:
     BookRemoteDataSource *m_remote;
     BookLocalDataSource *m_local;

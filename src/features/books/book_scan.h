@@ -7,7 +7,7 @@
 #include <optional>
 
 // A page of books read from the answer's bytes straight into records (see JsonScan): the same
-// records BookRepositoryImpl::readAnswer makes of the parsed answer, at about the cost of
+// records readBooksAnswer makes of the parsed answer, at about the cost of
 // parsing it alone. Nothing when the bytes need the ordinary reader: anything but plain JSON,
 // a key given twice, a value of another type than a book's, a list longer than the program
 // takes (see ListLimits) — every answer the ordinary reader refuses, and the few odd ones it

@@ -58,9 +58,8 @@ QCoro::Task<QList<BookModel>> BookRemoteDataSourceImpl::getBooks(BookParams para
     const ApiResponse response = co_await m_client->post(kGetBooks, getBooksFields(params));
     if (response.status != 200)
         throw std::runtime_error("Failed to load books");
-    const QJsonObject answer = JsonRead::parseObject(response.body.toUtf8(), "getBooks");
-    co_return BookModel::listFromJson(ListLimits::firstOf(
-        JsonRead::arrayAt(answer, QLatin1StringView("data"), "getBooks"), ListLimits::kBooks, "getBooks"));
+    // Read as the section's first page is, so every page of a list gives the same records.
+    co_return BookEntityToModel::toModels(readBooksAnswer(response.body.toUtf8(), false).books);
 }
 
 QCoro::Task<QByteArray> BookRemoteDataSourceImpl::getBooksWithPinned(BookParams params)

@@ -84,7 +84,7 @@ BooksPageModel::BooksPageModel(QObject *parent)
       m_pinned(new BookListModel(this))
 {
     // The paging the list reads goes with the notifier (at the end of the process).
-    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books] { books->setPaging(nullptr, {}); });
+    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books, this] { books->stopPaging(this); });
     connect(m_notifier, &BookNotifier::sectionChanged, this, [this](int sectionId) {
         if (sectionId == m_sectionId)
             syncLists();
@@ -229,7 +229,7 @@ QCoro::Task<> BooksPageModel::runFilter(BookParams filter)
     syncLists();
     Q_EMIT flagsChanged();
     if (!result.hasData()) {
-        const bool offline = dynamic_cast<const NetworkFailure *>(result.failure().get()) != nullptr;
+        const bool offline = result.failure() && result.failure()->offline();
         Q_EMIT message(languageProvider()->t(offline ? QStringLiteral("ئینتەرنێت بەردەست نیە")
                                                      : QStringLiteral("کێشەیەک ڕوویدا")));
     }
@@ -251,7 +251,7 @@ BookSearchModel::BookSearchModel(QObject *parent)
     : PagedViewModel(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
 {
     pageThrough(m_results);
-    connect(m_notifier, &QObject::destroyed, m_results, [results = m_results] { results->setPaging(nullptr, {}); });
+    connect(m_notifier, &QObject::destroyed, m_results, [results = m_results, this] { results->stopPaging(this); });
     connect(m_notifier, &BookNotifier::searchChanged, this, &BookSearchModel::syncResults);
     connect(languageProvider(), &LanguageController::changed, this, &BookSearchModel::changed);
     connect(sectionNotifierProvider(), &SectionNotifier::changed, this,

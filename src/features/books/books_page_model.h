@@ -86,7 +86,6 @@ class BooksPageModel : public PagedViewModel
 public:
     explicit BooksPageModel(QObject *parent = nullptr);
     // The lists go after the paging state they read: they stop reading it first.
-    ~BooksPageModel() override { m_books->setPaging(nullptr, {}); }
 
     int sectionId() const { return m_sectionId; }
     // The first value opens the section; later values are ignored.
@@ -168,7 +167,6 @@ public:
     Q_ENUM(Body)
 
     explicit BookSearchModel(QObject *parent = nullptr);
-    ~BookSearchModel() override { m_results->setPaging(nullptr, {}); }
 
     int sectionId() const { return m_sectionId; }
     void setSectionId(int sectionId);

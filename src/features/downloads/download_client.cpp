@@ -1,7 +1,8 @@
 #include "features/downloads/download_client.h"
 
+#include "core/network/app_config.h"
 #include "core/network/transfer_deadline.h"
-#include "core/network/web_address.h"
+#include "core/services/safe_file.h"
 #include "features/downloads/download_names.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QThreadPool>
@@ -40,6 +40,8 @@ Q_LOGGING_CATEGORY(lcDownload, "tovrel.download")
 namespace {
 constexpr qint64 kChunkBytes = 1024 * 1024;
 constexpr qint64 kReadBufferBytes = 8 * 1024 * 1024;
+// How often a body of no announced length looks at the disk's free space.
+constexpr qint64 kSpaceCheckBytes = 4 * 1024 * 1024;
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -60,7 +62,8 @@ struct PartRecord {
     QString lastModified;
     qint64 size = -1; // -1: not announced
 
-    // The value of If-Range that names this version; empty when none can (a weak ETag does not).
+    // The value of If-Range that names this version: a strong ETag, else a Last-Modified (which
+    // the 206 must repeat); empty when none can (a weak ETag does not).
     QString validator() const
     {
         if (!etag.isEmpty() && !etag.startsWith(QLatin1String("W/")))
@@ -84,15 +87,16 @@ struct PartRecord {
     }
     bool write(const QString &path) const
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
         const QJsonObject o{{QLatin1String("url"), url},
                             {QLatin1String("etag"), etag},
                             {QLatin1String("lastModified"), lastModified},
                             {QLatin1String("size"), size}};
-        file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-        return file.commit();
+        return SafeFile::replace(path, QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
+    // Whether a 206's validators are the kept ones: each one kept must come back unchanged.
+    bool sameVersion(const QString &otherEtag, const QString &otherLastModified) const
+    {
+        return (etag.isEmpty() || otherEtag == etag) && (lastModified.isEmpty() || otherLastModified == lastModified);
     }
 };
 
@@ -195,11 +199,14 @@ bool DownloadClient::publish(const QString &part, const QString &target)
 {
     std::error_code error;
     std::filesystem::rename(fsPath(part), fsPath(target), error);
-    if (error)
+    if (error) {
         qCWarning(lcDownload) << "could not put" << part << "in place:" << error.message().c_str();
-    else
-        QFile::remove(part + QStringLiteral(".json"));
-    return !error;
+        return false;
+    }
+    QFile::remove(part + QStringLiteral(".json"));
+    // The rename itself reaches the disk.
+    SafeFile::syncFolder(QFileInfo(target).absolutePath());
+    return true;
 }
 
 qint64 DownloadClient::keptBytes(const QString &target)
@@ -227,8 +234,11 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::fetchResumable(QUrl url, QS
 QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString target, bool publishWhenDone,
                                                               bool resumable)
 {
-    if (m_busy || !WebAddress::isWeb(url)) {
+    if (m_busy)
+        co_return Outcome::Failed;
+    if (!AppConfig::isSafeAddress(url)) {
         qCWarning(lcDownload) << "refused to fetch" << url.toDisplayString();
+        m_fault = Fault::Refused;
         co_return Outcome::Failed;
     }
     m_busy = true;
@@ -263,8 +273,11 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
     auto file = std::make_shared<QFile>(part);
     if (!file->open(offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate) ||
         !file->seek(offset)) {
-        qCWarning(lcDownload) << "cannot write" << part << file->errorString();
-        m_fault = Fault::Disk;
+        // A full disk, or a file the system refuses (its name, the folder's rights): which one
+        // the reader is told.
+        const qint64 free = freeSpaceOf(folder);
+        m_fault = free >= 0 && free < kFreeSpaceMargin ? Fault::Disk : Fault::File;
+        qCWarning(lcDownload) << "cannot write" << part << ":" << file->errorString() << "(" << free << "bytes free)";
         co_return Outcome::Failed;
     }
 
@@ -280,6 +293,8 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
         bool noSpace = false;
         bool startOver = false; // the server has another version, or not the asked range
         bool refusedRedirect = false;
+        bool errorStatus = false;  // the server answered an error, not the file
+        qint64 nextSpaceCheck = 0; // with no announced length: where free space is looked at again
     };
     bool whole = false;
     bool kept = false; // a short transfer's bytes stay for the next try
@@ -352,9 +367,9 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
                 }
             } else if (code == 206 && resumable) {
                 const auto [first, total] = contentRange(reply->rawHeader("Content-Range"));
-                const QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
                 const bool same = first == state->offset && total > 0 && (known.size < 0 || total == known.size) &&
-                                  (etag.isEmpty() || known.etag.isEmpty() || etag == known.etag);
+                                  known.sameVersion(QString::fromLatin1(reply->rawHeader("ETag")),
+                                                    QString::fromLatin1(reply->rawHeader("Last-Modified")));
                 if (!same) {
                     state->startOver = true;
                     reply->abort();
@@ -366,11 +381,13 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
             } else {
                 if (code == 416)
                     state->startOver = resumable;
+                else
+                    state->errorStatus = true;
                 return; // an error page: not the file
             }
             state->writing = true;
         };
-        auto drain = [this, reply, file, state, decide] {
+        auto drain = [this, reply, file, state, decide, folder] {
             static thread_local QByteArray buffer(kChunkBytes, Qt::Uninitialized);
             decide();
             while (reply->bytesAvailable() > 0) {
@@ -392,10 +409,21 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
                     return;
                 }
                 state->received += n;
+                // A body of no announced length could fill the disk: it stops while a margin is left.
+                if (state->total < 0 && state->received >= state->nextSpaceCheck) {
+                    state->nextSpaceCheck = state->received + kSpaceCheckBytes;
+                    const qint64 free = freeSpaceOf(folder);
+                    if (free >= 0 && free < kFreeSpaceMargin) {
+                        qCWarning(lcDownload) << "the disk is nearly full:" << free << "bytes free";
+                        state->noSpace = true;
+                        reply->abort();
+                        return;
+                    }
+                }
             }
         };
         connect(reply, &QNetworkReply::redirected, this, [reply, state, scheme](const QUrl &next) {
-            if (WebAddress::isWeb(next) && next.scheme().toLower() == scheme) {
+            if (AppConfig::isSafeAddress(next) && next.scheme().toLower() == scheme) {
                 Q_EMIT reply->redirectAllowed();
                 return;
             }
@@ -432,9 +460,16 @@ QCoro::Task<DownloadClient::Outcome> DownloadClient::transfer(QUrl url, QString 
         }
         if (state->writeFailed || state->noSpace)
             m_fault = Fault::Disk;
+        else if (state->refusedRedirect)
+            m_fault = Fault::Refused;
+        else if (state->errorStatus)
+            m_fault = Fault::Server;
         else if (!whole)
             m_fault = Fault::Network;
-        kept = resumable && !state->startOver && !whole;
+        // What came stays for the next try, except a body that would not fit: of no announced
+        // length, it cannot be resumed against a size anyway.
+        const bool unboundedFill = state->noSpace && state->total < 0;
+        kept = resumable && !state->startOver && !whole && !unboundedFill;
         break;
     }
     if (alreadyWhole)

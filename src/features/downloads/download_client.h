@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/transfer_deadline.h"
+
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -18,19 +20,22 @@
 // written through to the disk (on a worker thread) before fetch() completes, so that the rename
 // that follows never puts an empty file in place after a power cut.
 //
-// Only http and https addresses are fetched, and a redirect is followed only to another http
-// or https address of the same scheme. A transfer that receives nothing for the stall time-out
-// fails, and so does one that, after its first kRateGraceMs, has come at less than
-// kMinBytesPerSecond on average since it started (a server that drips keeps clear of the stall
-// time-out for ever). One transfer at a time per client.
+// Only what AppConfig::isSafeAddress allows is fetched (https, or plain http to this machine),
+// the address asked and every redirect alike, and a redirect keeps its scheme. A transfer that
+// receives nothing for the stall time-out fails, and so does one that, after its first
+// kRateGraceMs, has come at less than kMinBytesPerSecond on average since it started (a server
+// that drips keeps clear of the stall time-out for ever). One transfer at a time per client.
 //
 // fetchResumable() keeps what came: the bytes stay in the .part file, beside it a small record
-// (recordPath) of what names the file on the server (the address, its ETag or Last-Modified,
+// (recordPath) of what names the file on the server (the address, its ETag and Last-Modified,
 // its size), written before the first byte. The next fetchResumable() of the same address asks
-// only for the missing bytes (Range, with If-Range naming that version). A server that answers
-// the whole file (200) or another version makes the file start over from its first byte; two
-// versions are never mixed. Before the first byte is written the free space of the disk is
-// checked against the bytes still to come.
+// only for the missing bytes (Range), and only when the kept version can be named: If-Range
+// with a strong ETag, or with a Last-Modified. A 206 must repeat every validator that was kept,
+// unchanged, or the file starts over from its first byte; so does a 200, and so does a kept
+// file with no validator at all: two versions are never mixed. Before the first byte is
+// written the free space of the disk is checked against the bytes still to come; a body of no
+// announced length stops once the disk's free space falls below kFreeSpaceMargin, and what it
+// wrote goes.
 class DownloadClient : public QObject
 {
     Q_OBJECT
@@ -38,10 +43,16 @@ public:
     // Paused: ended by pause(), with what came kept for the next fetchResumable().
     enum class Outcome { Done, Failed, Cancelled, Paused };
     Q_ENUM(Outcome)
-    // Why the last transfer failed: the network or the server (worth another try), or the disk
-    // (full, or refusing to write: a try waits for the reader).
-    enum class Fault { None, Network, Disk };
+    // Why the last transfer failed. Only a Network fault is worth another try by itself
+    // (worthAnotherTry): the others end the work at once.
+    //   Network  the connection was refused, cut or stalled, or the transfer came too slowly
+    //   Server   the server answered an error status (404, 403, 410, 5xx, …), not the file
+    //   Refused  an address, or a redirect, the program does not fetch
+    //   Disk     the disk is full, or fills (a try waits for the reader)
+    //   File     the file system refused the file itself (its name, its folder's rights)
+    enum class Fault { None, Network, Server, Refused, Disk, File };
     Q_ENUM(Fault)
+    static bool worthAnotherTry(Fault fault) { return fault == Fault::Network; }
 
     explicit DownloadClient(QObject *parent = nullptr);
     ~DownloadClient() override;
@@ -85,9 +96,11 @@ public:
     // Tests: the free bytes of the disk that holds a folder; an empty function asks the system.
     static void setFreeSpaceForTests(std::function<qint64(const QString &folder)> freeSpace);
 
-    static constexpr int kStallTimeoutMs = 60 * 1000;
-    static constexpr int kRateGraceMs = 2 * 60 * 1000;
-    static constexpr qint64 kMinBytesPerSecond = 1024;
+    static constexpr int kStallTimeoutMs = TransferLimits::kStallTimeoutMs;
+    static constexpr int kRateGraceMs = TransferLimits::kDeadlineMs;
+    static constexpr qint64 kMinBytesPerSecond = TransferLimits::kMinBytesPerSecond;
+    // The free space a body of no announced length leaves on the disk.
+    static constexpr qint64 kFreeSpaceMargin = qint64(64) * 1024 * 1024;
     // Tests shorten the time-outs.
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
     void setRateGraceMs(int ms) { m_rateGraceMs = ms; }

@@ -1,32 +1,12 @@
 #include "features/downloads/download_dialog_model.h"
 
-#include "core/network/web_address.h"
 #include "core/services/language.h"
-#include "core/services/paths.h"
-#include "features/downloads/download_client.h"
-#include "features/downloads/download_names.h"
 #include "features/downloads/download_providers.h"
-#include "features/downloads/download_steps.h"
-#include "features/my_books/my_book_providers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
-#include <QScopeGuard>
+#include <algorithm>
 
-Q_DECLARE_LOGGING_CATEGORY(lcDownload)
-
-DownloadDialogModel::DownloadDialogModel(QObject *parent) : QObject(parent), m_client(new DownloadClient(this))
+DownloadDialogModel::DownloadDialogModel(QObject *parent) : QObject(parent)
 {
-    connect(m_client, &DownloadClient::progress, this, &DownloadDialogModel::onProgress);
-}
-
-DownloadDialogModel::~DownloadDialogModel()
-{
-    // A transfer still running ends, with its files removed; the client goes once it has.
-    disconnect(m_client, nullptr, this, nullptr);
-    m_client->dispose();
 }
 
 void DownloadDialogModel::setBook(const QVariant &book)
@@ -65,9 +45,13 @@ int DownloadDialogModel::percentOf(qint64 received, qint64 total)
     return int(std::min<qint64>(100, received * 100 / total));
 }
 
-int DownloadDialogModel::percent() const
+void DownloadDialogModel::showProgress(int percent, bool indeterminate)
 {
-    return percentOf(m_received, m_total);
+    if (percent == m_percent && indeterminate == m_indeterminate)
+        return;
+    m_percent = percent;
+    m_indeterminate = indeterminate;
+    Q_EMIT progressChanged();
 }
 
 void DownloadDialogModel::setPhase(Phase phase)
@@ -79,178 +63,61 @@ void DownloadDialogModel::setPhase(Phase phase)
     Q_EMIT progressChanged();
 }
 
-void DownloadDialogModel::resetProgress()
-{
-    m_received = 1;
-    m_total = 100;
-    m_reported = false;
-    Q_EMIT progressChanged();
-}
-
-void DownloadDialogModel::onProgress(qint64 received, qint64 total)
-{
-    const int before = percent();
-    const bool wasIndeterminate = indeterminate();
-    m_received = received;
-    m_total = total;
-    m_reported = true;
-    if (percent() != before || indeterminate() != wasIndeterminate)
-        Q_EMIT progressChanged();
-}
-
 void DownloadDialogModel::preview(Phase phase, qint64 received, qint64 total)
 {
     m_started = true;
     setPhase(phase);
-    onProgress(received, total);
-    Q_EMIT progressChanged();
+    showProgress(percentOf(received, total), (phase == Phase::Cover || phase == Phase::Volume) && total <= 0);
 }
 
 void DownloadDialogModel::start()
 {
     if (m_started)
         return;
-    downloadBook();
-}
-
-void DownloadDialogModel::cancel()
-{
-    if (transferring())
-        m_client->cancel();
-}
-
-QCoro::Task<DownloadDialogModel::Phase> DownloadDialogModel::downloadBook()
-{
-    if (m_started)
-        co_return m_phase;
     m_started = true;
-    const QPointer<DownloadDialogModel> alive(this);
-    const BookEntityPtr book = m_book;
-    const int volume = m_volume;
-    const QString sectionName = m_sectionName;
-    LanguageController *language = languageProvider();
-
-    auto fail = [this, language](const char *why) {
-        qCWarning(lcDownload) << "download failed:" << why;
+    DownloadQueue *queue = downloadQueueProvider();
+    m_item = queue->download(m_book, m_volume, m_sectionName);
+    if (!m_item) {
         setPhase(Phase::Failed);
-        Q_EMIT message(language->t(QStringLiteral("کێشەیەک ڕوویدا")));
+        Q_EMIT message(languageProvider()->t(QStringLiteral("کێشەیەک ڕوویدا")));
         Q_EMIT finished();
-        return Phase::Failed;
-    };
-    auto cancelled = [this] {
+        return;
+    }
+    // A change of any row may be this item's (rows move as others go).
+    connect(queue, &DownloadQueue::itemChanged, this, &DownloadDialogModel::follow);
+    connect(queue, &DownloadQueue::itemRemoved, this, &DownloadDialogModel::follow);
+    connect(queue, &DownloadQueue::downloaded, this, &DownloadDialogModel::follow);
+    follow();
+}
+
+void DownloadDialogModel::follow()
+{
+    if (!m_item || (!transferring() && m_phase != Phase::Idle))
+        return; // ended: nothing changes it any more
+    DownloadQueue *queue = downloadQueueProvider();
+    if (queue->find(m_item->book->id, m_item->volume) != m_item) {
         setPhase(Phase::Cancelled);
         Q_EMIT finished();
-        return Phase::Cancelled;
-    };
-
-    if (!book)
-        co_return fail("no book");
-    const QPointer<DownloadTracker> tracker(downloadTrackerProvider());
-    if (!tracker->begin(book->id, volume)) {
-        // That volume is downloading in another dialog: this one closes without a word.
-        setPhase(Phase::Cancelled);
+        return;
+    }
+    switch (m_item->state) {
+    case DownloadQueue::State::Done:
+        showProgress(100, false);
+        setPhase(Phase::Done);
+        Q_EMIT downloaded();
+        return;
+    case DownloadQueue::State::Failed:
+        setPhase(Phase::Failed);
         Q_EMIT finished();
-        co_return Phase::Cancelled;
+        return;
+    default:
+        break;
     }
-    const qint64 bookId = book->id;
-    const auto endTracking = qScopeGuard([tracker, bookId, volume] {
-        if (tracker)
-            tracker->end(bookId, volume);
-    });
-
-    if (volume < 0 || volume >= book->links.size())
-        co_return fail("no such volume");
-    const QUrl coverUrl = WebAddress::fromService(book->imageUrl);
-    const QUrl volumeUrl = WebAddress::fromService(book->links.at(volume).link);
-    if (coverUrl.isEmpty() || volumeUrl.isEmpty())
-        co_return fail("an address that is not a web address");
-
-    const DownloadSteps::Folders folders = DownloadSteps::makeFolders();
-    const QString &imagesDir = folders.images;
-    const QString &booksDir = folders.books;
-    if (booksDir.isEmpty())
-        co_return fail("folders");
-
-    // The cover: one per book, replaced whole when it is there already.
-    const QString cover = DownloadNames::coverPath(imagesDir, bookId, book->imageUrl);
-    if (!Paths::isPlacedInDataDir(cover))
-        co_return fail("a cover path outside the program's folder");
-    const bool coverIsNew = !QFileInfo::exists(cover);
-    auto dropNewCover = [cover, coverIsNew] {
-        if (coverIsNew)
-            QFile::remove(cover);
-    };
-    resetProgress();
-    setPhase(Phase::Cover);
-    DownloadClient::Outcome outcome = DownloadClient::Outcome::Done;
-    if (!tracker->isWriting(cover)) {
-        tracker->claimPath(cover);
-        QCoro::Task<DownloadClient::Outcome> coverTransfer = m_client->fetch(coverUrl, cover);
-        outcome = co_await std::move(coverTransfer);
-        if (tracker)
-            tracker->releasePath(cover);
-    }
-    if (!alive || outcome == DownloadClient::Outcome::Cancelled) {
-        dropNewCover();
-        co_return alive ? cancelled() : Phase::Cancelled;
-    }
-    if (outcome != DownloadClient::Outcome::Done)
-        co_return fail("cover");
-
-    // The volume: its file name must not take another record's or another download's file.
-    QList<MyBookPtr> records = co_await myBookNotifierProvider()->allRecords();
-    if (!alive) {
-        dropNewCover();
-        co_return Phase::Cancelled;
-    }
-    const QString pdf = DownloadSteps::volumePathFor(records, tracker, booksDir, *book, volume);
-    const QString part = DownloadClient::partPath(pdf);
-    if (!Paths::isPlacedInDataDir(pdf)) {
-        dropNewCover();
-        co_return fail("a volume path outside the program's folder");
-    }
-
-    resetProgress();
-    setPhase(Phase::Volume);
-    if (tracker)
-        tracker->claimPath(pdf);
-    QCoro::Task<DownloadClient::Outcome> volumeTransfer = m_client->fetch(volumeUrl, pdf, false);
-    outcome = co_await std::move(volumeTransfer);
-    if (tracker)
-        tracker->releasePath(pdf);
-    if (!alive || outcome == DownloadClient::Outcome::Cancelled) {
-        QFile::remove(part);
-        dropNewCover();
-        co_return alive ? cancelled() : Phase::Cancelled;
-    }
-    if (outcome != DownloadClient::Outcome::Done) {
-        dropNewCover();
-        co_return fail("volume");
-    }
-
-    // The record first, then the file (a file at its final place is always recorded); a
-    // volume already in the library keeps its record's place and id.
-    const MyBookPtr record = DownloadSteps::recordFor(*book, volume, sectionName, cover, pdf);
-    QCoro::Task<Result<MyBookPtr>> saving =
-        myBookNotifierProvider()->saveDownloaded(record, [part, pdf] { return DownloadClient::publish(part, pdf); });
-    const Result<MyBookPtr> saved = co_await std::move(saving);
-    if (!saved.hasData()) {
-        QFile::remove(part);
-        dropNewCover();
-        if (!alive)
-            co_return Phase::Failed;
-        co_return fail("record or file");
-    }
-    const MyBookPtr previous = saved.data();
-    if (previous && previous->filePath != pdf && Paths::isInsideDataDir(previous->filePath) &&
-        QFileInfo(previous->filePath).absolutePath() == QFileInfo(pdf).absolutePath())
-        QFile::remove(previous->filePath); // the volume's older file under an older name
-
-    co_await DownloadSteps::countDownload(book);
-    if (!alive)
-        co_return Phase::Done;
-    setPhase(Phase::Done);
-    Q_EMIT downloaded();
-    Q_EMIT message(language->t(QStringLiteral("بە سەرکەوتووی دابەزی")));
-    co_return Phase::Done;
+    // The running transfer: 1% before its first report, no number while its size is unknown.
+    const DownloadQueue::Item &item = *m_item;
+    const bool cover = item.phase == DownloadQueue::Phase::Cover;
+    const qint64 received = cover ? item.coverReceived : item.received;
+    const qint64 total = cover ? item.coverTotal : item.total;
+    showProgress(item.reported ? percentOf(received, total) : 1, item.reported && total <= 0);
+    setPhase(cover ? Phase::Cover : Phase::Volume);
 }

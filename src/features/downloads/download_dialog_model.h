@@ -1,27 +1,20 @@
 #pragma once
 
 #include "features/books/book_records.h"
+#include "features/downloads/download_queue.h"
 
-#include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class DownloadClient;
-
-// The download dialog's work: one volume of a book and the book's cover into the program's own
-// folders, a record in the local library, the service told of the download, the library's state
-// refreshed. The dialog binds to the phase and the percentage and closes on finished().
+// The download dialog: a view of one volume's item in the download queue, which does the work
+// (DownloadQueue). start() adds the volume to the queue (or finds it there) and the dialog then
+// follows the item: its phase (the cover, then the volume), the percentage of the running
+// transfer, and the end. The dialog going away leaves the download in the queue.
 //
-//   Cover → Volume → Done, or Failed / Cancelled from either transfer.
-//
-// Each file is written beside its place as "<name>.part" and put in place only when whole. The
-// volume's record is written (or, for a volume already in the library, replaced) before the
-// volume's file is put in place, and success is shown only after both; any failure on the way
-// removes what this download added and records nothing. cancel() (or the dialog going away) ends
-// a running transfer the same way, silently.
+//   Cover → Volume → Done; Failed from either (the queue tells the reader why), Cancelled when
+//   the volume leaves the queue (Cancel in the downloads panel).
 class DownloadDialogModel : public QObject
 {
     Q_OBJECT
@@ -33,9 +26,10 @@ class DownloadDialogModel : public QObject
     // The position of the volume in the book's links.
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY inputsChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    // Whether a transfer runs (the cancel button shows).
+    // Whether a transfer runs (or waits for its turn or another try).
     Q_PROPERTY(bool transferring READ transferring NOTIFY phaseChanged)
-    // received × 100 / total, whole, at most 100; 1 before the first report.
+    // received × 100 / total of the running transfer, whole, at most 100; 1 before its first
+    // report.
     Q_PROPERTY(int percent READ percent NOTIFY progressChanged)
     // The running transfer's size is not known: the dialog shows no number.
     Q_PROPERTY(bool indeterminate READ indeterminate NOTIFY progressChanged)
@@ -44,7 +38,6 @@ public:
     Q_ENUM(Phase)
 
     explicit DownloadDialogModel(QObject *parent = nullptr);
-    ~DownloadDialogModel() override;
 
     QVariant book() const { return QVariant::fromValue(m_book); }
     void setBook(const QVariant &book);
@@ -56,18 +49,14 @@ public:
 
     Phase phase() const { return m_phase; }
     bool transferring() const { return m_phase == Phase::Cover || m_phase == Phase::Volume; }
-    int percent() const;
-    bool indeterminate() const { return transferring() && m_reported && m_total <= 0; }
+    int percent() const { return m_percent; }
+    bool indeterminate() const { return m_indeterminate; }
 
-    // Starts the work once (later calls do nothing).
+    // Hands the volume to the queue once (later calls do nothing); a volume the book does not
+    // have fails at once.
     Q_INVOKABLE void start();
-    // Ends a running transfer: its files go, nothing is recorded, finished() follows.
-    Q_INVOKABLE void cancel();
-    // Shows a phase and a progress without doing any work (pictures of the dialog).
+    // Shows a phase and a progress without any work (pictures of the dialog).
     Q_INVOKABLE void preview(Phase phase, qint64 received, qint64 total);
-
-    // The whole work; completes with the phase it ended in (Done, Failed or Cancelled).
-    QCoro::Task<Phase> downloadBook();
 
     // The percentage for a progress report (whole, 0–100).
     static int percentOf(qint64 received, qint64 total);
@@ -78,23 +67,23 @@ Q_SIGNALS:
     void progressChanged();
     // The volume is in the library (the book page checks its button again).
     void downloaded();
-    // A text for the snack bar: the success or the error.
+    // A text for the snack bar, for what the queue does not say itself.
     void message(const QString &text);
     // The work ended without success; the dialog closes.
     void finished();
 
 private:
+    // Follows the item after a change of the queue.
+    void follow();
     void setPhase(Phase phase);
-    void onProgress(qint64 received, qint64 total);
-    void resetProgress();
+    void showProgress(int percent, bool indeterminate);
 
     BookEntityPtr m_book;
     QString m_sectionName;
     int m_volume = 0;
     Phase m_phase = Phase::Idle;
-    qint64 m_received = 1;
-    qint64 m_total = 100;
-    bool m_reported = false;
     bool m_started = false;
-    DownloadClient *m_client;
+    DownloadQueue::ItemPtr m_item;
+    int m_percent = 1;
+    bool m_indeterminate = false;
 };

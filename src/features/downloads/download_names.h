@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/file_names.h"
+
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -8,11 +10,14 @@
 
 // Where a download puts its files, and the cleaning of every name that comes from the service
 // before it reaches the file system. Covers go to <data>/images/<book id>.<ext>, volumes to
-// <data>/books/<title><volume>.pdf with the title made safe for every desktop's file system.
+// <data>/books/<title><volume>.pdf with the title made safe by FileNames::safeName.
 namespace DownloadNames {
 
-// The longest path a volume may get (a margin under Windows' 260 for the ".part" beside it).
+// The longest path a volume may get on Windows (a margin under its 260 for the ".part.json"
+// beside it).
 inline constexpr int kMaxPathLength = 240;
+// What a volume's name leaves for the files beside it ("<name>.part.json").
+inline constexpr qsizetype kMaxNameUnits = FileNames::kMaxNameUnits - 10;
 
 // The extension of the address's last path segment when it is a plain picture extension
 // (jpg, jpeg, png, webp, gif, bmp; lower-cased), else "jpg".
@@ -20,14 +25,12 @@ QString coverExtension(const QString &imageUrl);
 // <imagesDir>/<book id>.<coverExtension>: one cover per book, whatever the address's file name.
 QString coverPath(const QString &imagesDir, qint64 bookId, const QString &imageUrl);
 
-// `title` as a file name's stem: control characters and <>:"/\|?* become "_", and trailing
-// dots and spaces too.
-QString cleanTitle(const QString &title);
-// The file name of volume `volume` of `title`: cleanTitle, the volume in decimal, " (n)" when
-// `copy` > 1, ".pdf". A name whose part before the first dot is a device name of Windows (CON,
-// PRN, AUX, NUL, COM1–9, LPT1–9) gets a leading "_". The title is cut (whole characters) so
-// that <booksDir>/<name> stays within kMaxPathLength.
-QString volumeFileName(const QString &booksDir, const QString &title, int volume, int copy = 1);
+// The file name of volume `volume` of `title`: the title, the volume in decimal, " (n)" when
+// `copy` > 1, ".pdf", made by FileNames::safeName in the units of `system`: at most
+// kMaxNameUnits, and on Windows short enough that <booksDir>/<name> stays within
+// kMaxPathLength.
+QString volumeFileName(const QString &booksDir, const QString &title, int volume, int copy = 1,
+                       FileNames::System system = FileNames::host());
 
 // What is known of a candidate path when choosing a volume's file.
 struct PathOwner {

@@ -3,19 +3,21 @@
 #include "core/network/web_address.h"
 #include "core/services/language.h"
 #include "core/services/paths.h"
+#include "core/services/safe_file.h"
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_names.h"
 #include "features/downloads/download_providers.h"
 #include "features/downloads/download_steps.h"
 #include "features/my_books/my_book_providers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 #include <qcorotimer.h>
 
@@ -118,6 +120,17 @@ bool DownloadQueue::enqueue(BookEntityPtr book, int volume, const QString &secti
     save();
     schedule();
     return true;
+}
+
+DownloadQueue::ItemPtr DownloadQueue::download(BookEntityPtr book, int volume, const QString &sectionName)
+{
+    if (!book)
+        return {};
+    const qint64 bookId = book->id;
+    if (const ItemPtr known = find(bookId, volume); known && known->state != State::Done)
+        return known;
+    enqueue(std::move(book), volume, sectionName);
+    return find(bookId, volume);
 }
 
 void DownloadQueue::setState(const ItemPtr &item, State state)
@@ -244,6 +257,13 @@ void DownloadQueue::schedule()
 
 void DownloadQueue::onProgress(const ItemPtr &item, qint64 received, qint64 total)
 {
+    item->reported = true;
+    if (item->phase == Phase::Cover) {
+        item->coverReceived = received;
+        item->coverTotal = total;
+        changed(item);
+        return;
+    }
     item->received = received;
     item->total = total;
     if (!item->clock.isValid()) {
@@ -309,24 +329,26 @@ QCoro::Task<> DownloadQueue::run(ItemPtr item)
     schedule();
 }
 
+DownloadQueue::State DownloadQueue::endOf(const ItemPtr &item, DownloadClient::Outcome outcome)
+{
+    if (outcome == DownloadClient::Outcome::Paused || item->gone || !item->client)
+        return State::Paused;
+    const DownloadClient::Fault fault = item->client->fault();
+    item->diskFull = fault == DownloadClient::Fault::Disk;
+    return DownloadClient::worthAnotherTry(fault) ? State::Retrying : State::Failed;
+}
+
+void DownloadQueue::setPhase(const ItemPtr &item, Phase phase)
+{
+    item->phase = phase;
+    item->reported = false;
+    changed(item);
+}
+
 QCoro::Task<DownloadQueue::State> DownloadQueue::work(ItemPtr item)
 {
-    const QPointer<DownloadQueue> alive(this);
-    const QPointer<DownloadTracker> tracker(m_tracker);
-    if (!tracker)
-        co_return State::Paused;
     const BookEntityPtr book = item->book;
     const int volume = item->volume;
-    DownloadClient *client = item->client;
-    // What ends a step: a pause or a cancel of the reader, or a failure of the disk (no use
-    // trying again by itself) or of the network (worth another try).
-    auto ended = [item, client](DownloadClient::Outcome outcome) {
-        if (outcome == DownloadClient::Outcome::Paused || item->gone)
-            return State::Paused;
-        item->diskFull = client->fault() == DownloadClient::Fault::Disk;
-        return item->diskFull ? State::Failed : State::Retrying;
-    };
-
     if (volume < 0 || volume >= book->links.size())
         co_return State::Failed;
     const QUrl coverUrl = WebAddress::fromService(book->imageUrl);
@@ -336,34 +358,56 @@ QCoro::Task<DownloadQueue::State> DownloadQueue::work(ItemPtr item)
         qCWarning(lcDownload) << "cannot download" << book->name << volume << ": an address or a folder";
         co_return State::Failed;
     }
+    if (const StepEnd end = co_await fetchCover(item, coverUrl, folders.images))
+        co_return *end;
+    if (const StepEnd end = co_await choosePath(item, folders.books))
+        co_return *end;
+    if (const StepEnd end = co_await fetchVolume(item, volumeUrl))
+        co_return *end;
+    if (const StepEnd end = co_await record(item))
+        co_return *end;
+    co_await DownloadSteps::countDownload(book);
+    co_return State::Done;
+}
 
-    // The cover: one per book, fetched again on the volume's first try.
-    const QString cover = DownloadNames::coverPath(folders.images, book->id, book->imageUrl);
-    if (!Paths::isPlacedInDataDir(cover))
+QCoro::Task<DownloadQueue::StepEnd> DownloadQueue::fetchCover(ItemPtr item, QUrl url, QString imagesDir)
+{
+    // One per book, fetched again on the volume's first try.
+    const QPointer<DownloadQueue> alive(this);
+    const QPointer<DownloadTracker> tracker(m_tracker);
+    const QString cover = DownloadNames::coverPath(imagesDir, item->book->id, item->book->imageUrl);
+    if (!tracker || !Paths::isPlacedInDataDir(cover))
         co_return State::Failed;
+    setPhase(item, Phase::Cover);
     if (item->cover.isEmpty() && !tracker->isWriting(cover)) {
         tracker->claimPath(cover);
-        QCoro::Task<DownloadClient::Outcome> coverTransfer = client->fetch(coverUrl, cover);
-        const DownloadClient::Outcome outcome = co_await std::move(coverTransfer);
+        QCoro::Task<DownloadClient::Outcome> transfer = item->client->fetch(url, cover);
+        const DownloadClient::Outcome outcome = co_await std::move(transfer);
         if (tracker)
             tracker->releasePath(cover);
         if (!alive || item->gone)
             co_return State::Paused;
         if (outcome != DownloadClient::Outcome::Done)
-            co_return ended(outcome);
+            co_return endOf(item, outcome);
     }
     item->cover = cover;
+    co_return std::nullopt;
+}
 
-    // The volume: its file must not take another record's or another download's file.
+QCoro::Task<DownloadQueue::StepEnd> DownloadQueue::choosePath(ItemPtr item, QString booksDir)
+{
+    // Not another record's file, nor a file another download writes.
+    const QPointer<DownloadQueue> alive(this);
     QList<MyBookPtr> records;
     try {
         records = co_await myBookNotifierProvider()->allRecords();
     } catch (const std::exception &error) {
         qCWarning(lcDownload) << error.what();
     }
-    if (!alive || item->gone || item->state == State::Paused)
+    if (!alive || item->gone || item->state == State::Paused || !m_tracker)
         co_return State::Paused;
-    const QString pdf = DownloadSteps::volumePathFor(records, tracker, folders.books, *book, volume, item->pdf);
+    const QString pdf =
+        DownloadSteps::volumePathFor(records, m_tracker, booksDir, *item->book, item->volume, item->pdf);
     if (!Paths::isPlacedInDataDir(pdf))
         co_return State::Failed;
     if (!item->pdf.isEmpty() && item->pdf != pdf && Paths::isPlacedInDataDir(item->pdf))
@@ -372,24 +416,40 @@ QCoro::Task<DownloadQueue::State> DownloadQueue::work(ItemPtr item)
         item->pdf = pdf;
         save();
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<DownloadQueue::StepEnd> DownloadQueue::fetchVolume(ItemPtr item, QUrl url)
+{
+    const QPointer<DownloadQueue> alive(this);
+    const QPointer<DownloadTracker> tracker(m_tracker);
+    const QString pdf = item->pdf;
     item->received = DownloadClient::keptBytes(pdf);
-    changed(item);
+    setPhase(item, Phase::Volume);
     tracker->claimPath(pdf);
-    QCoro::Task<DownloadClient::Outcome> volumeTransfer = client->fetchResumable(volumeUrl, pdf, false);
-    const DownloadClient::Outcome outcome = co_await std::move(volumeTransfer);
+    QCoro::Task<DownloadClient::Outcome> transfer = item->client->fetchResumable(url, pdf, false);
+    const DownloadClient::Outcome outcome = co_await std::move(transfer);
     if (tracker)
         tracker->releasePath(pdf);
     if (!alive || item->gone)
         co_return State::Paused;
     if (outcome != DownloadClient::Outcome::Done)
-        co_return ended(outcome);
+        co_return endOf(item, outcome);
     item->received = QFileInfo(DownloadClient::partPath(pdf)).size();
     item->total = item->received;
+    co_return std::nullopt;
+}
 
+QCoro::Task<DownloadQueue::StepEnd> DownloadQueue::record(ItemPtr item)
+{
+    // The record first, then the file (a file at its final place is always recorded); a volume
+    // already in the library keeps its record's place and id.
+    const QPointer<DownloadQueue> alive(this);
+    const QString pdf = item->pdf;
     const QString part = DownloadClient::partPath(pdf);
-    const MyBookPtr record = DownloadSteps::recordFor(*book, volume, item->sectionName, cover, pdf);
+    const MyBookPtr entry = DownloadSteps::recordFor(*item->book, item->volume, item->sectionName, item->cover, pdf);
     QCoro::Task<Result<MyBookPtr>> saving =
-        myBookNotifierProvider()->saveDownloaded(record, [part, pdf] { return DownloadClient::publish(part, pdf); });
+        myBookNotifierProvider()->saveDownloaded(entry, [part, pdf] { return DownloadClient::publish(part, pdf); });
     const Result<MyBookPtr> saved = co_await std::move(saving);
     if (!alive)
         co_return State::Paused;
@@ -399,16 +459,15 @@ QCoro::Task<DownloadQueue::State> DownloadQueue::work(ItemPtr item)
     if (previous && previous->filePath != pdf && Paths::isInsideDataDir(previous->filePath) &&
         QFileInfo(previous->filePath).absolutePath() == QFileInfo(pdf).absolutePath())
         QFile::remove(previous->filePath); // the volume's older file under an older name
-    co_await DownloadSteps::countDownload(book);
-    co_return State::Done;
+    co_return std::nullopt;
 }
 
-void DownloadQueue::save() const
+void DownloadQueue::save()
 {
     if (m_storeFile.isEmpty() || m_previewing || m_holding)
         return;
     QJsonArray list;
-    for (const ItemPtr &item : m_items) {
+    for (const ItemPtr &item : std::as_const(m_items)) {
         if (item->state == State::Done)
             continue;
         list.append(QJsonObject{{QLatin1String("book"), BookEntityToModel::toModel(*item->book).toJson()},
@@ -417,10 +476,37 @@ void DownloadQueue::save() const
                                 {QLatin1String("state"), QLatin1String(stateKey(item->state))},
                                 {QLatin1String("file"), item->pdf}});
     }
-    QSaveFile file(m_storeFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(list).toJson(QJsonDocument::Compact)) < 0 ||
-        !file.commit())
+    // A write that fails leaves the kept queue as it was; the reader hears of it once.
+    const bool saved = SafeFile::replace(m_storeFile, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    if (!saved) {
         qCWarning(lcDownload) << "the queue could not be kept in" << m_storeFile;
+        if (!m_saveFailed)
+            Q_EMIT message(languageProvider()->t(QStringLiteral("دیسکەکە پڕە")));
+    }
+    m_saveFailed = !saved;
+}
+
+void DownloadQueue::dropOrphanParts() const
+{
+    QSet<QString> kept;
+    for (const ItemPtr &item : m_items) {
+        if (!item->pdf.isEmpty()) {
+            kept.insert(DownloadClient::partPath(item->pdf));
+            kept.insert(DownloadClient::recordPath(item->pdf));
+        }
+    }
+    const QString root = Paths::dataDir();
+    for (const QString &folder : {root + QStringLiteral("/books"), root + QStringLiteral("/images")}) {
+        const QFileInfoList files = QDir(folder).entryInfoList(
+            {QStringLiteral("*.part"), QStringLiteral("*.part.json")}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &file : files) {
+            const QString path = file.absoluteFilePath();
+            if (!kept.contains(path) && Paths::isPlacedInDataDir(path)) {
+                qCInfo(lcDownload) << "removing" << path << ": no download is kept for it";
+                QFile::remove(path);
+            }
+        }
+    }
 }
 
 void DownloadQueue::restore()
@@ -429,6 +515,10 @@ void DownloadQueue::restore()
         return;
     m_restored = true;
     QFile file(m_storeFile);
+    if (!file.exists()) {
+        dropOrphanParts(); // nothing is kept: no .part file belongs to a download
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxStoreBytes)
         return;
     const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
@@ -457,6 +547,7 @@ void DownloadQueue::restore()
             setState(item, state == QLatin1String("paused") ? State::Paused : State::Failed);
     }
     m_holding = false;
+    dropOrphanParts();
     save();
     schedule();
 }

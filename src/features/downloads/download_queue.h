@@ -10,24 +10,30 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-class DownloadClient;
+#include "features/downloads/download_client.h"
+
 class DownloadTracker;
 
 // The volumes the reader asked for, downloaded a few at a time (two by default) in the order
 // they were asked for; the others wait. A volume is in the queue at most once.
 //
-// Each volume goes through the same steps as a single download always did: its book's cover
-// (one per book), the volume into "<name>.part", the library's record written before the file
-// takes its place, the book's count, the service told. What a volume received stays in its
-// .part file: a cut connection or an error tries again by itself after a growing pause (a few
-// times, then the volume waits for retry()), asking only for the missing bytes; a full disk
-// stops the volume at once with a message. pause() keeps what came, cancel() takes it away.
+// The program's one download pipeline: the book page's dialog and the downloads panel are views
+// of its items. Each volume goes through the same steps: its book's cover (one per book), the
+// choice of the volume's file, the volume into "<name>.part", the library's record written
+// before the file takes its place, the book's count and the service told. What a volume
+// received stays in its .part file: a cut connection or a stall tries again by itself after a
+// growing pause (a few times, then the volume waits for retry()), asking only for the missing
+// bytes; an error answer of the server, an address the program does not fetch, a file the
+// system refuses or a full disk ends the work at once with a message (DownloadClient::Fault
+// says which is which). pause() keeps what came, cancel() takes it away.
 //
 // The queue is kept in a file of the data folder (each volume with its book as the service
 // described it) and comes back at the next start with what was received; the book's names and
 // addresses are checked again, as on the first start, before they reach the disk or the
-// network.
+// network. A .part file that no kept volume names is removed then. A failed write of the queue
+// leaves the kept one as it was and tells the reader the disk is full.
 //
 //   Queued → Downloading → Done
 //              ↓    ↑ (a pause, then again)
@@ -39,6 +45,9 @@ class DownloadQueue : public QObject
 public:
     enum class State { Queued, Downloading, Retrying, Paused, Failed, Done };
     Q_ENUM(State)
+    // Which file a volume's work is fetching: its book's cover, then the volume.
+    enum class Phase { Cover, Volume };
+    Q_ENUM(Phase)
 
     struct Item {
         BookEntityPtr book;
@@ -47,7 +56,11 @@ public:
         State state = State::Queued;
         qint64 received = 0; // bytes of the volume on disk
         qint64 total = -1;   // its size, -1 while not known
-        int tries = 0;       // failed tries in a row
+        Phase phase = Phase::Cover;
+        qint64 coverReceived = 0; // the cover's transfer, while it runs
+        qint64 coverTotal = -1;
+        bool reported = false; // the transfer of the current phase has reported progress
+        int tries = 0;         // failed tries in a row
         bool diskFull = false;
         QString pdf;   // the file it is downloading into, once chosen
         QString cover; // the local cover, once there
@@ -71,6 +84,9 @@ public:
     void resume(qint64 bookId, int volume);
     void cancel(qint64 bookId, int volume);
     void retry(qint64 bookId, int volume);
+    // Adds the volume unless it is in the queue and not done yet; the queue's item of it, or
+    // none when the book has no such volume.
+    ItemPtr download(BookEntityPtr book, int volume, const QString &sectionName);
 
     const QList<ItemPtr> &items() const { return m_items; }
     ItemPtr find(qint64 bookId, int volume) const;
@@ -111,11 +127,23 @@ private:
     void schedule();
     QCoro::Task<> run(ItemPtr item);
     QCoro::Task<State> work(ItemPtr item);
+    // The steps of work(), in their order. Each one completes with the state the work ends in,
+    // or with none when the next step follows.
+    using StepEnd = std::optional<State>;
+    QCoro::Task<StepEnd> fetchCover(ItemPtr item, QUrl url, QString imagesDir);
+    QCoro::Task<StepEnd> choosePath(ItemPtr item, QString booksDir);
+    QCoro::Task<StepEnd> fetchVolume(ItemPtr item, QUrl url);
+    QCoro::Task<StepEnd> record(ItemPtr item);
+    // How a transfer that did not end Done ends the work.
+    static State endOf(const ItemPtr &item, DownloadClient::Outcome outcome);
+    void setPhase(const ItemPtr &item, Phase phase);
+    // Removes the .part files of the data folder that no kept volume is downloading into.
+    void dropOrphanParts() const;
     void setState(const ItemPtr &item, State state);
     void changed(const ItemPtr &item);
     void remove(const ItemPtr &item);
     void onProgress(const ItemPtr &item, qint64 received, qint64 total);
-    void save() const;
+    void save();
     // Removes a cancelled volume's cover when nothing else of its book is kept.
     QCoro::Task<> dropUnusedCover(qint64 bookId, QString cover);
 
@@ -129,4 +157,5 @@ private:
     bool m_restored = false;
     bool m_previewing = false;
     bool m_holding = false;
+    bool m_saveFailed = false; // the last write of the queue failed (the reader was told)
 };

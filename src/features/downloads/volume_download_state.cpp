@@ -94,8 +94,3 @@ QString VolumeDownloadState::text() const
         return {};
     }
 }
-
-bool VolumeDownloadState::enqueue()
-{
-    return m_book && downloadQueueProvider()->enqueue(m_book, m_volume, m_sectionName);
-}

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // One volume of a book as the download queue sees it, for the book page: whether it is in the
-// queue, its state and percent, and the text its button shows meanwhile. enqueue() adds it.
+// queue, its state and percent, and the text its button shows meanwhile.
 class VolumeDownloadState : public QObject
 {
     Q_OBJECT
@@ -38,9 +38,6 @@ public:
     int state() const;
     int percent() const;
     QString text() const;
-
-    // Adds the volume to the queue; false when it is there already or cannot be downloaded.
-    Q_INVOKABLE bool enqueue();
 
 Q_SIGNALS:
     void inputsChanged();

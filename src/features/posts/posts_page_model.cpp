@@ -25,11 +25,7 @@ PostsPageModel::PostsPageModel(PostNotifier *notifier, ValueProvider *selectedPa
     // page at once (its cache), which would ask for the next page before anyone scrolled.
 }
 
-PostsPageModel::~PostsPageModel()
-{
-    if (m_notifier)
-        m_notifier->posts()->setPaging(nullptr, {});
-}
+PostsPageModel::~PostsPageModel() = default;
 
 PostsPageModel::View PostsPageModel::view() const
 {

@@ -22,11 +22,7 @@ SupportPageModel::SupportPageModel(SupportNotifier *notifier, QObject *parent)
     // page at once, which would ask for the next page before anyone scrolled.
 }
 
-SupportPageModel::~SupportPageModel()
-{
-    if (m_notifier)
-        m_notifier->tickets()->setPaging(nullptr, {});
-}
+SupportPageModel::~SupportPageModel() = default;
 
 SupportPageModel::View SupportPageModel::view() const
 {

@@ -6,15 +6,18 @@
 #include "core/network/network_providers.h"
 #include "core/services/preferences_store.h"
 #include "features/books/book_records.h"
-#include "features/downloads/download_dialog_model.h"
+#include "features/downloads/download_providers.h"
+#include "features/downloads/download_queue.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 
 #include <functional>
 
@@ -58,12 +61,18 @@ void openedByLink(bool volumes)
         return;
     }
     if (volumes) {
-        // The second volume is in the library already.
-        DownloadDialogModel download;
-        download.setBookEntity(book);
-        download.setSectionName(QStringLiteral("بیروباوەڕ"));
-        download.setVolume(1);
-        QCoro::waitFor(download.downloadBook());
+        // The second volume is in the library already, downloaded through the queue.
+        DownloadQueue *queue = downloadQueueProvider();
+        QEventLoop wait;
+        QObject::connect(queue, &DownloadQueue::downloaded, &wait, &QEventLoop::quit);
+        QObject::connect(queue, &DownloadQueue::itemChanged, &wait, [&wait, queue, book] {
+            const DownloadQueue::ItemPtr item = queue->find(book->id, 1);
+            if (!item || item->state == DownloadQueue::State::Failed)
+                wait.quit();
+        });
+        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+        if (queue->download(book, 1, QStringLiteral("بیروباوەڕ")))
+            wait.exec();
     }
     linkRouterProvider()->receive(QUrl(QStringLiteral("tovrel:///ktebakan/") + *book->deepLinkName));
 }
@@ -169,7 +178,7 @@ const TourControls controls{
     {"book-narrow", kActions},
     {"book-volumes", kActions + QStringList{"bookPageVolumes", "volumeChip"}},
     {"book-qr", {"bookQrCode"}},
-    {"download-progress", {"downloadStatus", "downloadPercent", "downloadCancel"}},
+    {"download-progress", {"downloadStatus", "downloadPercent"}},
     {"download-done", {"downloadDone", "downloadOk"}},
 };
 } // namespace

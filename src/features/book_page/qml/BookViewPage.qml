@@ -39,14 +39,9 @@ Rectangle {
         onDownloaded: vm.check()
     }
 
-    // Adds the selected volume to the download queue; the page goes on meanwhile.
-    function enqueue() {
-        if (vm.canDownload)
-            queued.enqueue()
-    }
-
-    // Opens the download dialog for the selected volume (`autoStart` false: it waits, for
-    // pictures of a fixed state); the page asks again afterwards.
+    // Adds the selected volume to the download queue and opens the download dialog on it
+    // (`autoStart` false: it waits, for pictures of a fixed state); the page asks again
+    // afterwards.
     function download(autoStart) {
         if (!vm.canDownload)
             return null
@@ -337,7 +332,7 @@ Rectangle {
             outlined: inQueue
             enabled: vm.downloaded || inQueue || vm.canDownload
             Accessible.name: text
-            onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../Downloads/DownloadsPanel.qml"), {}) : page.enqueue()
+            onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../Downloads/DownloadsPanel.qml"), {}) : page.download(true)
         }
         IconButton {
             objectName: "copyLinkButton"

@@ -4,10 +4,11 @@ import Tovrel.BookPage
 import Tovrel.Core
 import Tovrel.Downloads
 
-// Downloads one volume of a book and its cover into the local library, showing each transfer's
-// percentage, then a success view with "OK". The work starts as soon as the dialog opens.
-// While a transfer runs only "Cancel" ends it (leaving nothing behind and closing the dialog):
-// a press outside the dialog or Escape could end a long download by a slip of the hand.
+// One volume of a book on its way into the local library, as the download queue does it: the
+// cover's transfer, then the volume's, each with its percentage, then a success view with "OK".
+// The volume goes to the queue as soon as the dialog opens. Closing the dialog while a transfer
+// runs (a press outside it, the back key) leaves the download in the queue, where the
+// downloads panel shows it and can pause or cancel it.
 Popup {
     id: dialog
     objectName: "downloadDialog"
@@ -25,7 +26,7 @@ Popup {
     parent: Overlay.overlay
     modal: true
     dim: true
-    closePolicy: work.transferring ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
     readonly property real side: Math.min(parent ? parent.width - 32 : 350, 350)
     width: side
@@ -49,15 +50,12 @@ Popup {
     }
 
     onOpened: if (autoStart) work.start()
-    // Closed in any other way while the work runs (the page went): the transfer ends and its
-    // files go.
-    onClosed: work.cancel()
 
     contentItem: Item {
         LayoutMirroring.enabled: Lang.rtl
         LayoutMirroring.childrenInherit: true
 
-        // Working: the phase, the looping animation with the percentage over it, "Cancel".
+        // Working: the phase, the looping animation with the percentage over it.
         Column {
             anchors.centerIn: parent
             width: parent.width
@@ -94,15 +92,6 @@ Popup {
                     font.pixelSize: 14
                     font.bold: true
                 }
-            }
-            BookActionButton {
-                objectName: "downloadCancel"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: work.transferring
-                outlined: true
-                iconName: "close.svg"
-                text: qsTr("هەڵوەشاندنەوە")
-                onClicked: work.cancel()
             }
         }
 
