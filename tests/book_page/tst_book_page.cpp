@@ -351,8 +351,6 @@ private Q_SLOTS:
         QVERIFY(button);
         QCOMPARE(button->property("text").toString(), QStringLiteral("داگرتن"));
         click(ui, button);
-        // No dialog: the volume is in the queue.
-        QVERIFY(!findVisible(ui, QStringLiteral("downloadDialog")));
         QCOMPARE(downloadQueueProvider()->items().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("خوێندنەوە"), 15000);
         QCOMPARE(findVisible(ui, QStringLiteral("bookPageDownloads"))->property("text").toString(),
@@ -361,6 +359,10 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first()->volume, 1);
         QCOMPARE(downloadQueueProvider()->pending(), 0);
+        // The download's dialog ends on its success view, which the reader closes.
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadOk")));
+        click(ui, findVisible(ui, QStringLiteral("downloadOk")));
+        QTRY_VERIFY(!findVisible(ui, QStringLiteral("downloadDialog")));
 
         // The QR dialog shows the book's link. The success snack bar shows above the action row,
         // which a click still reaches.

@@ -326,6 +326,10 @@ def download(r, service, title_part):
     """From a section's list: the book's page, its first volume downloaded to "Reading"."""
     open_book(r, title_part)
     r.press(BUTTON, KU["download"])
+    # The download's dialog follows the volume to its success view, which the reader closes.
+    r.find("alert", "کتێبەکە دابەزێندرا", timeout=60)
+    r.press(BUTTON, "باشە")
+    r.absent("alert", "کتێبەکە دابەزێندرا")
     r.find(BUTTON, contains=KU["reading"], timeout=60)
     # The message of the finished download lies over the page's buttons until it goes.
     r.absent("alert", timeout=15)
