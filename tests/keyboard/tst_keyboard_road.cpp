@@ -116,8 +116,12 @@ private Q_SLOTS:
         QTest::keyClick(ui.window(), Qt::Key_PageDown);
         QTRY_VERIFY(pageField->property("text").toString() != QLatin1String("1"));
 
-        // Escape leaves the reader (its own key); the home tab is chosen from the bar.
+        // Escape is the shell's and leaves the reader open; the back key leaves it. The home tab
+        // is chosen from the bar.
         QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QCOMPARE(shownPage(ui), QStringLiteral("readerPage"));
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(depth(ui), 1);
         QVERIFY(tabTo(ui, QStringLiteral("tabItem0")));
         QTest::keyClick(ui.window(), Qt::Key_Return);

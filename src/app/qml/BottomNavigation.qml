@@ -30,6 +30,27 @@ Item {
         context: Qt.ApplicationShortcut
         onActivated: Tool.goBack()
     }
+    // Ctrl+1…4 (and Alt+1…4) choose a tab from anywhere in its page, and the keyboard starts
+    // on the tab chosen.
+    Repeater {
+        model: shell.tabs.length
+        delegate: Item {
+            id: tabKeys
+            required property int index
+            Shortcut {
+                sequences: ["Ctrl+" + (tabKeys.index + 1), "Alt+" + (tabKeys.index + 1)]
+                // Not while a page lies above the shell: the tabs are under it.
+                enabled: Tool.stack !== null && Tool.stack.depth <= 1
+                onActivated: shell.chooseTab(tabKeys.index)
+            }
+        }
+    }
+    function chooseTab(index: int) {
+        Providers.pageIndex.value = index
+        const item = tabItems.itemAt(index)
+        if (item)
+            item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     Connections {
         target: Links
@@ -37,7 +58,19 @@ Item {
         function onOpenPost(path) { Tool.pages.openPostLink(path) }
         function onOpenSupport() { Tool.pages.openSupport() }
     }
-    Component.onCompleted: Links.subscribe()
+    Component.onCompleted: {
+        Links.subscribe()
+        startFocus.start()
+    }
+    // A reader starts on the tab shown, and hears where they are.
+    Timer {
+        id: startFocus
+        interval: 0
+        onTriggered: {
+            if (!shell.Window.activeFocusItem || shell.Window.activeFocusItem === shell.Window.contentItem)
+                shell.chooseTab(shell.selected)
+        }
+    }
 
     ComponentLoader {
         id: page
@@ -129,10 +162,18 @@ Item {
         text: qsTr(labelKey)
         onClicked: Providers.pageIndex.value = itemIndex
 
-        // A tab to a screen reader; the arrows move along the bar in the reading direction.
-        Accessible.role: Accessible.PageTab
-        Accessible.checkable: true
-        Accessible.checked: current
+        // A tab to a screen reader, checked when shown (read again once a screen reader listens,
+        // as the button then takes its own role and state); the arrows move along the bar in the
+        // reading direction.
+        Accessible.role: ScreenReader.active ? Accessible.PageTab : Accessible.PageTab
+        Accessible.checkable: ScreenReader.active || true
+        Accessible.checked: ScreenReader.active ? current : current
+        // A button made while a screen reader listens takes its own role as it completes.
+        Component.onCompleted: {
+            Accessible.role = Qt.binding(() => ScreenReader.active ? Accessible.PageTab : Accessible.PageTab)
+            Accessible.checkable = Qt.binding(() => ScreenReader.active || true)
+            Accessible.checked = Qt.binding(() => ScreenReader.active ? item.current : item.current)
+        }
         Keys.onReturnPressed: item.clicked()
         Keys.onEnterPressed: item.clicked()
         Keys.onRightPressed: item.focusTab(Lang.rtl ? itemIndex - 1 : itemIndex + 1)

@@ -50,8 +50,13 @@ ApplicationWindow {
         id: pages
     }
 
+    Announcer {
+        id: announcer
+    }
+
     Component.onCompleted: {
         Tool.attach(root, stack, snackBar, pages)
+        Tool.announcer = announcer
         if (App.startupProblem !== "")
             Tool.quickDialog(App.startupProblem, { error: true })
     }

@@ -16,6 +16,8 @@ Item {
     property bool pointingHand: true
     // The arrows move to the nearest control that way (cards in a grid or a row).
     property bool arrowKeys: true
+    // False where what lies under it takes the pointer's taps itself (a text's links).
+    property bool taps: true
     signal activated()
 
     anchors.fill: parent
@@ -41,6 +43,7 @@ Item {
     }
 
     TapHandler {
+        enabled: area.taps
         onTapped: area.activated()
     }
     HoverHandler {

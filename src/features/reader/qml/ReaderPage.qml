@@ -66,8 +66,14 @@ Rectangle {
         onTriggered: page.restorePlace()
     }
     readonly property alias view: pages
+    // The keyboard starts on the page itself, which its keys turn.
+    readonly property Item firstFocus: page
 
-    Component.onCompleted: vm.open()
+    Component.onCompleted: {
+        vm.open()
+        Tool.keepSheet(bookmarkPanel)
+        Tool.keepSheet(noteDialog)
+    }
     StackView.onActivated: page.forceActiveFocus()
 
     // Shows `target` (from 0) at the top of the view.
@@ -173,16 +179,13 @@ Rectangle {
             Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
     }
 
-    // The shell takes every press of Escape before any page sees it; the reader closes when
-    // Escape is let go (the search bar first, when it is open).
+    // Escape is the shell's and never closes the reader; let go, it closes the search bar.
+    // The back key (Alt+Left) closes the bookmark panel or the note dialog, then the reader.
     Keys.onReleased: function (event) {
-        if (event.key !== Qt.Key_Escape || event.isAutoRepeat)
+        if (event.key !== Qt.Key_Escape || event.isAutoRepeat || !searchBar.visible)
             return
         event.accepted = true
-        if (searchBar.visible)
-            closeSearch()
-        else
-            Tool.popGator()
+        closeSearch()
     }
 
     Keys.onPressed: function (event) {
@@ -366,6 +369,7 @@ Rectangle {
                     tip: qsTr("پڕبەپانی لاپەڕە")
                     visible: page.wide
                     active: vm.zoomMode === ReaderPageModel.FitWidth
+                    toggle: true
                     onClicked: vm.fitWidth()
                 }
                 ToolIcon {
@@ -373,6 +377,7 @@ Rectangle {
                     tip: qsTr("هەموو لاپەڕەکە")
                     visible: page.wide
                     active: vm.zoomMode === ReaderPageModel.FitPage
+                    toggle: true
                     onClicked: vm.fitPage()
                 }
                 ToolIcon {
@@ -381,6 +386,7 @@ Rectangle {
                     tip: qsTr("دوو لاپەڕە پێکەوە")
                     visible: page.wide
                     active: vm.sideBySide
+                    toggle: true
                     onClicked: vm.sideBySide = !vm.sideBySide
                 }
                 Sep {}
@@ -389,6 +395,7 @@ Rectangle {
                     iconName: vm.night ? "sun.svg" : "moon.svg"
                     tip: qsTr("خوێندنەوەی شەو")
                     active: vm.night
+                    toggle: true
                     onClicked: vm.night = !vm.night
                 }
                 ToolIcon {
@@ -512,8 +519,8 @@ Rectangle {
         // would stay drawn (and in memory) far from the one read.
         currentIndex: -1
         onModelChanged: currentIndex = -1
-        ScrollBar.vertical: ScrollBar {}
-        ScrollBar.horizontal: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {}
+        ScrollBar.horizontal: PageScrollBar {}
         onContentYChanged: page.noteShownPage()
 
         // A row holds one page, or two side by side. Its pages are plain numbers from the
@@ -821,8 +828,18 @@ Rectangle {
     }
 
     component ToolIcon: IconButton {
+        id: tool
         property color tint: Theme.primary
         property bool active: false
+        // A switch of the reader's (fit width, night…): a screen reader hears it on or off.
+        property bool toggle: false
+        Accessible.checkable: ScreenReader.active ? tool.toggle : tool.toggle
+        Accessible.checked: ScreenReader.active ? tool.active : tool.active
+        // A button made while a screen reader listens takes its own state as it completes.
+        Component.onCompleted: {
+            Accessible.checkable = Qt.binding(() => ScreenReader.active ? tool.toggle : tool.toggle)
+            Accessible.checked = Qt.binding(() => ScreenReader.active ? tool.active : tool.active)
+        }
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         size: 22
         color: tint

@@ -13,6 +13,9 @@ Item {
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
+    // A reader hears the text, who wrote it and when.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Tool.spoken(card.message, card.own ? qsTr("تۆ") : qsTr("پشتگیری"), card.timeText)
     implicitWidth: 400
     implicitHeight: Math.max(bubble.height, own ? 0 : logo.height) + 10
 
@@ -70,6 +73,8 @@ Item {
                 width: parent.width
                 content: card.message
                 side: card.side
+                // Heard with the bubble's own name.
+                Accessible.ignored: true
             }
             Text {
                 id: time

@@ -13,6 +13,8 @@ Rectangle {
     property int ticketId
     // The ticket's first message, shown as written.
     property string title
+    // The cursor starts in the message field.
+    readonly property Item firstFocus: input
     color: Theme.background
 
     ChatScreenModel {
@@ -77,7 +79,7 @@ Rectangle {
             verticalLayoutDirection: ListView.BottomToTop
             boundsBehavior: Flickable.StopAtBounds
             model: vm.messages
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: PageScrollBar {}
 
             delegate: ChatCardWidget {
                 id: bubble
@@ -114,6 +116,9 @@ Rectangle {
                         text: qsTr("زیاتر")
                         onClicked: vm.loadOlder()
                         Keys.onReturnPressed: more.clicked()
+                        // Gone while older messages load, or for good: the keyboard goes on
+                        // in the message field.
+                        onVisibleChanged: if (!visible && activeFocus) input.forceActiveFocus(Qt.TabFocusReason)
                         FocusRing { showing: more.visualFocus }
                         background: Rectangle {
                             radius: 8
@@ -167,9 +172,12 @@ Rectangle {
                 background: Rectangle {
                     radius: 10
                     color: "transparent"
-                    border.width: 1
-                    border.color: Theme.baseColorShimmer
+                    border.width: input.activeFocus ? 2 : 1
+                    border.color: input.activeFocus ? Theme.primary : Theme.baseColorShimmer
                 }
+                // Tab leaves the field, as everywhere else.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 // Enter sends; Shift+Enter starts a new line.
                 Keys.onReturnPressed: (event) => {
                     if (event.modifiers & Qt.ShiftModifier)

@@ -19,7 +19,9 @@ AbstractButton {
     focusPolicy: canOpen ? Qt.StrongFocus : Qt.NoFocus
     onClicked: if (card.canOpen) card.open()
     // A reader hears the code and the first message; a ticket that does not open is only text.
-    Accessible.role: canOpen ? Accessible.Button : Accessible.StaticText
+    Accessible.role: ScreenReader.active && canOpen ? Accessible.Button : Accessible.StaticText
+    // A button made while a screen reader listens takes its own role as it completes.
+    Component.onCompleted: Accessible.role = Qt.binding(() => ScreenReader.active && card.canOpen ? Accessible.Button : Accessible.StaticText)
     Accessible.name: qsTr("کۆد") + ": " + String(card.ticketCode) + ", " + card.message
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
