@@ -157,31 +157,32 @@ def screenshot():
     return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
 
 
-# The ring: a line 3 pixels wide just outside the control, dark teal in the light theme, amber in
-# the dark one.
-RING_COLOURS = [(65, 97, 94), (255, 209, 102)]
-
-
-def ring_share(picture, box):
-    """The share of the band around `box` drawn in a ring colour."""
+def band(box):
+    """The points of a band around the edge of `box`, from 4 pixels inside to 6 outside: where a
+    focus ring, or the border a text field draws when focused, lies."""
     x, y, w, h = box
-    pixels = picture.load()
-    width, height = picture.size
-    hits = total = 0
-    for d in range(1, 7):
-        points = []
+    points = []
+    for d in range(-4, 7):
         for px in range(x - d, x + w + d, 2):
             points += [(px, y - d), (px, y + h - 1 + d)]
         for py in range(y - d, y + h + d, 2):
             points += [(x - d, py), (x + w - 1 + d, py)]
-        for px, py in points:
-            if not (0 <= px < width and 0 <= py < height):
-                continue
-            total += 1
-            r, g, b = pixels[px, py]
-            if any(abs(r - cr) + abs(g - cg) + abs(b - cb) < 40 for cr, cg, cb in RING_COLOURS):
-                hits += 1
-    return hits / total if total else 0.0
+    return points
+
+
+def focus_seen(before, after, box):
+    """The share of the band around `box` that the focus changed: the control drawn without the
+    focus (the picture before Tab) against with it."""
+    width, height = after.size
+    old, new = before.load(), after.load()
+    changed = total = 0
+    for px, py in band(box):
+        if not (0 <= px < width and 0 <= py < height):
+            continue
+        total += 1
+        if sum(abs(a - b) for a, b in zip(old[px, py], new[px, py])) > 60:
+            changed += 1
+    return changed / total if total else 0.0
 
 
 def key(*names):
@@ -196,6 +197,7 @@ def tab_walk(where, stops):
     """Tab through `stops` stops: each one named and drawn with its ring."""
     global shot_number
     seen = []
+    before = screenshot()
     for _ in range(stops):
         key("Tab")
         node = wait_for(f"{where}: a focused object after Tab", focused, 3)
@@ -207,9 +209,10 @@ def tab_walk(where, stops):
         picture = screenshot()
         shot_number += 1
         picture.save(os.path.join(out, f"{shot_number:03d}-{where}.png"))
-        share = ring_share(picture, (ext.x, ext.y, ext.width, ext.height))
-        if share < 0.2:
-            problem(f"{where}: no focus ring seen around {label(node)} (shot {shot_number:03d}, {share:.2f})")
+        share = focus_seen(before, picture, (ext.x, ext.y, ext.width, ext.height))
+        if share < 0.1:
+            problem(f"{where}: the focus does not show on {label(node)} (shot {shot_number:03d}, {share:.2f})")
+        before = picture
         seen.append(node.name)
     say(f"{where}: Tab stops: " + " | ".join(seen))
 

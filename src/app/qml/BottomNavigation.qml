@@ -60,16 +60,10 @@ Item {
     }
     Component.onCompleted: {
         Links.subscribe()
-        startFocus.start()
     }
-    // A reader starts on the tab shown, and hears where they are.
-    Timer {
-        id: startFocus
-        interval: 0
-        onTriggered: {
-            if (!shell.Window.activeFocusItem || shell.Window.activeFocusItem === shell.Window.contentItem)
-                shell.chooseTab(shell.selected)
-        }
+    // The keyboard on the tab shown (the window's start: a reader hears where they are).
+    function focusShownTab() {
+        chooseTab(selected)
     }
 
     ComponentLoader {
@@ -149,51 +143,36 @@ Item {
         }
     }
 
-    component ItemCard: AbstractButton {
+    // A tab of the bar: a page tab to a screen reader, checked when its page is shown (drawn with
+    // a press area: a button would take a button's role and state back from the page once a
+    // screen reader listens); the arrows move along the bar in the reading direction.
+    component ItemCard: FocusScope {
         id: item
         property string labelKey
         property string iconFile
         property int itemIndex
+        readonly property string text: qsTr(labelKey)
         readonly property bool current: shell.selected === itemIndex
         readonly property color tint: current ? Theme.primary
             : Theme.isDark ? Qt.alpha(Theme.schemeSecondary, 0.5) : Qt.alpha(Theme.primary, 0.5)
 
         objectName: "tabItem" + itemIndex
-        text: qsTr(labelKey)
-        onClicked: Providers.pageIndex.value = itemIndex
-
-        // A tab to a screen reader, checked when shown (read again once a screen reader listens,
-        // as the button then takes its own role and state); the arrows move along the bar in the
-        // reading direction.
-        Accessible.role: ScreenReader.active ? Accessible.PageTab : Accessible.PageTab
-        Accessible.checkable: ScreenReader.active || true
-        Accessible.checked: ScreenReader.active ? current : current
-        // A button made while a screen reader listens takes its own role as it completes.
-        Component.onCompleted: {
-            Accessible.role = Qt.binding(() => ScreenReader.active ? Accessible.PageTab : Accessible.PageTab)
-            Accessible.checkable = Qt.binding(() => ScreenReader.active || true)
-            Accessible.checked = Qt.binding(() => ScreenReader.active ? item.current : item.current)
-        }
-        Keys.onReturnPressed: item.clicked()
-        Keys.onEnterPressed: item.clicked()
-        Keys.onRightPressed: item.focusTab(Lang.rtl ? itemIndex - 1 : itemIndex + 1)
-        Keys.onLeftPressed: item.focusTab(Lang.rtl ? itemIndex + 1 : itemIndex - 1)
         function focusTab(index: int) {
             const next = tabItems.itemAt((index + shell.tabs.length) % shell.tabs.length)
             if (next)
                 next.forceActiveFocus(Qt.TabFocusReason)
         }
-        FocusRing {
-            margin: -2
-            showing: item.visualFocus
-            radius: 8
-        }
 
-        background: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             color: Theme.primary
-            opacity: item.down ? 0.12 : item.hovered ? 0.05 : 0
+            opacity: press.pressed ? 0.12 : hover.hovered ? 0.05 : 0
         }
-        contentItem: Column {
+        HoverHandler {
+            id: hover
+        }
+        Column {
+            anchors.centerIn: parent
             topPadding: 3
             bottomPadding: 3
             spacing: 3
@@ -210,6 +189,20 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
             }
+        }
+        PressArea {
+            id: press
+            // The scope gives the keyboard on to it.
+            focus: true
+            name: item.text
+            role: Accessible.PageTab
+            checked: item.current
+            arrowKeys: false
+            radius: 8
+            ringMargin: -2
+            onActivated: Providers.pageIndex.value = item.itemIndex
+            Keys.onRightPressed: item.focusTab(Lang.rtl ? item.itemIndex - 1 : item.itemIndex + 1)
+            Keys.onLeftPressed: item.focusTab(Lang.rtl ? item.itemIndex + 1 : item.itemIndex - 1)
         }
     }
 }
