@@ -1,7 +1,6 @@
 #include "accessibility.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -220,6 +219,8 @@ void dump(QAccessibleInterface *iface, int depth, QString &out)
         return;
     out += QString(depth * 2, QLatin1Char(' ')) + QString::number(int(iface->role()), 16) + QLatin1Char(' ') +
            describe(iface) + QStringLiteral(" name=\"") + nameOf(iface) + QLatin1Char('"');
+    if (iface->state().checkable)
+        out += iface->state().checked ? QStringLiteral(" checked") : QStringLiteral(" unchecked");
     if (const QString description = iface->text(QAccessible::Description); !description.isEmpty())
         out += QStringLiteral(" description=\"") + description + QLatin1Char('"');
     out += QLatin1Char('\n');
@@ -237,8 +238,6 @@ void noUpdates(QAccessibleEvent *)
 void wakeControls()
 {
     QAccessible::setActive(true);
-    // Pages give their own roles and states back once the controls took theirs.
-    QCoreApplication::processEvents();
 }
 } // namespace
 

@@ -831,15 +831,12 @@ Rectangle {
         id: tool
         property color tint: Theme.primary
         property bool active: false
-        // A switch of the reader's (fit width, night…): a screen reader hears it on or off.
+        // A switch of the reader's (fit width, night…): a screen reader hears it on or off. The
+        // button's own state is what it hears; it follows `active`, also after a press toggled it.
         property bool toggle: false
-        Accessible.checkable: ScreenReader.active ? tool.toggle : tool.toggle
-        Accessible.checked: ScreenReader.active ? tool.active : tool.active
-        // A button made while a screen reader listens takes its own state as it completes.
-        Component.onCompleted: {
-            Accessible.checkable = Qt.binding(() => ScreenReader.active ? tool.toggle : tool.toggle)
-            Accessible.checked = Qt.binding(() => ScreenReader.active ? tool.active : tool.active)
-        }
+        checkable: toggle
+        checked: active
+        onClicked: tool.checked = Qt.binding(() => tool.active)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         size: 22
         color: tint
