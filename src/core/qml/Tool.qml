@@ -199,8 +199,12 @@ QtObject {
 
     // Has a screen reader say `text` (a page loaded, a failure, a message come in).
     function announce(text) {
-        if (announcer)
-            announcer.say(text)
+        try {
+            if (announcer)
+                announcer.say(text)
+        } catch (e) {
+            // The window is going, and its announcer with it.
+        }
     }
 
     function showSnackBar(text) {

@@ -164,11 +164,6 @@ const QList<LanguageRow> &languageRows()
         // support:
         {QStringLiteral("تۆ"), QStringLiteral("You"), QStringLiteral("أنت")},
         {QStringLiteral("پەیامێکی نوێ: %1"), QStringLiteral("New message: %1"), QStringLiteral("رسالة جديدة: %1")},
-        {QStringLiteral("وەڵام نەدراوەتەوە"), QStringLiteral("Not answered yet"), QStringLiteral("لم تتم الإجابة بعد")},
-
-        // loading and its end, for screen readers:
-        {QStringLiteral("بار دەکرێت"), QStringLiteral("Loading"), QStringLiteral("جارٍ التحميل")},
-        {QStringLiteral("بارکرا"), QStringLiteral("Loaded"), QStringLiteral("تم التحميل")},
 
         // settings:
 

@@ -21,12 +21,26 @@ Rectangle {
         id: vm
         ticketId: screen.ticketId
     }
+    function announceNew(row) {
+        if (!row.own)
+            Tool.announce(qsTr("پەیامێکی نوێ: %1").arg(row.message))
+    }
     StackView.onRemoved: vm.close()
     Component.onDestruction: vm.close()
 
     Connections {
         target: vm
         function onSendFailed(text) { Tool.showSnackBar(qsTr(text)) }
+    }
+    // A message of the staff's that comes in below the others is read out; the first messages
+    // shown are not.
+    Connections {
+        target: vm.messages
+        function onRowsInserted(parent, first, last) {
+            if (first !== 0 || vm.messages.count === last - first + 1)
+                return
+            screen.announceNew(vm.messages.get(0))
+        }
     }
 
     BackWidget {
