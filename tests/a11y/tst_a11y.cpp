@@ -11,15 +11,6 @@
 #include <QTest>
 
 namespace {
-bool within(QQuickItem *item, const QString &name)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
 // The accessible object of the tab `index` (the press area inside its item).
 QAccessibleInterface *tab(QmlHarness &ui, int index)
 {
@@ -78,9 +69,7 @@ private Q_SLOTS:
         TestEnv env;
         QmlHarness ui;
         QVERIFY(ui.loaded());
-        ui.window()->show();
-        ui.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui.window()));
+        QVERIFY(showActive(ui));
 
         // At start the keyboard is on the tab shown.
         QTRY_VERIFY(within(ui.window()->activeFocusItem(), QStringLiteral("tabItem0")));
@@ -116,9 +105,7 @@ private Q_SLOTS:
         TestEnv env;
         QmlHarness ui;
         QVERIFY(ui.loaded());
-        ui.window()->show();
-        ui.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui.window()));
+        QVERIFY(showActive(ui));
 
         Spoken spoken(ui);
         ui.run(QStringLiteral("Tool.quickDialog('دڵنیایت؟', { buttonCancel: true, btnOkText: 'بەڵێ' })"));

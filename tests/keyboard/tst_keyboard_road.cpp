@@ -12,16 +12,6 @@
 #include <QTest>
 
 namespace {
-// Whether `item` is, or lies inside, an item called `name`.
-bool within(QQuickItem *item, const QString &name)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
 // Presses Tab (or Shift+Tab) until the keyboard's focus lies inside an item called `name`.
 bool tabTo(QmlHarness &ui, const QString &name, Qt::Key key = Qt::Key_Tab)
 {
@@ -67,9 +57,7 @@ private Q_SLOTS:
         QVERIFY(service.running());
         QmlHarness ui;
         QVERIFY(ui.loaded());
-        ui.window()->show();
-        ui.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui.window()));
+        QVERIFY(showActive(ui));
 
         // Home: Tab to a section card, Enter opens its books.
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("sectionCard")), 10000);
