@@ -13,16 +13,6 @@
 #include <QTest>
 
 namespace {
-// Whether `item` is, or lies inside, an item called `name`.
-bool within(QQuickItem *item, const QString &name)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
 // Presses Tab (or Shift+Tab) until the keyboard's focus lies inside an item called `name`.
 bool tabTo(QmlHarness &ui, const QString &name, Qt::Key key = Qt::Key_Tab)
 {
@@ -68,9 +58,7 @@ private Q_SLOTS:
         QVERIFY(service.running());
         QmlHarness ui;
         QVERIFY(ui.loaded());
-        ui.window()->show();
-        ui.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui.window()));
+        QVERIFY(showActive(ui));
 
         // Home: Tab to a section card, Enter opens its books.
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("sectionCard")), 10000);
@@ -119,8 +107,12 @@ private Q_SLOTS:
         QTest::keyClick(ui.window(), Qt::Key_PageDown);
         QTRY_VERIFY(pageField->property("text").toString() != QLatin1String("1"));
 
-        // Escape leaves the reader (its own key); the home tab is chosen from the bar.
+        // Escape is the shell's and leaves the reader open; the back key leaves it. The home tab
+        // is chosen from the bar.
         QTest::keyClick(ui.window(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QCOMPARE(shownPage(ui), QStringLiteral("readerPage"));
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(depth(ui), 1);
         QVERIFY(tabTo(ui, QStringLiteral("tabItem0")));
         QTest::keyClick(ui.window(), Qt::Key_Return);

@@ -96,7 +96,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(onlyNearTheRemembered());
 
-        // The keyboard turns the pages; Escape closes the reader.
+        // The keyboard turns the pages; the back key closes the reader.
         QVERIFY(QMetaObject::invokeMethod(page, "forceActiveFocus"));
         press(ui, Qt::Key_PageDown);
         QTRY_COMPARE(vm->currentPage(), 7);
@@ -106,8 +106,12 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->currentPage(), 11);
         press(ui, Qt::Key_Home);
         QTRY_COMPARE(vm->currentPage(), 0);
+        // Escape is the shell's and leaves the reader open; the back key closes it.
         const QPointer<QObject> open(page);
         press(ui, Qt::Key_Escape);
+        QTest::qWait(100);
+        QVERIFY(open);
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY(!open);
         QCOMPARE(recordOf(id)->lastPage, 0); // written as the reader closed
 

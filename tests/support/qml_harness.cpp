@@ -58,6 +58,22 @@ QQuickItem *findVisible(QmlHarness &ui, const QString &name)
                     [&](QQuickItem *i) { return i->objectName() == name && i->isVisible() && i->width() > 0; });
 }
 
+bool within(QQuickItem *item, const QString &name)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+bool showActive(QmlHarness &ui)
+{
+    ui.window()->show();
+    ui.window()->requestActivate();
+    return QTest::qWaitForWindowActive(ui.window());
+}
+
 void click(QmlHarness &ui, QQuickItem *item)
 {
     QVERIFY(item);

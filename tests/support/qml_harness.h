@@ -35,5 +35,9 @@ private:
 QQuickItem *findItem(QQuickItem *item, const std::function<bool(QQuickItem *)> &match);
 // The first visible item with this objectName and a width, or null.
 QQuickItem *findVisible(QmlHarness &ui, const QString &name);
+// Whether `item` is, or lies inside, an item called `name`.
+bool within(QQuickItem *item, const QString &name);
+// Shows the window and waits until it is active (it has the keyboard); false when it never is.
+bool showActive(QmlHarness &ui);
 // A left click in the middle of `item`; a failure of the test when there is no item.
 void click(QmlHarness &ui, QQuickItem *item);

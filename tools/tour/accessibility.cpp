@@ -115,10 +115,74 @@ bool readsItsText(QQuickItem *card, const QSet<QObject *> &seen)
                        [&](QQuickItem *child) { return shown(child) && readsItsText(child, seen); });
 }
 
+// A text's words as a reader hears them: without markup, one space between words.
+QString words(const QString &text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QString plain = text;
+    plain.remove(tags);
+    plain.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    plain.replace(QChar(0x2028), QLatin1Char(' '));
+    return plain.replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
+// A visible text is in the tree: as an object of its own with its words, or within the name or
+// description of the object it belongs to: one at or above it, or one beside it in the item that
+// holds them both (a card's press area), up to a few levels up.
+bool textInTree(QQuickItem *text, const QSet<QObject *> &seen)
+{
+    const QString said = words(text->property("text").toString());
+    if (said.isEmpty())
+        return true;
+    QQuickItem *holder = text;
+    for (int level = 0; holder && level < 4; ++level, holder = holder->parentItem()) {
+        for (QObject *object : seen) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (!item || (item != holder && !holder->isAncestorOf(item) && !item->isAncestorOf(text)))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            if (!iface)
+                continue;
+            const QString heard = words(nameOf(iface) + QLatin1Char(' ') + iface->text(QAccessible::Description) +
+                                        QLatin1Char(' ') + iface->text(QAccessible::Value));
+            if (heard.contains(said))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Some of the item lies inside the window.
+bool onScreen(QQuickItem *item)
+{
+    const QRectF place = item->mapRectToScene(item->boundingRect());
+    const QQuickWindow *window = item->window();
+    return window && place.intersects(QRectF(0, 0, window->width(), window->height()));
+}
+
 void walkItems(QQuickItem *item, AccessibilityReport &report, const QSet<QObject *> &seen)
 {
     if (!shown(item))
         return;
+    if (item->inherits("QQuickText") && onScreen(item) && !textInTree(item, seen)) {
+        report.unheard << QStringLiteral("a text a reader never hears: \"") +
+                              words(item->property("text").toString()).left(60) + QLatin1Char('"');
+    }
+    // What Tab stops on is an object with a name.
+    if (item->activeFocusOnTab() && item->isEnabled()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        if (!iface || !seen.contains(item) || nameOf(iface).isEmpty())
+            report.problems << QString::fromLatin1(item->metaObject()->className()) +
+                                   (item->objectName().isEmpty()
+                                        ? QString()
+                                        : QLatin1Char('"') + item->objectName() + QLatin1Char('"')) +
+                                   QStringLiteral(": Tab stops on it, but a reader cannot name it");
+    }
     if (kCard.match(item->objectName()).hasMatch() && !readsItsText(item, seen))
         report.problems << item->objectName() + QStringLiteral(": a card that a reader cannot hear");
     // Something tappable must be an object that does something, with a name, in the tree.
@@ -155,6 +219,8 @@ void dump(QAccessibleInterface *iface, int depth, QString &out)
         return;
     out += QString(depth * 2, QLatin1Char(' ')) + QString::number(int(iface->role()), 16) + QLatin1Char(' ') +
            describe(iface) + QStringLiteral(" name=\"") + nameOf(iface) + QLatin1Char('"');
+    if (iface->state().checkable)
+        out += iface->state().checked ? QStringLiteral(" checked") : QStringLiteral(" unchecked");
     if (const QString description = iface->text(QAccessible::Description); !description.isEmpty())
         out += QStringLiteral(" description=\"") + description + QLatin1Char('"');
     out += QLatin1Char('\n');
@@ -190,6 +256,7 @@ AccessibilityReport checkAccessibility(QQuickWindow *window)
     walkTree(QAccessible::queryAccessibleInterface(window), report, seen, 0);
     walkItems(rootItem(window), report, seen);
     report.problems.removeDuplicates();
+    report.unheard.removeDuplicates();
     return report;
 }
 

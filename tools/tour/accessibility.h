@@ -12,6 +12,9 @@ struct AccessibilityReport {
     // Visible objects that do something and have no name, cards that do not read their text,
     // and tappable items that are not in the tree at all.
     QStringList problems;
+    // Visible texts whose words are nowhere in the tree near them (reported, not yet a failure:
+    // some pages still draw texts a reader cannot hear).
+    QStringList unheard;
 };
 
 // Turns the accessibility layer on, so that Qt Quick items make their accessible objects even

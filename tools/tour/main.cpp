@@ -219,6 +219,8 @@ int main(int argc, char *argv[])
                     QTextStream(stdout) << shot << ": " << report.namedActions << " named objects that do something\n";
                     for (const QString &problem : report.problems)
                         QTextStream(stderr) << shot << ": " << problem << '\n';
+                    for (const QString &text : report.unheard)
+                        QTextStream(stdout) << shot << ": " << text << '\n';
                     if (!report.problems.isEmpty())
                         ++failures;
                 }

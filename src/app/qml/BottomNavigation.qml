@@ -30,6 +30,27 @@ Item {
         context: Qt.ApplicationShortcut
         onActivated: Tool.goBack()
     }
+    // Ctrl+1…4 (and Alt+1…4) choose a tab from anywhere in its page, and the keyboard starts
+    // on the tab chosen.
+    Repeater {
+        model: shell.tabs.length
+        delegate: Item {
+            id: tabKeys
+            required property int index
+            Shortcut {
+                sequences: ["Ctrl+" + (tabKeys.index + 1), "Alt+" + (tabKeys.index + 1)]
+                // Not while a page lies above the shell: the tabs are under it.
+                enabled: Tool.stack !== null && Tool.stack.depth <= 1
+                onActivated: shell.chooseTab(tabKeys.index)
+            }
+        }
+    }
+    function chooseTab(index: int) {
+        Providers.pageIndex.value = index
+        const item = tabItems.itemAt(index)
+        if (item)
+            item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     Connections {
         target: Links
@@ -38,7 +59,13 @@ Item {
         function onOpenSupport() { Tool.pages.openSupport() }
         function onShowTabs() { Tool.closeAbove() }
     }
-    Component.onCompleted: Links.subscribe()
+    Component.onCompleted: {
+        Links.subscribe()
+    }
+    // The keyboard on the tab shown (the window's start: a reader hears where they are).
+    function focusShownTab() {
+        chooseTab(selected)
+    }
 
     ComponentLoader {
         id: page
@@ -120,43 +147,36 @@ Item {
         }
     }
 
-    component ItemCard: AbstractButton {
+    // A tab of the bar: a page tab to a screen reader, checked when its page is shown (drawn with
+    // a press area: a button would take a button's role and state back from the page once a
+    // screen reader listens); the arrows move along the bar in the reading direction.
+    component ItemCard: FocusScope {
         id: item
         property string labelKey
         property string iconFile
         property int itemIndex
+        readonly property string text: qsTr(labelKey)
         readonly property bool current: shell.selected === itemIndex
         readonly property color tint: current ? Theme.primary
             : Theme.isDark ? Qt.alpha(Theme.schemeSecondary, 0.5) : Qt.alpha(Theme.primary, 0.5)
 
         objectName: "tabItem" + itemIndex
-        text: qsTr(labelKey)
-        onClicked: Providers.pageIndex.value = itemIndex
-
-        // A tab to a screen reader; the arrows move along the bar in the reading direction.
-        Accessible.role: Accessible.PageTab
-        Accessible.checkable: true
-        Accessible.checked: current
-        Keys.onReturnPressed: item.clicked()
-        Keys.onEnterPressed: item.clicked()
-        Keys.onRightPressed: item.focusTab(Lang.rtl ? itemIndex - 1 : itemIndex + 1)
-        Keys.onLeftPressed: item.focusTab(Lang.rtl ? itemIndex + 1 : itemIndex - 1)
         function focusTab(index: int) {
             const next = tabItems.itemAt((index + shell.tabs.length) % shell.tabs.length)
             if (next)
                 next.forceActiveFocus(Qt.TabFocusReason)
         }
-        FocusRing {
-            margin: -2
-            showing: item.visualFocus
-            radius: 8
-        }
 
-        background: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             color: Theme.primary
-            opacity: item.down ? 0.12 : item.hovered ? 0.05 : 0
+            opacity: press.pressed ? 0.12 : hover.hovered ? 0.05 : 0
         }
-        contentItem: Column {
+        HoverHandler {
+            id: hover
+        }
+        Column {
+            anchors.centerIn: parent
             topPadding: 3
             bottomPadding: 3
             spacing: 3
@@ -173,6 +193,20 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
             }
+        }
+        PressArea {
+            id: press
+            // The scope gives the keyboard on to it.
+            focus: true
+            name: item.text
+            role: Accessible.PageTab
+            checked: item.current
+            arrowKeys: false
+            radius: 8
+            ringMargin: -2
+            onActivated: Providers.pageIndex.value = item.itemIndex
+            Keys.onRightPressed: item.focusTab(Lang.rtl ? item.itemIndex - 1 : item.itemIndex + 1)
+            Keys.onLeftPressed: item.focusTab(Lang.rtl ? item.itemIndex + 1 : item.itemIndex - 1)
         }
     }
 }

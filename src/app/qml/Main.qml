@@ -19,6 +19,17 @@ ApplicationWindow {
 
     // What the keyboard moves to comes into view.
     onActiveFocusItemChanged: Tool.revealFocus(activeFocusItem)
+    // The keyboard is always somewhere: on the tab shown, when the window comes to the front with
+    // the focus nowhere (once the window has taken the focus it is given).
+    onActiveChanged: if (active) startFocus.restart()
+    Timer {
+        id: startFocus
+        interval: 0
+        onTriggered: {
+            if ((!root.activeFocusItem || root.activeFocusItem === root.contentItem) && stack.depth === 1)
+                (stack.currentItem as BottomNavigation).focusShownTab()
+        }
+    }
 
     StackView {
         id: stack
@@ -51,8 +62,13 @@ ApplicationWindow {
         id: pages
     }
 
+    Announcer {
+        id: announcer
+    }
+
     Component.onCompleted: {
         Tool.attach(root, stack, snackBar, pages)
+        Tool.announcer = announcer
         if (App.startupProblem !== "")
             Tool.quickDialog(App.startupProblem, { error: true })
     }

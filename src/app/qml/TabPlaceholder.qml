@@ -4,7 +4,7 @@ import Tovrel.Core
 // A tab whose page is not built yet: its label in the middle.
 Item {
     property string label
-    Text {
+    SpokenText {
         anchors.centerIn: parent
         text: qsTr(parent.label)
         color: Theme.primary

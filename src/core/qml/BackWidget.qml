@@ -10,6 +10,10 @@ Item {
     width: parent ? parent.width : implicitWidth
 
     Text {
+        objectName: "pageTitle"
+        // The page's name: a heading to a screen reader, said as the page opens.
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         anchors.left: parent.left
         anchors.right: back.left
         anchors.verticalCenter: parent.verticalCenter

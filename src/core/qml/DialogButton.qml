@@ -10,8 +10,9 @@ AbstractButton {
     height: 40
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+    // The ring shows from the start: the keyboard is on OK when a dialog opens.
     FocusRing {
-        showing: button.visualFocus
+        showing: button.activeFocus
     }
     background: Rectangle {
         radius: 8

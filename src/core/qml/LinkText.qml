@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tovrel.Core
 
-// A text whose web links can be tapped. `side` 2 draws the plain text in light grey.
+// A text whose web links can be tapped. `side` 2 draws the plain text in light grey. A screen
+// reader hears the text; each link is a stop of the keyboard of its own, which Enter opens.
 Text {
     id: linkText
     property string content
@@ -19,8 +22,26 @@ Text {
     color: side === 2 ? "#F5F5F5" : Theme.black
     text: ToolCore.linkRichText(content, side, Theme.isDark)
     onLinkActivated: (link) => Qt.openUrlExternally(link)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: content
 
     HoverHandler {
         cursorShape: linkText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    Repeater {
+        model: linkText.visible ? ToolCore.links(linkText.content) : []
+        delegate: PressArea {
+            required property string modelData
+            name: modelData
+            role: Accessible.Link
+            arrowKeys: false
+            ringMargin: 2
+            radius: 4
+            pointingHand: false
+            // The text's own links take the pointer's taps.
+            taps: false
+            onActivated: Qt.openUrlExternally(modelData)
+        }
     }
 }

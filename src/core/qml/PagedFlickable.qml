@@ -17,7 +17,7 @@ Flickable {
 
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: PageScrollBar {}
 
     function nudge() {
         nudgeAnimation.to = Math.max(0, Math.min(contentY + area.pager.nudgeDistance, contentHeight - height))

@@ -13,7 +13,7 @@ Rectangle {
         anchors.margins: 20
         spacing: 20
         BackWidget { title: page.title }
-        Text {
+        SpokenText {
             width: parent.width
             text: page.path
             color: Theme.black

@@ -16,6 +16,9 @@ Item {
     property bool pointingHand: true
     // The arrows move to the nearest control that way (cards in a grid or a row).
     property bool arrowKeys: true
+    // False where what lies under it takes the pointer's taps itself (a text's links).
+    property bool taps: true
+    readonly property alias pressed: tap.pressed
     signal activated()
 
     anchors.fill: parent
@@ -24,6 +27,7 @@ Item {
     Accessible.name: area.name
     Accessible.description: area.description
     Accessible.checkable: area.role === Accessible.RadioButton || area.role === Accessible.CheckBox
+                          || area.role === Accessible.PageTab
     Accessible.checked: area.checked
     Accessible.focusable: true
     Accessible.focused: area.activeFocus
@@ -41,6 +45,8 @@ Item {
     }
 
     TapHandler {
+        id: tap
+        enabled: area.taps
         onTapped: area.activated()
     }
     HoverHandler {

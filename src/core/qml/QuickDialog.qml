@@ -31,6 +31,9 @@ Popup {
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     padding: 20
 
+    // A screen reader says the question as the dialog opens.
+    onOpened: Tool.announce(dialog.text)
+
     background: Rectangle {
         radius: 16
         color: Theme.isDark ? Theme.background : "white"
@@ -82,14 +85,21 @@ Popup {
                 LayoutMirroring.enabled: false
 
                 DialogButton {
+                    id: cancelButton
                     visible: dialog.buttonCancel
                     objectName: "cancelButton"
+                    KeyNavigation.tab: okButton
+                    KeyNavigation.backtab: okButton
                     text: dialog.btnCancelText
                     fill: "#EF5350"
                     onClicked: dialog.close()
                 }
                 DialogButton {
+                    id: okButton
                     objectName: "okButton"
+                    // The two buttons take turns under Tab: OK, then the one beside it.
+                    KeyNavigation.tab: dialog.buttonCancel ? cancelButton : null
+                    KeyNavigation.backtab: dialog.buttonCancel ? cancelButton : null
                     // The keyboard starts on OK.
                     focus: true
                     enabled: dialog.btnOkEnabled

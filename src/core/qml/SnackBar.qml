@@ -12,6 +12,8 @@ Rectangle {
     function show(message) {
         hideTimer.stop()
         label.text = message
+        // Shown anew, so that a screen reader speaks a message that replaces another.
+        visible = false
         visible = true
         hideTimer.start()
     }

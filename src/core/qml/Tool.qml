@@ -16,6 +16,8 @@ QtObject {
     // Opens the program's pages by what they show (`Tool.pages.openBooks(id)`, …); the shell's
     // page router, which knows every page.
     property var pages: null
+    // The window's Announcer: what a screen reader says of a change.
+    property var announcer: null
 
     readonly property int textDirection: Lang.textDirection
 
@@ -35,11 +37,47 @@ QtObject {
         const shown = pushReplacement ? stack.replace(page, properties || {}) : stack.push(page, properties || {})
         if (shown && !pushReplacement)
             _focusTrail = Array.from(_focusTrail).concat([focused])
-        // The keyboard starts on the page (Tab goes to its first control), or on the control the
-        // page names as its start (`firstFocus`).
+        // The keyboard starts on the control the page names as its start (`firstFocus`), else on
+        // its first control; a screen reader says the page's title.
         if (shown)
-            (shown.firstFocus ? shown.firstFocus : shown).forceActiveFocus()
+            _arrive(shown)
         return shown
+    }
+
+    function _arrive(page) {
+        if (page.firstFocus) {
+            page.firstFocus.forceActiveFocus(Qt.TabFocusReason)
+        } else {
+            page.forceActiveFocus()
+            const first = page.nextItemInFocusChain(true)
+            if (first && first !== page && _within(first, page))
+                first.forceActiveFocus(Qt.TabFocusReason)
+        }
+        const title = _find(page, "pageTitle", 6)
+        if (title && title.text !== "")
+            announce(title.text)
+    }
+
+    function _within(item, ancestor) {
+        for (let i = item; i; i = i.parent) {
+            if (i === ancestor)
+                return true
+        }
+        return false
+    }
+
+    // The first visible item called `name` at most `depth` levels below `item`.
+    function _find(item, name, depth) {
+        if (!item || depth < 0)
+            return null
+        if (item.objectName === name && item.visible)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = _find(item.children[i], name, depth - 1)
+            if (found)
+                return found
+        }
+        return null
     }
 
     // Closes the topmost dialog, else the topmost page.
@@ -182,6 +220,16 @@ QtObject {
         return parts.join(", ")
     }
 
+    // Has a screen reader say `text` (a page loaded, a failure, a message come in).
+    function announce(text) {
+        try {
+            if (announcer)
+                announcer.say(text)
+        } catch (e) {
+            // The window is going, and its announcer with it.
+        }
+    }
+
     function showSnackBar(text) {
         if (snackBar)
             snackBar.show(text)
@@ -249,7 +297,8 @@ QtObject {
         }
     }
 
-    // A popup of a page's own (not opened here) is showing.
+    // A popup of a page's own (not opened here) is showing and holds the keyboard (a tool tip
+    // that shows under the pointer holds nothing, and does not keep the back key from the page).
     function _popupShown() {
         const top = window && window.contentItem ? window.contentItem.parent : null
         if (!top)
@@ -259,7 +308,8 @@ QtObject {
             if (layer === window.contentItem)
                 continue
             for (let j = 0; j < layer.children.length; ++j) {
-                if (layer.children[j].visible)
+                const shown = layer.children[j]
+                if (shown.visible && (shown.focus || shown.activeFocus))
                     return true
             }
         }

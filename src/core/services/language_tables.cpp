@@ -162,6 +162,8 @@ const QList<LanguageRow> &languageRows()
         // posts:
 
         // support:
+        {QStringLiteral("تۆ"), QStringLiteral("You"), QStringLiteral("أنت")},
+        {QStringLiteral("پەیامێکی نوێ: %1"), QStringLiteral("New message: %1"), QStringLiteral("رسالة جديدة: %1")},
 
         // settings:
 

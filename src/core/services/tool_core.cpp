@@ -49,6 +49,18 @@ QVariantList ToolCore::linkRuns(const QString &text)
     return runs;
 }
 
+QStringList ToolCore::links(const QString &text)
+{
+    QStringList found;
+    const QVariantList runs = linkRuns(text);
+    for (const QVariant &run : runs) {
+        const QVariantMap part = run.toMap();
+        if (part.value(QStringLiteral("link")).toBool())
+            found << part.value(QStringLiteral("text")).toString();
+    }
+    return found;
+}
+
 QString ToolCore::linkRichText(const QString &text, int side, bool dark)
 {
     const QString plain = side == ChatSide::kReader ? QStringLiteral("#F5F5F5")

@@ -21,6 +21,8 @@ public:
     Q_INVOKABLE static QStringList galleryOrder(const QStringList &links, int start);
     // A text cut into runs of plain text and web links: [{text, link: bool}, …].
     Q_INVOKABLE static QVariantList linkRuns(const QString &text);
+    // The web links of a text, in their order: each one a stop of the keyboard.
+    Q_INVOKABLE static QStringList links(const QString &text);
     // The rich text (Text.RichText) of LinkText: plain runs in light grey for side 2, else white
     // on dark and black on light (size 16 before a link, the default size after the last one);
     // links blue, size 16, underlined.

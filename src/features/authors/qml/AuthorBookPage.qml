@@ -40,7 +40,7 @@ Item {
         loadingMore: vm.loadingMore
         loadingMoreName: "authorLoadingMore"
 
-        Text {
+        SpokenText {
             objectName: "authorTotal"
             visible: vm.body === AuthorBookPageModel.Books
             width: parent.width

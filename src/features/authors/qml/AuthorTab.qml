@@ -24,7 +24,7 @@ AbstractButton {
     }
     contentItem: Column {
         spacing: 5
-        Text {
+        SpokenText {
             width: tab.width
             text: tab.text
             color: Theme.black

@@ -9,7 +9,7 @@ Column {
     property bool expanded: false
     spacing: 4
 
-    Text {
+    SpokenText {
         id: body
         width: parent.width
         text: qsTr("دەربارەی کتێب") + ": " + block.text
@@ -22,7 +22,7 @@ Column {
         maximumLineCount: block.expanded ? 100000 : 3
         elide: Text.ElideRight
     }
-    Text {
+    SpokenText {
         objectName: "descriptionToggle"
         visible: block.expanded || body.truncated
         text: block.expanded ? qsTr("کەمکردنەوە") : qsTr("زیاتر بخوێنەوە")

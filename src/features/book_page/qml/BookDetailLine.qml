@@ -15,7 +15,7 @@ Column {
     Item {
         width: parent.width
         height: Math.max(caption.implicitHeight, shown.implicitHeight)
-        Text {
+        SpokenText {
             id: caption
             anchors.left: parent.left
             text: line.label + ": "
@@ -23,7 +23,7 @@ Column {
             font.family: Theme.fontFamily
             font.pixelSize: 16
         }
-        Text {
+        SpokenText {
             id: shown
             objectName: "detailValue"
             anchors.left: caption.right

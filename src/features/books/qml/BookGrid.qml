@@ -64,7 +64,7 @@ PagedFlickable {
                 widget: Component { LoadingBookWidget {} }
             }
 
-            Text {
+            SpokenText {
                 id: noBooks
                 visible: area.showNoBooks
                 width: parent.width

@@ -109,7 +109,7 @@ Rectangle {
             }
         }
 
-        Text {
+        SpokenText {
             objectName: "searchResultLine"
             visible: vm.body === BookSearchModel.Results
             width: parent.width

@@ -8,7 +8,7 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
 
-    Text {
+    SpokenText {
         id: label
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter

@@ -88,7 +88,7 @@ Popup {
             spacing: 10
             model: downloads
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: PageScrollBar {}
             delegate: DownloadRow {
                 id: entry
                 width: list.width

@@ -103,7 +103,7 @@ Column {
                         height: Math.min(10, parent.height / 2)
                         color: Theme.schemeSecondary
                     }
-                    Text {
+                    SpokenText {
                         id: label
                         anchors.centerIn: parent
                         text: group.modelData.language

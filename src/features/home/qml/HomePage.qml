@@ -12,7 +12,7 @@ Flickable {
     objectName: "homePage"
     contentHeight: body.implicitHeight + 40
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: PageScrollBar {}
 
     HomeViewModel {
         id: vm
@@ -43,7 +43,7 @@ Flickable {
                 Accessible.description: ThemeState.themeNotifier === ThemeState.Light ? qsTr("دۆخی ڕوناک") : qsTr("دۆخی تاریک")
                 onClicked: ThemeState.toggleTheme()
             }
-            Text {
+            SpokenText {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("کتێبخانەی تۆڤرێل")
@@ -66,7 +66,7 @@ Flickable {
 
     Component {
         id: noData
-        Text {
+        SpokenText {
             objectName: "homeNoData"
             text: qsTr("هیچ داتایەک نیە")
             // Read out as it appears.

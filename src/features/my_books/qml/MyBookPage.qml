@@ -76,7 +76,7 @@ Item {
     }
 
     readonly property int titleHeight: 36
-    component Title: Text {
+    component Title: SpokenText {
         height: page.titleHeight
         verticalAlignment: Text.AlignVCenter
         text: qsTr("کتێبەکانم")
@@ -99,7 +99,7 @@ Item {
                 height: parent.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: PageScrollBar {}
                 model: vm.books
                 cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
                 cellHeight: 170
@@ -243,8 +243,9 @@ Item {
             background: Rectangle {
                 radius: 23
                 color: Theme.schemeSecondary
-                border.color: Theme.baseColorShimmer
-                border.width: 1
+                // The field shows when the keyboard is in it.
+                border.color: field.activeFocus ? Theme.primary : Theme.baseColorShimmer
+                border.width: field.activeFocus ? 2 : 1
                 TintedIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.left: parent.left
@@ -434,7 +435,7 @@ Item {
         }
     }
 
-    component DetailLine: Text {
+    component DetailLine: SpokenText {
         width: parent ? parent.width : 0
         color: Theme.black
         font.family: Theme.fontFamily

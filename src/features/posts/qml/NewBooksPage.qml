@@ -49,7 +49,7 @@ Item {
     }
 
     // Shown as written in every language.
-    Text {
+    SpokenText {
         objectName: "newBooksNone"
         anchors.centerIn: parent
         visible: vm.view === NewBooksPageModel.NoBooks
@@ -66,7 +66,7 @@ Item {
         model: vm.books
         clip: true
         cacheBuffer: 600
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {}
         delegate: NewBookCard {
             width: ListView.view.width
         }

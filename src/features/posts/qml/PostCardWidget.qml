@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tovrel.Core
@@ -319,13 +321,27 @@ Item {
                 // The text opens and closes by the keyboard too.
                 activeFocusOnTab: m.cuttable
                 Accessible.role: m.cuttable ? Accessible.Button : Accessible.StaticText
-                Accessible.name: card.firstLine
+                Accessible.name: m.content
                 Accessible.description: m.cuttable ? (m.collapsed ? qsTr("زیاتر بخوێنەوە") : qsTr("کەمکردنەوە")) : ""
                 Accessible.onPressAction: m.toggleCollapsed()
                 Keys.onReturnPressed: m.toggleCollapsed()
                 Keys.onEnterPressed: m.toggleCollapsed()
                 Keys.onSpacePressed: m.toggleCollapsed()
                 FocusRing { showing: body.activeFocus; radius: 4 }
+                // Each link of the text: a stop of the keyboard of its own, which Enter opens.
+                Repeater {
+                    model: ToolCore.links(m.content)
+                    delegate: PressArea {
+                        required property string modelData
+                        name: modelData
+                        role: Accessible.Link
+                        arrowKeys: false
+                        radius: 4
+                        pointingHand: false
+                        taps: false
+                        onActivated: m.linkActivated(modelData)
+                    }
+                }
 
                 HoverHandler {
                     cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -118,7 +118,7 @@ Item {
                     model: vm.posts
                     clip: true
                     boundsBehavior: Flickable.DragAndOvershootBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: PageScrollBar {}
                     cacheBuffer: 800
                     delegate: PostCardWidget {
                         required property var post

@@ -66,8 +66,14 @@ Rectangle {
         onTriggered: page.restorePlace()
     }
     readonly property alias view: pages
+    // The keyboard starts on the page itself, which its keys turn.
+    readonly property Item firstFocus: page
 
-    Component.onCompleted: vm.open()
+    Component.onCompleted: {
+        vm.open()
+        Tool.keepSheet(bookmarkPanel)
+        Tool.keepSheet(noteDialog)
+    }
     StackView.onActivated: page.forceActiveFocus()
 
     // Shows `target` (from 0) at the top of the view.
@@ -173,16 +179,13 @@ Rectangle {
             Tool.showSnackBar(qsTr("کێشەیەک ڕوویدا"))
     }
 
-    // The shell takes every press of Escape before any page sees it; the reader closes when
-    // Escape is let go (the search bar first, when it is open).
+    // Escape is the shell's and never closes the reader; let go, it closes the search bar.
+    // The back key (Alt+Left) closes the bookmark panel or the note dialog, then the reader.
     Keys.onReleased: function (event) {
-        if (event.key !== Qt.Key_Escape || event.isAutoRepeat)
+        if (event.key !== Qt.Key_Escape || event.isAutoRepeat || !searchBar.visible)
             return
         event.accepted = true
-        if (searchBar.visible)
-            closeSearch()
-        else
-            Tool.popGator()
+        closeSearch()
     }
 
     Keys.onPressed: function (event) {
@@ -373,6 +376,7 @@ Rectangle {
                     tip: qsTr("پڕبەپانی لاپەڕە")
                     visible: page.wide
                     active: vm.zoomMode === ReaderPageModel.FitWidth
+                    toggle: true
                     onClicked: vm.fitWidth()
                 }
                 ToolIcon {
@@ -380,6 +384,7 @@ Rectangle {
                     tip: qsTr("هەموو لاپەڕەکە")
                     visible: page.wide
                     active: vm.zoomMode === ReaderPageModel.FitPage
+                    toggle: true
                     onClicked: vm.fitPage()
                 }
                 ToolIcon {
@@ -388,6 +393,7 @@ Rectangle {
                     tip: qsTr("دوو لاپەڕە پێکەوە")
                     visible: page.wide
                     active: vm.sideBySide
+                    toggle: true
                     onClicked: vm.sideBySide = !vm.sideBySide
                 }
                 Sep {}
@@ -396,6 +402,7 @@ Rectangle {
                     iconName: vm.night ? "sun.svg" : "moon.svg"
                     tip: qsTr("خوێندنەوەی شەو")
                     active: vm.night
+                    toggle: true
                     onClicked: vm.night = !vm.night
                 }
                 ToolIcon {
@@ -519,8 +526,8 @@ Rectangle {
         // would stay drawn (and in memory) far from the one read.
         currentIndex: -1
         onModelChanged: currentIndex = -1
-        ScrollBar.vertical: ScrollBar {}
-        ScrollBar.horizontal: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {}
+        ScrollBar.horizontal: PageScrollBar {}
         onContentYChanged: page.noteShownPage()
 
         // A row holds one page, or two side by side. Its pages are plain numbers from the
@@ -831,8 +838,15 @@ Rectangle {
     }
 
     component ToolIcon: IconButton {
+        id: tool
         property color tint: Theme.primary
         property bool active: false
+        // A switch of the reader's (fit width, night…): a screen reader hears it on or off. The
+        // button's own state is what it hears; it follows `active`, also after a press toggled it.
+        property bool toggle: false
+        checkable: toggle
+        checked: active
+        onClicked: tool.checked = Qt.binding(() => tool.active)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         size: 22
         color: tint

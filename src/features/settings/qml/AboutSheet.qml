@@ -49,7 +49,7 @@ Popup {
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: PageScrollBar {}
 
         Column {
             id: body
@@ -103,7 +103,7 @@ Popup {
         }
     }
 
-    component AboutText: Text {
+    component AboutText: SpokenText {
         width: parent.width
         color: Theme.black
         font.family: Theme.fontFamily

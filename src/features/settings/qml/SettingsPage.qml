@@ -12,7 +12,7 @@ Flickable {
     objectName: "settingsPage"
     contentHeight: body.implicitHeight + 40
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: PageScrollBar {}
 
     SettingsPageModel {
         id: vm

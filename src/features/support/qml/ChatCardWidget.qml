@@ -13,9 +13,9 @@ Item {
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
-    // A reader hears the message and its time.
+    // A reader hears the text, who wrote it and when.
     Accessible.role: Accessible.StaticText
-    Accessible.name: card.message + (card.timeText !== "" ? ", " + card.timeText : "")
+    Accessible.name: Tool.spoken(card.message, card.own ? qsTr("تۆ") : qsTr("پشتگیری"), card.timeText)
     implicitWidth: 400
     implicitHeight: Math.max(bubble.height, own ? 0 : logo.height) + 10
 
@@ -73,6 +73,8 @@ Item {
                 width: parent.width
                 content: card.message
                 side: card.side
+                // Heard with the bubble's own name.
+                Accessible.ignored: true
             }
             Text {
                 id: time

@@ -13,11 +13,17 @@ Rectangle {
     property int ticketId
     // The ticket's first message, shown as written.
     property string title
+    // The cursor starts in the message field.
+    readonly property Item firstFocus: input
     color: Theme.background
 
     ChatScreenModel {
         id: vm
         ticketId: screen.ticketId
+    }
+    function announceNew(row) {
+        if (!row.own)
+            Tool.announce(qsTr("پەیامێکی نوێ: %1").arg(row.message))
     }
     StackView.onRemoved: vm.close()
     Component.onDestruction: vm.close()
@@ -25,6 +31,16 @@ Rectangle {
     Connections {
         target: vm
         function onSendFailed(text) { Tool.showSnackBar(qsTr(text)) }
+    }
+    // A message of the staff's that comes in below the others is read out; the first messages
+    // shown are not.
+    Connections {
+        target: vm.messages
+        function onRowsInserted(parent, first, last) {
+            if (first !== 0 || vm.messages.count === last - first + 1)
+                return
+            screen.announceNew(vm.messages.get(0))
+        }
     }
 
     BackWidget {
@@ -77,7 +93,7 @@ Rectangle {
             verticalLayoutDirection: ListView.BottomToTop
             boundsBehavior: Flickable.StopAtBounds
             model: vm.messages
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: PageScrollBar {}
 
             delegate: ChatCardWidget {
                 id: bubble
@@ -114,6 +130,9 @@ Rectangle {
                         text: qsTr("زیاتر")
                         onClicked: vm.loadOlder()
                         Keys.onReturnPressed: more.clicked()
+                        // Gone while older messages load, or for good: the keyboard goes on
+                        // in the message field.
+                        onVisibleChanged: if (!visible && activeFocus) input.forceActiveFocus(Qt.TabFocusReason)
                         FocusRing { showing: more.visualFocus }
                         background: Rectangle {
                             radius: 8
@@ -167,9 +186,12 @@ Rectangle {
                 background: Rectangle {
                     radius: 10
                     color: "transparent"
-                    border.width: 1
-                    border.color: Theme.baseColorShimmer
+                    border.width: input.activeFocus ? 2 : 1
+                    border.color: input.activeFocus ? Theme.primary : Theme.baseColorShimmer
                 }
+                // Tab leaves the field, as everywhere else.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 // Enter sends; Shift+Enter starts a new line.
                 Keys.onReturnPressed: (event) => {
                     if (event.modifiers & Qt.ShiftModifier)

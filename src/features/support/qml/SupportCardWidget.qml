@@ -18,8 +18,9 @@ AbstractButton {
     hoverEnabled: canOpen
     focusPolicy: canOpen ? Qt.StrongFocus : Qt.NoFocus
     onClicked: if (card.canOpen) card.open()
-    // A reader hears the code and the first message; a ticket that does not open is only text.
-    Accessible.role: canOpen ? Accessible.Button : Accessible.StaticText
+    // A reader hears the code and the first message; a ticket that does not open is only its
+    // texts (the button steps aside in the tree: it would say it is a button).
+    Accessible.ignored: !canOpen
     Accessible.name: qsTr("کۆد") + ": " + String(card.ticketCode) + ", " + card.message
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
@@ -42,7 +43,9 @@ AbstractButton {
     contentItem: Column {
         width: card.width
 
-        Text {
+        SpokenText {
+            // Heard with the ticket's name when it opens, alone when it does not.
+            Accessible.ignored: card.canOpen
             width: parent.width
             text: qsTr("کۆد") + ": " + String(card.ticketCode)
             color: Theme.black
@@ -50,7 +53,9 @@ AbstractButton {
             font.pixelSize: 16
             horizontalAlignment: Text.AlignLeft
         }
-        Text {
+        SpokenText {
+            // Heard with the ticket's name when it opens, alone when it does not.
+            Accessible.ignored: card.canOpen
             width: parent.width
             text: card.message
             color: Theme.black

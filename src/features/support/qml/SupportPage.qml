@@ -133,7 +133,7 @@ Rectangle {
             clip: true
             model: vm.tickets
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: PageScrollBar {}
 
             delegate: SupportCardWidget {
                 id: ticket
@@ -209,6 +209,7 @@ Rectangle {
 
             FormField {
                 objectName: "ticketName"
+                startsHere: true
                 hint: qsTr("ناوی تەواو: احمد محمد")
                 value: vm.name
                 error: vm.nameError
@@ -229,13 +230,22 @@ Rectangle {
         property string hint
         property string value
         property string error
+        // The cursor starts here when the form opens, so that no letter typed is lost.
+        property bool startsHere: false
         signal edited(string text)
         width: parent ? parent.width : 300
         spacing: 2
 
         TextField {
+            id: input
             width: parent.width
             text: field.value
+            // After the dialog has put the keyboard on its OK button.
+            Timer {
+                running: field.startsHere
+                interval: 0
+                onTriggered: input.forceActiveFocus(Qt.TabFocusReason)
+            }
             onTextEdited: field.edited(text)
             placeholderText: field.hint
             Accessible.name: qsTr(field.hint)
@@ -248,14 +258,18 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: "transparent"
-                border.width: 1
-                border.color: field.error !== "" ? Theme.schemeError : Theme.baseColorShimmer
+                // The field shows when the keyboard is in it.
+                border.width: input.activeFocus ? 2 : 1
+                border.color: field.error !== "" ? Theme.schemeError : input.activeFocus ? Theme.primary : Theme.baseColorShimmer
             }
         }
         Text {
             visible: field.error !== ""
             width: parent.width
             text: qsTr(field.error)
+            // Said as it shows.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             color: Theme.schemeError
             font.family: Theme.fontFamily
             font.pixelSize: 13
