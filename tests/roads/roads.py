@@ -13,6 +13,7 @@ import time
 from harness import RoadFailure
 
 BUTTON = "push button"
+TAB = "page tab"  # the four tabs of the window's foot
 
 # Names a reader hears, in Kurdish (the program's first language).
 KU = {
@@ -241,7 +242,7 @@ def road_settings_mouse(ctx):
     service = ctx.service()
     r = ctx.program(service)
     ku = LANGUAGES["kurdish"]
-    r.press(BUTTON, ku["settings"])
+    r.press(TAB, ku["settings"])
     for mode, dark in (("dark", True), ("light", False), ("dark", True), ("system", False)):
         choose(r, ku["theme_mode"], ku[mode])
 
@@ -257,7 +258,7 @@ def road_settings_mouse(ctx):
         current = language
         names = LANGUAGES[current]
         for key in ("settings", "home", "my_books"):
-            r.find(BUTTON, names[key], timeout=8)
+            r.find(TAB, names[key], timeout=8)
         r.find("combo box", names["language"])
         r.find("combo box", names["theme_mode"])
 
@@ -282,7 +283,7 @@ def road_posts_mouse(ctx):
     picture opens it; coming back to the tab asks nothing more and counts no unseen views."""
     service = ctx.service()
     r = ctx.program(service)
-    r.press(BUTTON, KU["posts"])
+    r.press(TAB, KU["posts"])
     post = first_post(r)
     asked = pages_asked(quiet_requests(service, "getPosts"))
     expect(asked == [1], f"the feed asked for pages {asked} on opening, not for the first page alone")
@@ -308,9 +309,9 @@ def road_posts_mouse(ctx):
     asked = pages_asked(quiet_requests(service, "getPosts"))
     expect(asked == [1, 2], f"scrolling to the end of the first page asked for pages {asked}")
 
-    r.press(BUTTON, KU["home"])
+    r.press(TAB, KU["home"])
     r.find(BUTTON, KU["theme"])
-    r.press(BUTTON, KU["posts"])
+    r.press(TAB, KU["posts"])
     first_post(r)
     again = pages_asked(quiet_requests(service, "getPosts"))
     expect(again == asked, f"coming back to the posts tab asked for pages {again[len(asked):]} again")
@@ -331,8 +332,9 @@ def download(r, service, title_part):
     r.press(BUTTON, "باشە")
     r.absent("alert", "کتێبەکە دابەزێندرا")
     r.find(BUTTON, contains=KU["reading"], timeout=60)
-    # The message of the finished download lies over the page's buttons until it goes.
-    r.absent("alert", timeout=15)
+    # The message of the finished download lies over the page's buttons until it goes (the
+    # announcer's one-pixel alert, which only speaks, stays).
+    r.wait(lambda: not [a for a in r.all_nodes("alert") if r.extents(a)[2] > 1], 15, "the snack bar to go")
     r.press(BUTTON, KU["back"])
     r.find(BUTTON, KU["search_books"], timeout=20)
 
@@ -358,7 +360,7 @@ def road_my_books_search_mouse(ctx):
     pdfs = [e for e in files if str(e.get("file", "")).endswith(".pdf")]
     expect(len(pdfs) == 2, f"the two volumes were fetched {len(pdfs)} times")
     r.press(BUTTON, KU["back"])
-    r.press(BUTTON, KU["my_books"])
+    r.press(TAB, KU["my_books"])
     r.wait(lambda: len(my_books_cards(r)) == 2, 15, "the two volumes in My books")
     field = r.find("text", KU["search_books"])
     r.click(field)
@@ -368,9 +370,9 @@ def road_my_books_search_mouse(ctx):
     typed = r.text_of(r.find("text", KU["search_books"]))
     expect(typed == word, f"typed {word!r} by key events; the search field holds {typed!r}"
                           f" and the focus is on {r.describe(r.focused())}")
-    r.press(BUTTON, KU["home"])
+    r.press(TAB, KU["home"])
     r.find(BUTTON, KU["theme"])
-    r.press(BUTTON, KU["my_books"])
+    r.press(TAB, KU["my_books"])
     field = r.find("text", KU["search_books"])
     r.wait(lambda: len(my_books_cards(r)) in (1, 2), 10, "My books to show its volumes again")
     shown = len(my_books_cards(r))
@@ -384,7 +386,7 @@ def road_posts_react_and_link(ctx):
     handed over by a second launch opens that post."""
     service = ctx.service()
     r = ctx.program(service)
-    r.press(BUTTON, KU["posts"])
+    r.press(TAB, KU["posts"])
     post = first_post(r)
     before = post.name
     r.click(r.find(BUTTON, "ڕیاکت", within=post))
@@ -423,7 +425,7 @@ def reveal(r, role, name=None, contains=None, at=(640, 400)):
 
 
 def open_support(r):
-    r.press(BUTTON, KU["settings"])
+    r.press(TAB, KU["settings"])
     r.click(reveal(r, BUTTON, "پشتگیری و ڕاوبۆچوون"))
     return r.find(BUTTON, "پەیامی نوێ", timeout=20)
 
@@ -526,7 +528,7 @@ def road_keyboard(ctx):
         wait_background(r, dark, "after the theme button was pressed with Space")
         r.wait(lambda: r.find(BUTTON, KU["theme"]).description == offers, 5, f"the theme button to say {offers!r}")
 
-    tab_press(r, BUTTON, KU["posts"])
+    tab_press(r, TAB, KU["posts"])
     first_post(r)
     tab_press(r, BUTTON, contains="وێنەی 1 لە ")
     viewer = r.find("dialog", timeout=8)
@@ -534,7 +536,7 @@ def road_keyboard(ctx):
     tab_press(r, BUTTON, "داخستن")
     r.absent("dialog", timeout=8)
 
-    tab_press(r, BUTTON, KU["home"], back=True)
+    tab_press(r, TAB, KU["home"], back=True)
     tab_press(r, BUTTON, contains="بیروباوەڕ, ")
     r.find(BUTTON, KU["search_books"], timeout=20)
     tab_press(r, BUTTON, contains="بنەماکانی تەوەکول")
@@ -565,17 +567,17 @@ def road_failures(ctx):
     r = ctx.program(probe)
     for tab, shows in ((KU["posts"], "پۆستی نوێ"), (KU["settings"], "زمان"), (KU["my_books"], KU["search_books"]),
                        (KU["home"], KU["theme"])):
-        r.press(BUTTON, tab)
+        r.press(TAB, tab)
         r.find(name=shows, timeout=20)
     alive(ctx, r)
     ctx.close()
 
     service = ctx.service(["--fail", "getPosts=500", "--delay", "getBooks=3000"], port=port)
     r = ctx.restart(service)
-    r.press(BUTTON, KU["posts"])
+    r.press(TAB, KU["posts"])
     r.wait(lambda: service.requests("getPosts"), 10, "the feed asked of the service")
     r.find(BUTTON, "پۆستی نوێ")
-    r.press(BUTTON, KU["home"])
+    r.press(TAB, KU["home"])
     r.press(BUTTON, contains="بیروباوەڕ, ", timeout=30)
     r.find(BUTTON, KU["search_books"], timeout=20)
     r.press(BUTTON, KU["back"])

@@ -1,4 +1,5 @@
 import QtQuick
+import Tovrel.Core
 
 // One of the program's own pictures in one colour.
 Image {
@@ -10,6 +11,6 @@ Image {
     sourceSize.width: Math.round(size * 2)
     sourceSize.height: Math.round(size * 2)
     fillMode: Image.PreserveAspectFit
-    source: name === "" ? "" : "image://tinted/" + name + "?" + color
+    source: ToolCore.tintedSource(name, color)
     smooth: true
 }

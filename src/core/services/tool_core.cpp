@@ -89,6 +89,13 @@ QString ToolCore::linkRichText(const QString &text, int side, bool dark)
     return html;
 }
 
+QString ToolCore::tintedSource(const QString &name, const QColor &color)
+{
+    if (name.isEmpty())
+        return {};
+    return QStringLiteral("image://tinted/") + name + QLatin1Char('?') + color.name(QColor::HexArgb);
+}
+
 bool ToolCore::openFile(const QString &path)
 {
     return PlatformShare::openWithDefaultApp(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -27,6 +28,10 @@ public:
     // on dark and black on light (size 16 before a link, the default size after the last one);
     // links blue, size 16, underlined.
     Q_INVOKABLE static QString linkRichText(const QString &text, int side, bool dark);
+    // The address of one of the program's pictures drawn in one colour (TintedIcon). The colour
+    // is written here, not by QML: Qt 6.4's compiled bindings could crash turning a colour into
+    // text while its item was being made.
+    Q_INVOKABLE static QString tintedSource(const QString &name, const QColor &color);
     // Opens a local file with the desktop's application for its type; false when refused.
     Q_INVOKABLE static bool openFile(const QString &path);
 };
