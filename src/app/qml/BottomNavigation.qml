@@ -100,6 +100,11 @@ Item {
         height: 68
         color: Theme.isDark ? Theme.appBarBackground : "white"
 
+        // Between and beside the tabs too, a press stays with the bar.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
         Rectangle {
             anchors.top: parent.top
             width: parent.width
@@ -202,6 +207,8 @@ Item {
             role: Accessible.PageTab
             checked: item.current
             arrowKeys: false
+            // The bar lies over the page: a press on a tab never reaches the page's cards.
+            holdsPress: true
             radius: 8
             ringMargin: -2
             onActivated: Providers.pageIndex.value = item.itemIndex

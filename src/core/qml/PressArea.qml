@@ -18,6 +18,9 @@ Item {
     property bool arrowKeys: true
     // False where what lies under it takes the pointer's taps itself (a text's links).
     property bool taps: true
+    // True where something under it would take the press too (a bar laid over a page): the press
+    // is then held from the start and goes no further.
+    property bool holdsPress: false
     readonly property alias pressed: tap.pressed
     signal activated()
 
@@ -47,6 +50,7 @@ Item {
     TapHandler {
         id: tap
         enabled: area.taps
+        gesturePolicy: area.holdsPress ? TapHandler.WithinBounds : TapHandler.DragThreshold
         onTapped: area.activated()
     }
     HoverHandler {
