@@ -18,6 +18,8 @@ struct SupportEntity {
     QString name;       // the writer's full name as typed
     QString message;    // the first message, also the ticket's title
     QDateTime createdAt;
+    // A ticket read anew replaces its row only when something in it changed.
+    bool operator==(const SupportEntity &) const = default;
 };
 
 // One message of a ticket's chat.
