@@ -436,6 +436,14 @@ def card_menu(r, title_part, entry):
     return menu
 
 
+def toggle_read_filter(r):
+    r.press(BUTTON, KU["filter"])
+    sheet = r.find("dialog", timeout=8)
+    r.click(r.find("check box", "خوێندراوەکان", within=sheet))
+    r.key("Escape")
+    r.absent("dialog", timeout=8)
+
+
 def road_my_books_manage_mouse(ctx):
     """My books: an Arabic title found by a word typed with the Kurdish ک; a volume marked read
     and the "read" filter leaving it alone; a volume deleted after its confirmation, with its
@@ -474,18 +482,10 @@ def road_my_books_manage_mouse(ctx):
     r.absent("dialog", timeout=8)
     r.wait(lambda: r.find(BUTTON, contains="بنەماکانی تەوەکول").description == "خوێندراوەکان", 8,
            "the volume marked read to say so")
-    r.press(BUTTON, KU["filter"])
-    sheet = r.find("dialog", timeout=8)
-    r.click(r.find("check box", "خوێندراوەکان", within=sheet))
-    r.key("Escape")
-    r.absent("dialog", timeout=8)
+    toggle_read_filter(r)
     r.wait(lambda: [c.name.split(",")[0] for c in my_books_cards(r, MY_BOOK)] == ["بنەماکانی تەوەکول"], 10,
            "the read volume alone under the \"read\" filter")
-    r.press(BUTTON, KU["filter"])
-    sheet = r.find("dialog", timeout=8)
-    r.click(r.find("check box", "خوێندراوەکان", within=sheet))
-    r.key("Escape")
-    r.absent("dialog", timeout=8)
+    toggle_read_filter(r)
     r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 10, "the three volumes once the filter is off")
 
     before = pdfs_on_disk(r)
