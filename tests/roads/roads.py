@@ -152,35 +152,37 @@ def road_book_qr_mouse(ctx):
 
 def road_book_link_and_author_mouse(ctx):
     """A book's "Copy link" puts the book's link on the clipboard (pasted back into a search
-    field); its author's line opens the author's own books, and the other tab the books the
-    author translated, each asked of the service once."""
+    field); its translator's line opens the translator's page: the own books and the translated
+    ones (the book itself among them), each list asked of the service once."""
     service = ctx.service()
     r = ctx.program(service)
     open_section(r, "بیروباوەڕ")
-    open_book(r, "بنەماکانی ئیخلاس")
+    open_book(r, "بنەماکانی تەوەکول")
     r.press(BUTTON, KU["qr"])
     link = r.find("image", contains=KU["qr"] + ": ").name.split(": ", 1)[1]
     r.click(r.find(BUTTON, KU["back"], within=r.find("dialog")))
     r.absent("image", contains=KU["qr"] + ": ")
     r.press(BUTTON, KU["copy_link"])
+    r.press(BUTTON, KU["back"])
 
-    author = r.find("link", contains="نووسەر: ")
-    name = author.name.split(": ", 1)[1]
-    r.click(author)
-    r.find(BUTTON, "کتێبە وەرگێڕدراوەکان", timeout=20)
-    own = r.wait(lambda: service.requests("getAuthorBooks"), 10, "the author's books asked of the service")
+    open_book(r, "بنەماکانی ئیخلاس")
+    translator = r.find("link", contains="وەرگێڕ: ", timeout=20)
+    name = translator.name.split(": ", 1)[1]
+    r.click(translator)
+    r.press(BUTTON, "کتێبەکان", timeout=20)
     r.find(BUTTON, contains=name, timeout=15)
     r.press(BUTTON, "کتێبە وەرگێڕدراوەکان")
-    r.wait(lambda: [a for a in service.requests("getAuthorBooks") if a["fields"].get("translatedBook") == "1"], 10,
-           "the author's translated books asked of the service")
+    r.find(BUTTON, contains="بنەماکانی ئیخلاس", timeout=15)
     asked = quiet_requests(service, "getAuthorBooks")
-    kinds = [a["fields"].get("translatedBook", "0") for a in asked]
-    expect(sorted(kinds) == ["0", "1"] and len({a["fields"].get("id") for a in asked}) == 1,
-           f"the author's two tabs asked {[a['fields'] for a in asked]} (own list first: {own[0]['fields']})")
-    r.wait(lambda: r.all_nodes(BUTTON, contains=name) or r.all_nodes(name="هیچ کتێبێک نەدۆزرایەوە"),
-           15, "the translated books, or the word that there are none")
+    # A list asks its next pages until the page is full; each page once, for the one author.
+    pages = [(a["fields"].get("translatedBook", "0"), a["fields"].get("page", "1")) for a in asked]
+    expect(len(pages) == len(set(pages)) and {kind for kind, _ in pages} == {"0", "1"}
+           and len({a["fields"].get("id") for a in asked}) == 1,
+           f"the translator's two lists asked {[a['fields'] for a in asked]}")
 
     r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["qr"], timeout=10)
     r.press(BUTTON, KU["back"])
     r.press(BUTTON, KU["search_books"])
     field = r.find("text", KU["search_books"], timeout=10)
@@ -455,7 +457,7 @@ def road_my_books_manage_mouse(ctx):
     download(r, service, "بنەماکانی ئیخلاس")
     r.press(BUTTON, KU["back"])
     r.click(reveal(r, BUTTON, contains="الفقه وأصوله, "))
-    r.click(reveal(r, BUTTON, contains="شرح الزكاة"))
+    r.click(reveal(r, BUTTON, contains="الجامعة في الزكاة"))
     r.find(BUTTON, KU["qr"], timeout=20)
     r.press(BUTTON, KU["download"])
     r.find(BUTTON, contains=KU["reading"], timeout=60)
@@ -733,6 +735,7 @@ ROADS = [
     ("section-mouse-english", road_section_english),
     ("section-mouse-arabic", road_section_arabic),
     ("book-qr-mouse", road_book_qr_mouse),
+    ("book-link-and-author-mouse", road_book_link_and_author_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
     ("posts-react-and-link", road_posts_react_and_link),
@@ -748,6 +751,5 @@ ROADS = [
 # Roads written but not yet passing for reasons of their own (the road's way of finding its book),
 # not run by the suite: run one with run_roads.py --waiting NAME once it is mended.
 WAITING = [
-    ("book-link-and-author-mouse", road_book_link_and_author_mouse),
     ("my-books-manage-mouse", road_my_books_manage_mouse),
 ]
