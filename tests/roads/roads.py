@@ -620,6 +620,40 @@ def road_support_new_ticket_mouse(ctx):
     r.wait(lambda: len(r.all_nodes(role)) == 4, 15, "the staff's answer to the second message")
 
 
+def road_support_older_messages_mouse(ctx):
+    """Support: the oldest ticket's long chat opens with its newest messages; "More" asks the
+    older ones once and they show above."""
+    seed_store(ctx, {"user": 7})
+    service = ctx.service()
+    r = ctx.program(service)
+    open_support(r)
+    r.find(contains="کۆد: ", timeout=20)
+    for _ in range(30):
+        before = len(service.requests("getSupports"))
+        r.wheel(640, 450, 10)
+        settle(0.4)
+        if len(quiet_requests(service, "getSupports", seconds=1.0)) == before >= 3:
+            break
+    tickets = [n for n in r.all_nodes(BUTTON, contains="کۆد: ") if r.extents(n)[1] + r.extents(n)[3] <= 800]
+    expect(tickets, "no ticket in view at the end of the support list")
+    r.click(max(tickets, key=lambda n: r.extents(n)[1]))
+    r.find("text", "پەیام", timeout=15)
+    r.wait(lambda: service.requests("getChat"), 10, "the chat asked of the service")
+    seen = set()
+    for _ in range(10):
+        seen |= {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")}
+        if r.all_nodes(BUTTON, "زیاتر"):
+            break
+        r.wheel(640, 300, 10, down=False)
+        settle(0.4)
+    r.press(BUTTON, "زیاتر")
+    older = r.wait(lambda: service.requests("getOlderChat"), 10, "the older messages asked of the service")
+    settle(1.0)
+    expect(len(service.requests("getOlderChat")) == 1, f"one press of More asked {len(service.requests('getOlderChat'))} times")
+    r.wait(lambda: {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")} - seen, 10,
+           f"older messages above the first ones (asked {older[0]['fields']})")
+
+
 # -- by keyboard alone -----------------------------------------------------------------------
 
 
@@ -741,6 +775,7 @@ ROADS = [
     ("posts-react-and-link", road_posts_react_and_link),
     ("support-list-mouse", road_support_list_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
+    ("support-older-messages-mouse", road_support_older_messages_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),
     ("keyboard", road_keyboard),
