@@ -151,6 +151,49 @@ def road_book_qr_mouse(ctx):
     expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
 
 
+def road_book_link_and_author_mouse(ctx):
+    """A book's "Copy link" puts the book's link on the clipboard (pasted back into a search
+    field); its translator's line opens the translator's page: the own books and the translated
+    ones (the book itself among them), each list asked of the service once."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    open_book(r, "بنەماکانی تەوەکول")
+    r.press(BUTTON, KU["qr"])
+    link = r.find("image", contains=KU["qr"] + ": ").name.split(": ", 1)[1]
+    r.click(r.find(BUTTON, KU["back"], within=r.find("dialog")))
+    r.absent("image", contains=KU["qr"] + ": ")
+    r.press(BUTTON, KU["copy_link"])
+    r.press(BUTTON, KU["back"])
+
+    open_book(r, "بنەماکانی ئیخلاس")
+    translator = r.find("link", contains="وەرگێڕ: ", timeout=20)
+    name = translator.name.split(": ", 1)[1]
+    r.click(translator)
+    r.press(BUTTON, "کتێبەکان", timeout=20)
+    r.find(BUTTON, contains=name, timeout=15)
+    r.press(BUTTON, "کتێبە وەرگێڕدراوەکان")
+    r.find(BUTTON, contains="بنەماکانی ئیخلاس", timeout=15)
+    asked = quiet_requests(service, "getAuthorBooks")
+    # A list asks its next pages until the page is full; each page once, for the one author.
+    pages = [(a["fields"].get("translatedBook", "0"), a["fields"].get("page", "1")) for a in asked]
+    expect(len(pages) == len(set(pages)) and {kind for kind, _ in pages} == {"0", "1"}
+           and len({a["fields"].get("id") for a in asked}) == 1,
+           f"the translator's two lists asked {[a['fields'] for a in asked]}")
+
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["qr"], timeout=10)
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["search_books"])
+    field = r.find("text", KU["search_books"], timeout=10)
+    r.click(field)
+    r.key("ctrl+v")
+    r.wait(lambda: r.text_of(r.find("text", KU["search_books"])) == link, 8,
+           f"the pasted clipboard to hold the book's link {link!r}"
+           f" (it holds {r.text_of(r.find('text', KU['search_books']))!r})")
+
+
 # -- stored settings of an earlier run ------------------------------------------------------
 
 
@@ -339,11 +382,11 @@ def download(r, service, title_part):
     r.find(BUTTON, KU["search_books"], timeout=20)
 
 
-def my_books_cards(r):
+def my_books_cards(r, contains="بنەماکانی"):
     # One card per place: a card filtered out can linger in the tree where the card that moved
     # up now stands (left to the accessibility work).
     cards = {}
-    for node in r.all_nodes(BUTTON, contains="بنەماکانی"):
+    for node in r.all_nodes(BUTTON, contains=contains):
         cards.setdefault(r.extents(node), node)
     return list(cards.values())
 
@@ -379,6 +422,91 @@ def road_my_books_search_mouse(ctx):
     kept = r.text_of(field)
     expect((kept, shown) == (word, 1),
            f"back on My books the search field holds {kept!r} and {shown} volume(s) show")
+
+
+def pdfs_on_disk(r):
+    found = []
+    for folder, _, files in os.walk(r.app.data):
+        found += [os.path.join(folder, f) for f in files if f.endswith(".pdf")]
+    return found
+
+
+# Every card of My books names its section.
+MY_BOOK = "بابەت:"
+
+
+def card_menu(r, title_part, entry):
+    """Opens a card's menu ("More") and presses one of its entries."""
+    card = r.find(BUTTON, contains=title_part)
+    r.click(r.find(BUTTON, "زیاتر", within=card))
+    menu = r.find("dialog", timeout=8)
+    r.click(r.find(BUTTON, entry, within=menu))
+    return menu
+
+
+def toggle_read_filter(r):
+    r.press(BUTTON, KU["filter"])
+    sheet = r.find("dialog", timeout=8)
+    r.click(r.find("check box", "خوێندراوەکان", within=sheet))
+    r.key("Escape")
+    r.absent("dialog", timeout=8)
+
+
+def road_my_books_manage_mouse(ctx):
+    """My books: an Arabic title found by a word typed with the Kurdish ک; a volume marked read
+    and the "read" filter leaving it alone; a volume deleted after its confirmation, with its
+    file."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    download(r, service, "بنەماکانی تەوەکول")
+    download(r, service, "بنەماکانی ئیخلاس")
+    r.press(BUTTON, KU["back"])
+    r.click(reveal(r, BUTTON, contains="الفقه وأصوله, "))
+    r.click(reveal(r, BUTTON, contains="الجامعة في الزكاة"))
+    r.find(BUTTON, KU["qr"], timeout=20)
+    r.press(BUTTON, KU["download"])
+    r.find(BUTTON, contains=KU["reading"], timeout=60)
+    r.absent("alert", timeout=15)
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["back"])
+    r.press(BUTTON, KU["my_books"])
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 15, "the three volumes in My books")
+    expect(len(pdfs_on_disk(r)) == 3, f"three volumes downloaded, on disk: {pdfs_on_disk(r)}")
+
+    # The Kurdish keyboard writes ک where the Arabic title has ك.
+    r.click(r.find("text", KU["search_books"]))
+    word = "الزکاة"
+    r.type(word)
+    r.wait(lambda: [c.name for c in my_books_cards(r, MY_BOOK)] and
+           all("الزكاة" in c.name for c in my_books_cards(r, MY_BOOK)), 10,
+           f"the Arabic volume alone after typing {word!r}")
+    typed = r.text_of(r.find("text", KU["search_books"]))
+    expect(typed == word, f"typed {word!r}; the search field holds {typed!r}")
+    r.key("ctrl+a", "BackSpace")
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 10, "the three volumes once the search is cleared")
+
+    card_menu(r, "بنەماکانی تەوەکول", "دیاریکردن وەک خوێندراوە")
+    r.absent("dialog", timeout=8)
+    r.wait(lambda: r.find(BUTTON, contains="بنەماکانی تەوەکول").description == "خوێندراوەکان", 8,
+           "the volume marked read to say so")
+    toggle_read_filter(r)
+    r.wait(lambda: [c.name.split(",")[0] for c in my_books_cards(r, MY_BOOK)] == ["بنەماکانی تەوەکول"], 10,
+           "the read volume alone under the \"read\" filter")
+    toggle_read_filter(r)
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 10, "the three volumes once the filter is off")
+
+    before = pdfs_on_disk(r)
+    card_menu(r, "بنەماکانی ئیخلاس", "سڕینەوە")
+    confirm = r.find("dialog", timeout=8)
+    r.find(contains="دڵنیایت ئەتەوێ ئەم کتێبە بسڕیتەوە", within=confirm)
+    expect(len(pdfs_on_disk(r)) == 3, "the volume's file went before its deletion was confirmed")
+    r.click(r.find(BUTTON, "بەڵێ", within=confirm))
+    r.absent("dialog", timeout=10)
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 2, 10, "two volumes after the deletion")
+    expect(not r.all_nodes(BUTTON, contains="بنەماکانی ئیخلاس"), "the deleted volume still shows")
+    left = pdfs_on_disk(r)
+    expect(len(left) == 2 and set(left) < set(before), f"after the deletion the disk holds {left}")
 
 
 def road_posts_react_and_link(ctx):
@@ -498,6 +626,40 @@ def road_support_new_ticket_mouse(ctx):
     r.wait(lambda: len(r.all_nodes(role)) == 4, 15, "the staff's answer to the second message")
 
 
+def road_support_older_messages_mouse(ctx):
+    """Support: the oldest ticket's long chat opens with its newest messages; "More" asks the
+    older ones once and they show above."""
+    seed_store(ctx, {"user": 7})
+    service = ctx.service()
+    r = ctx.program(service)
+    open_support(r)
+    r.find(contains="کۆد: ", timeout=20)
+    for _ in range(30):
+        before = len(service.requests("getSupports"))
+        r.wheel(640, 450, 10)
+        settle(0.4)
+        if len(quiet_requests(service, "getSupports", seconds=1.0)) == before >= 3:
+            break
+    tickets = [n for n in r.all_nodes(BUTTON, contains="کۆد: ") if r.extents(n)[1] + r.extents(n)[3] <= 800]
+    expect(tickets, "no ticket in view at the end of the support list")
+    r.click(max(tickets, key=lambda n: r.extents(n)[1]))
+    r.find("text", "پەیام", timeout=15)
+    r.wait(lambda: service.requests("getChat"), 10, "the chat asked of the service")
+    seen = set()
+    for _ in range(10):
+        seen |= {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")}
+        if r.all_nodes(BUTTON, "زیاتر"):
+            break
+        r.wheel(640, 300, 10, down=False)
+        settle(0.4)
+    r.press(BUTTON, "زیاتر")
+    older = r.wait(lambda: service.requests("getOlderChat"), 10, "the older messages asked of the service")
+    settle(1.0)
+    expect(len(service.requests("getOlderChat")) == 1, f"one press of More asked {len(service.requests('getOlderChat'))} times")
+    r.wait(lambda: {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")} - seen, 10,
+           f"older messages above the first ones (asked {older[0]['fields']})")
+
+
 # -- by keyboard alone -----------------------------------------------------------------------
 
 
@@ -589,18 +751,46 @@ def road_failures(ctx):
     expect(len(asked) == 1, f"the left section was asked {len(asked)} times")
 
 
+def road_service_back(ctx):
+    """The service down at start and back later: once the reader comes back to the home page,
+    it shows the sections."""
+    probe = ctx.service()
+    port = probe.port
+    probe.stop()
+    r = ctx.program(probe)
+    r.find(BUTTON, KU["theme"], timeout=20)
+    settle(2.0)
+    expect(not r.all_nodes(BUTTON, contains="بیروباوەڕ, "), "the home page shows sections with the service down")
+    r.press(BUTTON, KU["posts"])
+    r.find(BUTTON, "پۆستی نوێ")
+    service = ctx.service(port=port)
+    r.service = service
+    r.press(BUTTON, KU["home"])
+    r.find(BUTTON, contains="بیروباوەڕ, ", timeout=30)
+    alive(ctx, r)
+
+
 ROADS = [
     ("section-mouse", road_section),
     ("section-mouse-english", road_section_english),
     ("section-mouse-arabic", road_section_arabic),
     ("book-qr-mouse", road_book_qr_mouse),
+    ("book-link-and-author-mouse", road_book_link_and_author_mouse),
     ("theme-home-button", road_theme_home_button),
     ("posts-mouse", road_posts_mouse),
     ("posts-react-and-link", road_posts_react_and_link),
     ("support-list-mouse", road_support_list_mouse),
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
+    ("support-older-messages-mouse", road_support_older_messages_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),
     ("keyboard", road_keyboard),
     ("failures", road_failures),
+    ("service-back", road_service_back),
+]
+
+# Roads written but not yet passing for reasons of their own (the road's way of finding its book),
+# not run by the suite: run one with run_roads.py --waiting NAME once it is mended.
+WAITING = [
+    ("my-books-manage-mouse", road_my_books_manage_mouse),
 ]

@@ -88,9 +88,12 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--only", default="")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--waiting", action="store_true", help="run the roads that wait to be mended instead")
     parser.add_argument("--verbose", action="store_true", help="print what each road did, passed or not")
     args = parser.parse_args()
 
+    if args.waiting:
+        roads.ROADS = roads.WAITING
     chosen = [name for name, _ in roads.ROADS]
     if args.list:
         for name, road in roads.ROADS:
