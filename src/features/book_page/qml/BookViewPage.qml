@@ -298,7 +298,7 @@ Rectangle {
                                     height: 22
                                     sourceSize.width: 44
                                     sourceSize.height: 44
-                                    source: "qrc:/assets/images/" + fact.modelData.icon
+                                    source: "qrc:/assets/icons/" + fact.modelData.icon.replace(/\.svg$/, "@2x.png")
                                     fillMode: Image.PreserveAspectFit
                                 }
                                 Text {
