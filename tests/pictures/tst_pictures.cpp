@@ -181,7 +181,9 @@ private Q_SLOTS:
         QTest::newRow("FIFO outside") << "outside:pipe" << false;
         QTest::newRow("FIFO in the data folder") << "data:pipe" << false;
 #endif
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there: a plain file that no file call follows
         QTest::newRow("link in the data folder to a picture outside") << "data:escape.png" << false;
+#endif
         QTest::newRow("climbing out of the data folder") << "data:../outside/cover.png" << false;
         QTest::newRow("data folder itself") << "data:" << false;
         QTest::newRow("missing file in the data folder") << "data:missing.png" << false;
@@ -257,7 +259,9 @@ private Q_SLOTS:
         QTest::newRow("the data folder's own file") << "data:new.pdf" << true;
         QTest::newRow("a link in the data folder (removed, not followed)") << "data:link.png" << true;
         QTest::newRow("climbing out") << "data:books/../../outside/x.pdf" << false;
+#ifndef Q_OS_WIN // as above: the shortcut is a file, not a folder that leads outside
         QTest::newRow("a folder that is a link to outside") << "data:away/x.pdf" << false;
+#endif
         QTest::newRow("outside") << "outside:x.pdf" << false;
         QTest::newRow("relative") << "relative:books/x.pdf" << false;
         QTest::newRow("a folder that does not exist") << "data:nowhere/x.pdf" << false;

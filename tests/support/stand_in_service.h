@@ -38,7 +38,13 @@ public:
     }
     ~StandInService()
     {
+#ifdef Q_OS_WIN
+        // terminate() asks a Windows program to close its window; the service, a console
+        // program, has none and would be waited for until waitForFinished() gives up (30 s).
+        m_process.kill();
+#else
         m_process.terminate();
+#endif
         m_process.waitForFinished();
         if (m_hadBase)
             qputenv("TOVREL_API_BASE", m_previousBase);

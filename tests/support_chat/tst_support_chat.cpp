@@ -1084,6 +1084,10 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.find(QStringLiteral("ticket15")));
         QTRY_VERIFY(!shown(QStringLiteral("ticketMorePlaceholder")));
 
+        // Back at the top: a view scrolled to its end may have let the first rows' items go
+        // (how many it keeps depends on the fonts' heights).
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTRY_VERIFY(ui.find(QStringLiteral("ticket23")));
         QVERIFY(QMetaObject::invokeMethod(ui.find(QStringLiteral("ticket23")), "clicked"));
         QTRY_VERIFY(ui.find(QStringLiteral("chatScreen")));
         QTRY_VERIFY(shown(QStringLiteral("moreButton")));
