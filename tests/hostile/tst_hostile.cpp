@@ -59,9 +59,18 @@ namespace raw {
 using Socket = SOCKET;
 using Length = int;
 constexpr int kNoSignal = 0;
-inline int waitFor(pollfd *fds, int ms) { return ::WSAPoll(fds, 1, ms); }
-inline void closeSocket(Socket s) { ::closesocket(s); }
-inline bool valid(Socket s) { return s != INVALID_SOCKET; }
+inline int waitFor(pollfd *fds, int ms)
+{
+    return ::WSAPoll(fds, 1, ms);
+}
+inline void closeSocket(Socket s)
+{
+    ::closesocket(s);
+}
+inline bool valid(Socket s)
+{
+    return s != INVALID_SOCKET;
+}
 inline void start()
 {
     WSADATA data;
@@ -71,10 +80,21 @@ inline void start()
 using Socket = int;
 using Length = socklen_t;
 constexpr int kNoSignal = MSG_NOSIGNAL;
-inline int waitFor(pollfd *fds, int ms) { return ::poll(fds, 1, ms); }
-inline void closeSocket(Socket s) { ::close(s); }
-inline bool valid(Socket s) { return s >= 0; }
-inline void start() {}
+inline int waitFor(pollfd *fds, int ms)
+{
+    return ::poll(fds, 1, ms);
+}
+inline void closeSocket(Socket s)
+{
+    ::close(s);
+}
+inline bool valid(Socket s)
+{
+    return s >= 0;
+}
+inline void start()
+{
+}
 #endif
 } // namespace raw
 

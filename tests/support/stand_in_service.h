@@ -54,11 +54,23 @@ public:
     StandInService(const StandInService &) = delete;
     StandInService &operator=(const StandInService &) = delete;
 
-    bool running() const { return m_port > 0; }
-    quint16 port() const { return m_port; }
+    bool running() const
+    {
+        return m_port > 0;
+    }
+    quint16 port() const
+    {
+        return m_port;
+    }
     // "http://127.0.0.1:<port>", where its files are served too.
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    QString apiBase() const { return origin() + QStringLiteral("/public/api/"); }
+    QString origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    }
+    QString apiBase() const
+    {
+        return origin() + QStringLiteral("/public/api/");
+    }
 
     // The request log's lines, each a JSON object.
     QList<QJsonObject> requests() const

@@ -90,8 +90,8 @@ int renderPictures(const QDir &out, const QStringList &svgs)
         }
         const QSize size = svg.defaultSize().expandedTo(QSize(1, 1));
         const QString base = QFileInfo(path).completeBaseName();
-        if (!writeFile(out.filePath(base + QStringLiteral(".png")), renderPng(svg, size))
-            || !writeFile(out.filePath(base + QStringLiteral("@2x.png")), renderPng(svg, size * 2)))
+        if (!writeFile(out.filePath(base + QStringLiteral(".png")), renderPng(svg, size)) ||
+            !writeFile(out.filePath(base + QStringLiteral("@2x.png")), renderPng(svg, size * 2)))
             return 1;
     }
     return 0;

@@ -30,8 +30,8 @@ QImage TintedIconProvider::requestImage(const QString &id, QSize *size, const QS
         // larger is taken when the smaller would have to grow.
         const QString base = QStringLiteral(":/assets/icons/") + file.chopped(4);
         image = readPicture(base + QStringLiteral(".png"));
-        if (requestedSize.isValid() && !image.isNull()
-            && (requestedSize.width() > image.width() || requestedSize.height() > image.height()))
+        if (requestedSize.isValid() && !image.isNull() &&
+            (requestedSize.width() > image.width() || requestedSize.height() > image.height()))
             image = readPicture(base + QStringLiteral("@2x.png"));
     } else {
         image = readPicture(QStringLiteral(":/assets/images/") + file);
