@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcInstance, "tovrel.instance")
@@ -69,7 +71,8 @@ bool ownedByUs(const QString &socketFile)
            status.st_uid == ::geteuid();
 }
 
-bool peerIsUs(qintptr descriptor)
+// Whether the process at the other end of the socket runs as this user.
+bool peerIsUs(qintptr descriptor, bool /*weServe*/)
 {
 #if defined(SO_PEERCRED)
     struct ucred credentials;
@@ -81,6 +84,42 @@ bool peerIsUs(qintptr descriptor)
     gid_t gid;
     return ::getpeereid(int(descriptor), &uid, &gid) == 0 && uid == ::geteuid();
 #endif
+}
+#elif defined(Q_OS_WIN)
+// The account a process runs as, as its security identifier in bytes; empty when it cannot be read.
+QByteArray accountOf(HANDLE process)
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(qsizetype(size), Qt::Uninitialized);
+    QByteArray sid;
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        const PSID user = reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid;
+        if (::IsValidSid(user))
+            sid = QByteArray(static_cast<const char *>(user), qsizetype(::GetLengthSid(user)));
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// Whether the process at the other end of the pipe runs as this user: a pipe of the same name
+// made first by another account, or a client of another account, is not trusted.
+bool peerIsUs(qintptr descriptor, bool weServe)
+{
+    const auto pipe = reinterpret_cast<HANDLE>(descriptor);
+    ULONG pid = 0;
+    if (!(weServe ? ::GetNamedPipeClientProcessId(pipe, &pid) : ::GetNamedPipeServerProcessId(pipe, &pid)))
+        return false;
+    HANDLE peer = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!peer)
+        return false;
+    const QByteArray theirs = accountOf(peer);
+    ::CloseHandle(peer);
+    static const QByteArray ours = accountOf(::GetCurrentProcess());
+    return !ours.isEmpty() && theirs == ours;
 }
 #endif
 } // namespace
@@ -155,8 +194,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QUrl &link)
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return HandOver::NobodyRunning; // a socket left behind by a program that ended
-#ifdef Q_OS_UNIX
-    if (!peerIsUs(socket.socketDescriptor())) {
+#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
+    if (!peerIsUs(socket.socketDescriptor(), false)) {
         qCWarning(lcInstance) << "tovrel: the program behind the instance socket belongs to another user; opening a"
                                  " window of this launch instead";
         return HandOver::NobodyRunning;
@@ -225,8 +264,8 @@ bool SingleInstance::listen()
 void SingleInstance::serve(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-#ifdef Q_OS_UNIX
-    const bool stranger = !peerIsUs(socket->socketDescriptor());
+#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
+    const bool stranger = !peerIsUs(socket->socketDescriptor(), true);
 #else
     const bool stranger = false;
 #endif

@@ -383,7 +383,7 @@ private Q_SLOTS:
         page.setSectionId(3);
         QTRY_COMPARE(finished.count(), 1);
         // The page says there is no data; the section has no entry and nothing is cached.
-        QVERIFY(!page.showPlaceholder());
+        QTRY_VERIFY(!page.showPlaceholder());
         QVERIFY(page.showNoBooks());
         QCOMPARE(page.noBooksText(), QStringLiteral("هیچ داتایەک نیە"));
         QVERIFY(!bookNotifierProvider()->sectionBooks(3));

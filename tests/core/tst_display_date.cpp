@@ -4,8 +4,6 @@
 
 #include <QTest>
 
-#include <ctime>
-
 // The same moment is shown as the same day on every page, in the reader's own zone.
 class TestDisplayDate : public QObject
 {
@@ -13,9 +11,8 @@ class TestDisplayDate : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Three hours east of UTC, written as a rule so that no zone database is needed.
-        qputenv("TZ", "<+03>-3");
-        tzset();
+        // Three hours east of UTC, as a fixed offset: no zone database is needed.
+        DisplayDate::setZone(QTimeZone(3 * 3600));
     }
 
     void everyPageShowsTheLocalDay_data()

@@ -41,12 +41,62 @@
 #include <optional>
 #include <thread>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 using Reply = HttpTestServer::Reply;
+
+// The few socket calls of EndlessServer, the same on Winsock and on POSIX.
+namespace raw {
+#ifdef _WIN32
+using Socket = SOCKET;
+using Length = int;
+constexpr int kNoSignal = 0;
+inline int waitFor(pollfd *fds, int ms)
+{
+    return ::WSAPoll(fds, 1, ms);
+}
+inline void closeSocket(Socket s)
+{
+    ::closesocket(s);
+}
+inline bool valid(Socket s)
+{
+    return s != INVALID_SOCKET;
+}
+inline void start()
+{
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+}
+#else
+using Socket = int;
+using Length = socklen_t;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+inline int waitFor(pollfd *fds, int ms)
+{
+    return ::poll(fds, 1, ms);
+}
+inline void closeSocket(Socket s)
+{
+    ::close(s);
+}
+inline bool valid(Socket s)
+{
+    return s >= 0;
+}
+inline void start()
+{
+}
+#endif
+} // namespace raw
 
 namespace {
 // The stand-in service's sample reader and the ticket with the long chat.
@@ -315,11 +365,12 @@ public:
 
     EndlessServer()
     {
+        raw::start();
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
+        raw::Length size = sizeof address;
         if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 4) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
             qFatal("EndlessServer: cannot listen on 127.0.0.1");
@@ -330,7 +381,7 @@ public:
     {
         m_stop = true;
         m_thread.join();
-        ::close(m_listener);
+        raw::closeSocket(m_listener);
     }
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
     qint64 sent() const { return m_sent; }
@@ -340,32 +391,32 @@ private:
     {
         while (!m_stop) {
             pollfd waiting{m_listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0)
+            if (raw::waitFor(&waiting, 50) <= 0)
                 continue;
-            const int connection = ::accept(m_listener, nullptr, nullptr);
-            if (connection < 0)
+            const raw::Socket connection = ::accept(m_listener, nullptr, nullptr);
+            if (!raw::valid(connection))
                 continue;
             QByteArray head;
             char byte;
             while (!head.endsWith("\r\n\r\n") && ::recv(connection, &byte, 1, 0) == 1)
                 head += byte;
             const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n";
-            ::send(connection, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+            ::send(connection, start.constData(), int(start.size()), raw::kNoSignal);
             const QByteArray chunk(64 * 1024, 'x');
             while (!m_stop && m_sent < kMaxEndlessBytes) {
                 pollfd out{connection, POLLOUT, 0};
-                if (::poll(&out, 1, 50) <= 0)
+                if (raw::waitFor(&out, 50) <= 0)
                     continue;
-                const ssize_t n = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                const auto n = ::send(connection, chunk.constData(), int(chunk.size()), raw::kNoSignal);
                 if (n <= 0)
                     break;
                 m_sent += n;
             }
-            ::close(connection);
+            raw::closeSocket(connection);
         }
     }
 
-    int m_listener = -1;
+    raw::Socket m_listener{};
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_sent{0};

@@ -1,6 +1,7 @@
 // The program by the keyboard alone: from the start, with key events only (no clicks), a
 // section, a book, its download, the volume in My books, the reader, a page turned, and home.
 
+#include "core/network/app_config.h"
 #include "core/services/stored_switch.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_providers.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(findVisible(ui, QStringLiteral("myBookCard")), 10000);
         QVERIFY(tabTo(ui, QStringLiteral("myBookCard")));
+        if (!AppConfig::builtInReader())
+            QSKIP("this build has no reader of its own: the volume would open in the system's application");
         QTest::keyClick(ui.window(), Qt::Key_Return);
         QTRY_COMPARE(shownPage(ui), QStringLiteral("readerPage"));
 

@@ -11,7 +11,12 @@
 #include <QCoroTask>
 #include <QRandomGenerator>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 void say(const QByteArray &line)
@@ -19,7 +24,11 @@ void say(const QByteArray &line)
     const QByteArray text = line + '\n';
     qsizetype written = 0;
     while (written < text.size()) {
+#ifdef _WIN32
+        const qsizetype n = ::_write(_fileno(stdout), text.constData() + written, unsigned(text.size() - written));
+#else
         const ssize_t n = ::write(STDOUT_FILENO, text.constData() + written, size_t(text.size() - written));
+#endif
         if (n <= 0)
             return;
         written += n;
@@ -45,6 +54,10 @@ MyBookPtr newRecord(QRandomGenerator &random)
 
 int main(int argc, char *argv[])
 {
+#ifdef _WIN32
+    // The test reads the lines as they are written: no "\r" added before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;

@@ -16,7 +16,9 @@
 #include <QtTest>
 
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 QByteArray png()
@@ -175,9 +177,13 @@ private Q_SLOTS:
         QTest::newRow("picture outside") << "outside:cover.png" << false;
         QTest::newRow("system file") << "file:///etc/passwd" << false;
         QTest::newRow("standard input") << "file:///dev/stdin" << false;
+#ifdef Q_OS_UNIX // Windows has no FIFOs among its files
         QTest::newRow("FIFO outside") << "outside:pipe" << false;
         QTest::newRow("FIFO in the data folder") << "data:pipe" << false;
+#endif
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there: a plain file that no file call follows
         QTest::newRow("link in the data folder to a picture outside") << "data:escape.png" << false;
+#endif
         QTest::newRow("climbing out of the data folder") << "data:../outside/cover.png" << false;
         QTest::newRow("data folder itself") << "data:" << false;
         QTest::newRow("missing file in the data folder") << "data:missing.png" << false;
@@ -193,8 +199,10 @@ private Q_SLOTS:
         image.fill(Qt::red);
         QVERIFY(image.save(data + QStringLiteral("/cover.png")));
         QVERIFY(image.save(outside + QStringLiteral("/cover.png")));
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(data + QStringLiteral("/pipe")).constData(), 0600), 0);
         QCOMPARE(::mkfifo(QFile::encodeName(outside + QStringLiteral("/pipe")).constData(), 0600), 0);
+#endif
         QVERIFY(QFile::link(outside + QStringLiteral("/cover.png"), data + QStringLiteral("/escape.png")));
 
         QUrl source;
@@ -282,7 +290,9 @@ private Q_SLOTS:
         QTest::newRow("the data folder's own file") << "data:new.pdf" << true;
         QTest::newRow("a link in the data folder (removed, not followed)") << "data:link.png" << true;
         QTest::newRow("climbing out") << "data:books/../../outside/x.pdf" << false;
+#ifndef Q_OS_WIN // as above: the shortcut is a file, not a folder that leads outside
         QTest::newRow("a folder that is a link to outside") << "data:away/x.pdf" << false;
+#endif
         QTest::newRow("outside") << "outside:x.pdf" << false;
         QTest::newRow("relative") << "relative:books/x.pdf" << false;
         QTest::newRow("a folder that does not exist") << "data:nowhere/x.pdf" << false;
@@ -314,7 +324,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("status"); // Image.Null = 0, Image.Ready = 1
         QTest::newRow("system file") << "file:///etc/passwd" << 0;
+#ifdef Q_OS_UNIX
         QTest::newRow("FIFO") << "fifo" << 0;
+#endif
         QTest::newRow("network picture") << "network" << 1;
         QTest::newRow("built-in picture") << "qrc:/assets/images/logo.png" << 1;
     }
@@ -328,7 +340,9 @@ private Q_SLOTS:
             source = server.url(QStringLiteral("/p.png")).toString();
         if (source == QLatin1String("fifo")) {
             source = QUrl::fromLocalFile(env.root() + QStringLiteral("/pipe")).toString();
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(env.root() + QStringLiteral("/pipe")).constData(), 0600), 0);
+#endif
         }
         QmlHarness ui;
         QObject *viewer =

@@ -2,6 +2,7 @@
 #include "core/network/network_providers.h"
 #include "core/registry/provider_registry.h"
 #include "core/registry/value_provider.h"
+#include "core/services/display_date.h"
 #include "core/services/preferences_store.h"
 #include "features/posts/new_books_page_model.h"
 #include "features/posts/post_card_model.h"
@@ -23,8 +24,6 @@
 #include <QtTest>
 
 #include <optional>
-
-#include <time.h>
 
 using Status = PostNotifier::Status;
 using Reply = HttpTestServer::Reply;
@@ -601,12 +600,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, createdAt);
         QFETCH(QString, day);
-        const QByteArray previous = qgetenv("TZ");
-        qputenv("TZ", "Asia/Baghdad"); // UTC+3 all year
-        tzset();
+        DisplayDate::setZone(QTimeZone(3 * 3600)); // Baghdad: UTC+3 all year
         const QString shown = NewBookListModel::dateText(parseBookTime(createdAt));
-        previous.isNull() ? qunsetenv("TZ") : qputenv("TZ", previous);
-        tzset();
+        DisplayDate::setZone({});
         QCOMPARE(shown, day);
     }
 

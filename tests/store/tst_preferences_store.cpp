@@ -18,16 +18,21 @@
 
 #include <future>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
+#ifdef Q_OS_UNIX
 mode_t modeOf(const QString &path)
 {
     struct stat status = {};
     ::stat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 0777;
 }
+#endif
 
 QByteArray contentsOf(const QString &path)
 {
@@ -314,6 +319,10 @@ private Q_SLOTS:
     // them open to others.
     void filesArePrivate()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("POSIX file modes: on Windows the per-user folders are the user's alone by the rights "
+              "the profile's folders give them, which the program does not change");
+#else
         QTemporaryDir dir;
         const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
         {
@@ -356,6 +365,7 @@ private Q_SLOTS:
         QCOMPARE(Paths::dataDir(), data);
         QCOMPARE(modeOf(data), mode_t(0500));
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0700) == 0);
+#endif
     }
 };
 

@@ -38,7 +38,13 @@ public:
     }
     ~StandInService()
     {
+#ifdef Q_OS_WIN
+        // terminate() asks a Windows program to close its window; the service, a console
+        // program, has none and would be waited for until waitForFinished() gives up (30 s).
+        m_process.kill();
+#else
         m_process.terminate();
+#endif
         m_process.waitForFinished();
         if (m_hadBase)
             qputenv("TOVREL_API_BASE", m_previousBase);
@@ -48,11 +54,23 @@ public:
     StandInService(const StandInService &) = delete;
     StandInService &operator=(const StandInService &) = delete;
 
-    bool running() const { return m_port > 0; }
-    quint16 port() const { return m_port; }
+    bool running() const
+    {
+        return m_port > 0;
+    }
+    quint16 port() const
+    {
+        return m_port;
+    }
     // "http://127.0.0.1:<port>", where its files are served too.
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    QString apiBase() const { return origin() + QStringLiteral("/public/api/"); }
+    QString origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    }
+    QString apiBase() const
+    {
+        return origin() + QStringLiteral("/public/api/");
+    }
 
     // The request log's lines, each a JSON object.
     QList<QJsonObject> requests() const

@@ -5,7 +5,13 @@
 
 #include <chrono>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 constexpr int kPingMs = 10;
@@ -66,10 +72,17 @@ qint64 WindowProbe::nowMs()
 
 qint64 WindowProbe::residentKb()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return qint64(counters.WorkingSetSize / 1024);
+#else
     QFile status(QStringLiteral("/proc/self/statm"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     // Sizes in pages: total, resident, …
     const QList<QByteArray> fields = status.readAll().split(' ');
     return fields.value(1).toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+#endif
 }

@@ -9,6 +9,11 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 QDate gregorianDay(const std::string &line)
 {
@@ -25,6 +30,10 @@ QDate gregorianDay(const std::string &line)
 
 int main()
 {
+#ifdef _WIN32
+    // Lines end in "\n" on every platform: the output is data, not text for a console.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::ios::sync_with_stdio(false);
     std::string line;
     char converted[32];

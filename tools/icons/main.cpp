@@ -1,8 +1,12 @@
 // tovrel-render-icons SVG OUT_DIR NAME
+// tovrel-render-icons --pictures OUT_DIR SVG...
 //
-// Renders SVG, square, into OUT_DIR/hicolor/<n>x<n>/apps/NAME.png at the sizes desktops look
-// for, and into OUT_DIR/NAME.ico (the sizes up to 256, each kept as PNG, as Windows reads
-// them). Exits non-zero when the SVG cannot be read or a file cannot be written.
+// The first form renders SVG, square, into OUT_DIR/hicolor/<n>x<n>/apps/NAME.png at the sizes
+// desktops look for, and into OUT_DIR/NAME.ico (the sizes up to 256, each kept as PNG, as
+// Windows reads them). The second renders each SVG at its own size and at twice its size into
+// OUT_DIR/<base>.png and OUT_DIR/<base>@2x.png: the program's pictures, which it tints as it
+// shows them, so it needs no SVG renderer of its own. Exits non-zero when an SVG cannot be read
+// or a file cannot be written.
 
 #include <QBuffer>
 #include <QDir>
@@ -19,13 +23,13 @@ namespace {
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 constexpr int kLargestIcoSize = 256;
 
-QByteArray renderPng(QSvgRenderer &svg, int size)
+QByteArray renderPng(QSvgRenderer &svg, QSize size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    svg.render(&painter, QRectF(0, 0, size, size));
+    svg.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
     QByteArray png;
     QBuffer buffer(&png);
@@ -75,6 +79,23 @@ bool writeFile(const QString &path, const QByteArray &data)
     std::fprintf(stderr, "tovrel-render-icons: cannot write %s\n", qPrintable(path));
     return false;
 }
+
+int renderPictures(const QDir &out, const QStringList &svgs)
+{
+    for (const QString &path : svgs) {
+        QSvgRenderer svg(path);
+        if (!svg.isValid()) {
+            std::fprintf(stderr, "tovrel-render-icons: cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        const QSize size = svg.defaultSize().expandedTo(QSize(1, 1));
+        const QString base = QFileInfo(path).completeBaseName();
+        if (!writeFile(out.filePath(base + QStringLiteral(".png")), renderPng(svg, size)) ||
+            !writeFile(out.filePath(base + QStringLiteral("@2x.png")), renderPng(svg, size * 2)))
+            return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,8 +105,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--pictures"))
+        return renderPictures(QDir(args.at(2)), args.mid(3));
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: tovrel-render-icons SVG OUT_DIR NAME\n");
+        std::fprintf(stderr, "usage: tovrel-render-icons SVG OUT_DIR NAME\n"
+                             "       tovrel-render-icons --pictures OUT_DIR SVG...\n");
         return 2;
     }
     QSvgRenderer svg(args.at(1));
@@ -97,7 +121,7 @@ int main(int argc, char *argv[])
     const QString name = args.at(3);
     QList<QPair<int, QByteArray>> icoPictures;
     for (const int size : kSizes) {
-        const QByteArray png = renderPng(svg, size);
+        const QByteArray png = renderPng(svg, QSize(size, size));
         const QString path = out.filePath(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(size).arg(name));
         if (!writeFile(path, png))
             return 1;

@@ -24,6 +24,17 @@ public:
     // allowed), and its path must end in "/".
     static std::optional<QString> problem(const QUrl &base);
 
+    // Whether this build has the program's own PDF reader (a build without Qt PDF has not: its
+    // volumes open in the system's application, and the reader's switches are not offered).
+    static constexpr bool builtInReader()
+    {
+#ifdef TOVREL_PDF_READER
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // TOVREL_CONNECTIVITY=offline in the environment: the program behaves as on a machine with no
     // connection (every repository answers from its cache), whatever the network says.
     static bool offlineForced();

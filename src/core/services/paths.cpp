@@ -33,19 +33,23 @@ bool isRegularFile(const QString &canonicalPath)
 // The data and cache folders hold the reader's settings, library and pictures: its owner alone
 // may look inside, also when an older version left them open to others. A new folder is made
 // with the owner's rights only; of a folder that is there, only the rights of others are taken
-// away (one the owner made read-only stays so).
+// away (one the owner made read-only stays so). On Windows the folders are under the user's
+// profile (AppData\Local and AppData\Roaming), whose access list lets in the user, the system
+// and the administrators only, and a new folder inherits it: there are no POSIX modes to close.
 QString Paths::privateFolder(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+#ifndef Q_OS_WIN
     constexpr QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     constexpr QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const QFile::Permissions now = QFile::permissions(path);
     if (now & others)
         QFile::setPermissions(path, now & owner);
+#endif
     return path;
 }
 

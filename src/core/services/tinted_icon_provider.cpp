@@ -1,10 +1,19 @@
 #include "core/services/tinted_icon_provider.h"
 
 #include <QColor>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
+
+namespace {
+QImage readPicture(const QString &path)
+{
+    // Read as PNG: left to guess, the reader would first load every picture plug-in of the
+    // system to ask each whether it reads the file.
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+} // namespace
 
 TintedIconProvider::TintedIconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
 {
@@ -15,26 +24,23 @@ QImage TintedIconProvider::requestImage(const QString &id, QSize *size, const QS
     const qsizetype mark = id.indexOf(QLatin1Char('?'));
     const QString file = mark < 0 ? id : id.left(mark);
     const QColor color(mark < 0 ? QStringLiteral("black") : id.mid(mark + 1));
-    const QString path = QStringLiteral(":/assets/images/") + file;
-
     QImage image;
     if (file.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(path);
-        QSize target = renderer.defaultSize();
-        if (requestedSize.isValid())
-            target = renderer.defaultSize().scaled(requestedSize, Qt::KeepAspectRatio);
-        image = QImage(target.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        renderer.render(&p);
+        // The SVG sources are drawn at build time, at their own size and at twice it; the
+        // larger is taken when the smaller would have to grow.
+        const QString base = QStringLiteral(":/assets/icons/") + file.chopped(4);
+        image = readPicture(base + QStringLiteral(".png"));
+        if (requestedSize.isValid() && !image.isNull() &&
+            (requestedSize.width() > image.width() || requestedSize.height() > image.height()))
+            image = readPicture(base + QStringLiteral("@2x.png"));
     } else {
-        // Read with the format its name gives: left to guess, the reader would first load every
-        // picture plug-in of the system to ask each whether it reads the file.
-        QImageReader reader(path, QFileInfo(file).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (requestedSize.isValid() && !image.isNull())
-            image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = readPicture(QStringLiteral(":/assets/images/") + file);
+    }
+    if (requestedSize.isValid() && !image.isNull()) {
+        // An item not laid out yet asks for nothing: it gets a pixel, not a failure.
+        const QSize target = image.size().scaled(requestedSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        if (target != image.size())
+            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (!image.isNull()) {
         QPainter p(&image);

@@ -1,5 +1,6 @@
 #include "features/reader/reader_launcher.h"
 
+#include "core/network/app_config.h"
 #include "core/services/platform_share.h"
 #include "core/services/stored_switch.h"
 
@@ -20,7 +21,7 @@ ReaderLauncher::Choice ReaderLauncher::openVolumeElsewhere(const QString &filePa
 
 ReaderLauncher::Choice ReaderLauncher::openIn(bool builtIn, const QString &filePath)
 {
-    if (builtIn)
+    if (builtIn && AppConfig::builtInReader())
         return Choice::BuiltIn;
     return PlatformShare::openWithDefaultApp(filePath) ? Choice::System : Choice::Failed;
 }

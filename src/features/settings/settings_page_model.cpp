@@ -1,5 +1,6 @@
 #include "features/settings/settings_page_model.h"
 
+#include "core/network/app_config.h"
 #include "core/network/web_address.h"
 #include "core/services/hijri.h"
 #include "core/services/language.h"
@@ -135,6 +136,11 @@ bool SettingsPageModel::openLink(int index) const
         return false;
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool SettingsPageModel::builtInReader()
+{
+    return AppConfig::builtInReader();
 }
 
 void SettingsPageModel::setSecondPdf(bool on)

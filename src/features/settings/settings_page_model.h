@@ -25,6 +25,8 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(QVariantList languageChoices READ languageChoices CONSTANT)
     // [{labelKey, icon, color, url}]: Facebook, Telegram, YouTube.
     Q_PROPERTY(QVariantList socialLinks READ socialLinks CONSTANT)
+    // Whether the switches of the program's own PDF reader are offered (a build without it has none).
+    Q_PROPERTY(bool builtInReader READ builtInReader CONSTANT)
     // "year / month name / day" of today, read each time it is drawn, led by a mark of the
     // page's direction.
     Q_PROPERTY(QString hijriText READ hijriText NOTIFY changed)
@@ -56,6 +58,7 @@ public:
     // is not a web address.
     Q_INVOKABLE bool openLink(int index) const;
     // The two PDF switches: stored under "pdf" and "pdfDark" and applied at once.
+    static bool builtInReader();
     Q_INVOKABLE void setSecondPdf(bool on);
     Q_INVOKABLE void setPdfDark(bool on);
 

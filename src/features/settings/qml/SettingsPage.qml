@@ -104,11 +104,12 @@ Flickable {
             }
         }
 
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: 20; visible: vm.builtInReader }
 
         // Where volumes open and how the built-in reader draws them.
         Panel {
             objectName: "pdfPanel"
+            visible: vm.builtInReader
             Column {
                 width: parent.width
                 spacing: 10
