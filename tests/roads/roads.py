@@ -344,11 +344,7 @@ def road_posts_mouse(ctx):
     r.press(BUTTON, "داخستن")
     r.absent("dialog", timeout=8)
 
-    for _ in range(40):
-        if len(service.requests("getPosts")) >= 2:
-            break
-        r.wheel(640, 400, 5)
-        settle(0.3)
+    wheel_until_asked(r, service, "getPosts", at=(640, 400), tries=40, pause=0.3)
     asked = pages_asked(quiet_requests(service, "getPosts"))
     expect(asked == [1, 2], f"scrolling to the end of the first page asked for pages {asked}")
 
@@ -362,6 +358,15 @@ def road_posts_mouse(ctx):
     ids = [i for fields in viewed for i in fields.values()]
     expect(len(ids) == len(set(ids)), f"views of the same posts were reported twice: {viewed}")
 
+
+
+def wheel_until_asked(r, service, endpoint, at, tries, pause):
+    """Turns the wheel over a list until the service has been asked for a second page."""
+    for _ in range(tries):
+        if len(service.requests(endpoint)) >= 2:
+            return
+        r.wheel(at[0], at[1], 5)
+        settle(pause)
 
 # -- downloads and My books -----------------------------------------------------------------
 
@@ -574,11 +579,7 @@ def road_support_list_mouse(ctx):
     x, y, w, h = r.extents(new_ticket)
     top = min(r.extents(n)[1] for n in r.all_nodes(contains="کۆد: "))
     expect(top >= y + h, f"the tickets opened scrolled: the first starts at {top}, under the button's {y + h}")
-    for _ in range(20):
-        if len(service.requests("getSupports")) >= 2:
-            break
-        r.wheel(640, 450, 5)
-        settle(0.4)
+    wheel_until_asked(r, service, "getSupports", at=(640, 450), tries=20, pause=0.4)
     asked = pages_asked(quiet_requests(service, "getSupports"))
     expect(asked == [0, 2], f"the wheel on the support list asked for pages {asked}")
     r.press(BUTTON, KU["back"])
