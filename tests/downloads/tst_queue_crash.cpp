@@ -73,17 +73,39 @@ private Q_SLOTS:
             return froms;
         };
 
-        // Whole runs give the time a download takes (the faster of two: the first one also
-        // waits for the service to draw the volume).
-        qint64 fullMs = std::numeric_limits<qint64>::max();
+        // Index of the first request of the volume from line `since` on, waiting for it while
+        // the worker runs (-1: the worker ended or nothing came).
+        auto waitForRequest = [&](QProcess &worker, qsizetype since) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                const QList<QJsonObject> lines = service.requests();
+                for (qsizetype i = since; i < lines.size(); ++i) {
+                    if (lines.at(i).value(QStringLiteral("file")).toString() == served)
+                        return i;
+                }
+                if (worker.state() != QProcess::Running)
+                    break;
+                QThread::msleep(5);
+            }
+            return qsizetype(-1);
+        };
+
+        // Whole runs give the time a transfer takes once asked (the faster of two: the first
+        // one also waits for the service to draw the volume). A start takes its own while
+        // before it asks (much longer under an emulation layer), so the kills are timed from
+        // the request, not from the start.
+        qint64 transferMs = std::numeric_limits<qint64>::max();
         for (int i = 0; i < 2; ++i) {
             QVERIFY(QDir(data).removeRecursively());
+            const qsizetype since = service.requests().size();
             QProcess whole;
             QVERIFY(startWorker(whole));
+            QVERIFY(waitForRequest(whole, since) >= 0);
             QElapsedTimer clock;
             clock.start();
             QVERIFY(whole.waitForFinished(120000));
-            fullMs = std::min(fullMs, clock.elapsed());
+            transferMs = std::max<qint64>(20, std::min(transferMs, clock.elapsed()));
             QCOMPARE(whole.exitCode(), 0);
         }
         QFile first(pdf);
@@ -99,8 +121,13 @@ private Q_SLOTS:
             const qsizetype since = service.requests().size();
             QProcess worker;
             QVERIFY(startWorker(worker));
-            // Within the time a whole download takes: most kills fall in the middle of one.
-            QThread::usleep(quint32(fullMs * 100) + random.bounded(quint32(fullMs * 600)));
+            if (round % 4 == 3) {
+                // Now and then before the request is even sent.
+                QThread::usleep(random.bounded(quint32(transferMs * 500)));
+            } else if (waitForRequest(worker, since) >= 0) {
+                // Most kills fall in the middle of a transfer.
+                QThread::usleep(quint32(transferMs * 50) + random.bounded(quint32(transferMs * 850)));
+            }
             worker.kill();
             QVERIFY(worker.waitForFinished(10000));
             const QList<qint64> froms = fromsSince(since);
@@ -131,7 +158,7 @@ private Q_SLOTS:
         DatabaseHelper library(&store);
         QCOMPARE(QCoro::waitFor(library.getBooks()).size(), 1);
         QVERIFY(!QFileInfo::exists(DownloadClient::partPath(pdf)));
-        qInfo("a download takes %lld ms; %d starts went on from the bytes on disk", fullMs, resumed);
+        qInfo("a transfer takes %lld ms; %d starts went on from the bytes on disk", transferMs, resumed);
         QVERIFY(resumed >= 3);
     }
 };
