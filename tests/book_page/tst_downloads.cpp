@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -60,6 +61,19 @@ qsizetype requestsFor(const StandInService &service, const QString &file)
     const QList<QJsonObject> all = service.requests();
     return std::count_if(all.cbegin(), all.cend(),
                          [&](const QJsonObject &r) { return r.value(QStringLiteral("file")).toString() == file; });
+}
+
+// How many different places the file was asked from. Qt's HTTP layer sends a request once more
+// by itself when the connection closes under it before it has read the answer's head, so two
+// requests from the same byte may be one try of the program's.
+qsizetype startsFor(const StandInService &service, const QString &file)
+{
+    QSet<qint64> froms;
+    for (const QJsonObject &r : service.requests()) {
+        if (r.value(QStringLiteral("file")).toString() == file)
+            froms.insert(r.value(QStringLiteral("from")).toInteger(0));
+    }
+    return froms.size();
 }
 
 } // namespace
@@ -287,8 +301,13 @@ private Q_SLOTS:
             QVERIFY(library().isEmpty());
         QCOMPARE(book->downloadNumber, countBefore);
         QVERIFY(service.requestsOf(QStringLiteral("adddownloadNumber")).isEmpty());
-        if (volumeRequests >= 0)
+        if (volumeRequests >= 0 && fault == QLatin1String("cut-volume")) {
+            // Each try brings one byte more, so each asks from a new place.
+            QCOMPARE(startsFor(service, m_singlePdf), qsizetype(volumeRequests));
+            QVERIFY(requestsFor(service, m_singlePdf) <= 2 * volumeRequests);
+        } else if (volumeRequests >= 0) {
             QCOMPARE(requestsFor(service, m_singlePdf), qsizetype(volumeRequests));
+        }
     }
 
     void aFailedCounterRequestStillSucceeds()
