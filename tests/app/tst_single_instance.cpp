@@ -463,10 +463,11 @@ private Q_SLOTS:
                                  .arg(probe.longestStallMs());
         QVERIFY(closed > 0);
 #ifdef Q_OS_WIN
-        // Wine's pipes take megabytes from a writer before the reader has seen them (one
-        // connection sends 4 MB where the program closes it after 256 KB), and this process grows
-        // by 40 to 60 MB for 4 to 10 MB sent, the writer being in it too: not yet told apart from
-        // the reading side, so the bound holds on Windows itself only.
+        // Under Wine the serving side grows by 40 to 60 MB while 4 to 12 MB are sent (so too
+        // with the writer in a process of its own), and one connection takes up to 4 MB before
+        // the writer finds it closed, where the program closes it after 256 KB: whether Wine's
+        // pipes or Qt's reader of them hold the bytes is not known yet, so the bound holds on
+        // Windows itself only.
         if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
 #endif
             QVERIFY2(probe.growthMb() < 30, qPrintable(QString::number(probe.growthMb())));
