@@ -6,6 +6,7 @@
 # Windows' own schannel, the network list), the QML modules its QML imports (Qt Quick, its
 # controls in the Basic style), and every DLL these and the program link that is found in
 # QT_PREFIX/bin or DLL_DIRS (the compiler's run-time among them); the others are Windows' own.
+cmake_minimum_required(VERSION 3.21) # a script run with -P has the policies of old CMake otherwise
 foreach(var DEST QT_PREFIX OBJDUMP)
   if(NOT ${var})
     message(FATAL_ERROR "deploy.cmake: ${var} is not set")

@@ -104,10 +104,15 @@ void DesktopPlatform::registerLinkScheme()
     const QString exe = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\tovrel"), QSettings::NativeFormat);
     const QString command = QStringLiteral("\"%1\" \"%2\"").arg(exe, QStringLiteral("%1"));
-    if (classes.value(QStringLiteral("shell/open/command/Default")).toString() == command)
+    const QString icon = exe + QStringLiteral(",0");
+    if (classes.value(QStringLiteral("shell/open/command/Default")).toString() == command &&
+        classes.value(QStringLiteral("DefaultIcon/Default")).toString() == icon)
         return;
+    // The same values as the installer's, the icon included (a copy of the program elsewhere
+    // would otherwise leave links showing the old one's icon).
     classes.setValue(QStringLiteral("Default"), QStringLiteral("URL:Tovrel Library"));
     classes.setValue(QStringLiteral("URL Protocol"), QString());
+    classes.setValue(QStringLiteral("DefaultIcon/Default"), icon);
     classes.setValue(QStringLiteral("shell/open/command/Default"), command);
 #endif
 }

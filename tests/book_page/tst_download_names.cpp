@@ -55,8 +55,9 @@ private Q_SLOTS:
     }
 
     // Long titles are cut to what each file system takes in its own units (bytes of UTF-8 on
-    // Linux, UTF-16 units and a path limit on Windows), never inside a character, a surrogate
-    // pair or a letter with its marks, leaving room for the ".part.json" beside the volume.
+    // Linux, UTF-16 units and a path limit on Windows, both limits under Wine), never inside a
+    // character, a surrogate pair or a letter with its marks, leaving room for the ".part.json"
+    // beside the volume and the temporary file that replaces it.
     void longTitlesAreCutWhole_data()
     {
         QTest::addColumn<QString>("title");
@@ -66,7 +67,8 @@ private Q_SLOTS:
         const QString harakat = QString(QStringLiteral("كِتَابُ ")).repeated(60);
         const QString emoji = QString(QStringLiteral("📖")).repeated(200);
         for (const auto &[system, name] :
-             {std::pair{FileNames::System::Posix, "Linux"}, std::pair{FileNames::System::Windows, "Windows"}}) {
+             {std::pair{FileNames::System::Posix, "Linux"}, std::pair{FileNames::System::Windows, "Windows"},
+              std::pair{FileNames::System::Wine, "Wine"}}) {
             QTest::addRow("300 Kurdish letters, %s", name) << kurdish << int(system);
             QTest::addRow("Arabic, %s", name) << arabic << int(system);
             QTest::addRow("Arabic with harakat, %s", name) << harakat << int(system);
@@ -78,18 +80,23 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, system);
         const auto rule = FileNames::System(system);
-        const QString dir = rule == FileNames::System::Windows
+        const QString dir = rule != FileNames::System::Posix
                                 ? QStringLiteral("C:/Users/someone/AppData/Roaming/tovrel/books")
                                 : QStringLiteral("/home/someone/.local/share/Tovrel/books");
         for (const int copy : {1, 12}) {
             const QString name = volumeFileName(dir, title, 4, copy, rule);
-            const QString beside = name + QStringLiteral(".part.json");
-            QVERIFY2(FileNames::lengthIn(beside, rule) <= FileNames::kMaxNameUnits,
-                     qPrintable(QString::number(FileNames::lengthIn(beside, rule))));
-            if (rule == FileNames::System::Windows)
+            // The part record beside the volume, as its replacement is being written.
+            const QString beside = name + QStringLiteral(".part.json.AbC123");
+            // Counted here as each file system counts: bytes of UTF-8 on a POSIX one (Wine's
+            // included), UTF-16 units on Windows.
+            if (rule != FileNames::System::Windows)
+                QVERIFY2(beside.toUtf8().size() <= 255, qPrintable(QString::number(beside.toUtf8().size())));
+            if (rule != FileNames::System::Posix) {
+                QVERIFY2(beside.size() <= 255, qPrintable(QString::number(beside.size())));
                 QVERIFY((dir + QLatin1Char('/') + name).size() <= kMaxPathLength);
-            else
+            } else {
                 QVERIFY(FileNames::lengthIn(name, rule) >= kMaxNameUnits - 8); // cut, not emptied
+            }
             QVERIFY(name.endsWith(copy > 1 ? QStringLiteral("4 (12).pdf") : QStringLiteral("4.pdf")));
             QVERIFY(name.isValidUtf16());
             // The cut falls between two whole letters of the title.

@@ -7,6 +7,7 @@
 #include "core/services/preferences_store.h"
 #include "features/downloads/download_client.h"
 #include "features/downloads/download_dialog_model.h"
+#include "features/downloads/download_names.h"
 #include "features/downloads/download_providers.h"
 #include "features/downloads/download_queue.h"
 #include "features/my_books/my_book_database.h"
@@ -341,13 +342,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         QFETCH(QString, start);
-#ifdef Q_OS_WIN
-        // Under Wine the transfer of a volume whose name is cut to 245 units ends cancelled before
-        // its first byte, with the data folder in the prefix's temporary folder; not yet
-        // understood. The Windows rule of the names is tested by tst_download_names.
-        if (title.size() > 255)
-            QSKIP("a name of 245 units under Wine's temporary folder: not yet understood");
-#endif
         StandInService service({}, log());
         QVERIFY(service.running());
         const BookEntityPtr book = single();
@@ -362,7 +356,7 @@ private Q_SLOTS:
         QVERIFY2(name.startsWith(start), qPrintable(name));
         QVERIFY(name.endsWith(QStringLiteral("0.pdf")));
         QVERIFY(QFileInfo(records.first()->filePath).size() > 1000);
-        QVERIFY(QFile::encodeName(name).size() <= 245);
+        QVERIFY(FileNames::lengthIn(name, FileNames::host()) <= DownloadNames::kMaxNameUnits);
     }
 
     // The dialog closed while its volume streams in leaves the download in the queue, which

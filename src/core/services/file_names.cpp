@@ -3,6 +3,10 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 namespace FileNames {
 
 namespace {
@@ -61,7 +65,9 @@ void trimEnds(QString &name)
 System host()
 {
 #if defined(Q_OS_WIN)
-    return System::Windows;
+    // Wine's own library answers this name; Windows' does not.
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine ? System::Wine : System::Windows;
 #else
     return System::Posix;
 #endif

@@ -8,9 +8,11 @@
 namespace FileNames {
 
 // Whose rule a name keeps. Linux (and every POSIX system) counts a name's length in bytes of
-// UTF-8; Windows counts UTF-16 units and refuses its device names and more characters.
-enum class System { Posix, Windows };
-// The system this program runs on.
+// UTF-8; Windows counts UTF-16 units and refuses its device names and more characters. Wine
+// runs Windows programs on a POSIX file system: Windows' rules and path limit, and names that
+// the file system below counts in bytes of UTF-8 (a Kurdish letter is two of them).
+enum class System { Posix, Windows, Wine };
+// The system this program runs on (Wine when the Windows build runs under it).
 System host();
 
 // The longest file name either system takes, in its own units.

@@ -27,7 +27,7 @@ QString volumeFileName(const QString &booksDir, const QString &title, int volume
     const QString tail =
         QString::number(volume) + (copy > 1 ? QStringLiteral(" (%1)").arg(copy) : QString()) + QStringLiteral(".pdf");
     qsizetype room = kMaxNameUnits;
-    if (system == FileNames::System::Windows)
+    if (system != FileNames::System::Posix)
         room = std::min<qsizetype>(room, kMaxPathLength - (booksDir.size() + 1));
     return FileNames::safeName(title, tail, room, system);
 }

@@ -14,10 +14,12 @@
 namespace DownloadNames {
 
 // The longest path a volume may get on Windows (a margin under its 260 for the ".part.json"
-// beside it).
+// beside it and the temporary file that replaces it).
 inline constexpr int kMaxPathLength = 240;
-// What a volume's name leaves for the files beside it ("<name>.part.json").
-inline constexpr qsizetype kMaxNameUnits = FileNames::kMaxNameUnits - 10;
+// What a volume's name leaves for the files beside it: "<name>.part.json", and while that is
+// replaced, "<name>.part.json.XXXXXX" (QSaveFile's temporary name where the system has no
+// unnamed files: Windows, and Wine).
+inline constexpr qsizetype kMaxNameUnits = FileNames::kMaxNameUnits - 17;
 
 // The extension of the address's last path segment when it is a plain picture extension
 // (jpg, jpeg, png, webp, gif, bmp; lower-cased), else "jpg".
@@ -27,7 +29,7 @@ QString coverPath(const QString &imagesDir, qint64 bookId, const QString &imageU
 
 // The file name of volume `volume` of `title`: the title, the volume in decimal, " (n)" when
 // `copy` > 1, ".pdf", made by FileNames::safeName in the units of `system`: at most
-// kMaxNameUnits, and on Windows short enough that <booksDir>/<name> stays within
+// kMaxNameUnits, and on Windows (and Wine) short enough that <booksDir>/<name> stays within
 // kMaxPathLength.
 QString volumeFileName(const QString &booksDir, const QString &title, int volume, int copy = 1,
                        FileNames::System system = FileNames::host());
