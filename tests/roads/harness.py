@@ -531,6 +531,16 @@ class Reader:
             numbers = [v * 2.55 for v in numbers]
         return tuple(int(round(v)) for v in numbers)
 
+    def picture_difference(self, one, other):
+        """How far two pictures of the same size differ (0 the same, 1 wholly), None when they
+        are not pictures of one size."""
+        sizes = [run(["identify", "-format", "%w %h", path], self.env).stdout.strip() for path in (one, other)]
+        if not sizes[0] or sizes[0] != sizes[1]:
+            return None
+        out = run(["compare", "-metric", "RMSE", one, other, "null:"], self.env).stderr
+        found = re.search(r"\(([\d.e-]+)\)", out)
+        return float(found.group(1)) if found else None
+
     def decode_qr(self, node, label="qr"):
         shot = self.screenshot(label)
         x, y, w, h = self.extents(node)
