@@ -1037,7 +1037,7 @@ def road_settings_keyboard(ctx):
 
 
 def road_posts_picture_and_new_books_mouse(ctx):
-    """Posts: a picture saved from the post's menu lands in the Pictures folder with the bytes
+    """Posts: a picture saved from the post's menu lands in the Pictures folder as the picture
     the service serves; the new books sub-tab asks its list once and a card opens its book."""
     service = ctx.service()
     r = ctx.program(service)
@@ -1068,8 +1068,8 @@ def road_posts_picture_and_new_books_mouse(ctx):
 
 
 def road_reader_mouse(ctx):
-    """A downloaded volume opened from My books in the built-in reader (the card's menu); a
-    click on the next page's button turns a page."""
+    """A downloaded volume opened from My books in the built-in reader (the card's menu); the
+    wheel turns to its next page."""
     service = ctx.service()
     r = ctx.program(service)
     open_section(r, "بیروباوەڕ")
