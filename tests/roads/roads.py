@@ -85,6 +85,22 @@ SECTION_NAMES = {
 }
 
 
+def search_sent(r, service, word):
+    """The word typed into the focused search field and sent with Enter: asked of the service."""
+    r.type(word)
+    r.key("Return")
+    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
+                      "a search asked of the service")
+    expect(searched[-1]["fields"].get("search") == word, f"the search asked {searched[-1]['fields']}")
+
+
+def booklets_asked(r, service):
+    """The section of the roads (id 2) filtered to its booklets was asked of the service."""
+    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
+                      "the filtered list asked of the service")
+    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+
+
 def road_section(ctx, language="kurdish"):
     """A section scrolled to its end asks each page once, in order; its filter asks the first
     page of the filtered list; its search asks for the typed word within the section."""
@@ -111,18 +127,12 @@ def road_section(ctx, language="kurdish"):
     r.click(r.find("check box", names["booklets"], within=sheet))
     r.click(r.find(BUTTON, names["filter"], within=sheet))
     r.absent("dialog", timeout=8)
-    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
-                      "the filtered list asked of the service")
-    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+    booklets_asked(r, service)
 
     r.press(BUTTON, names["search"])
     field = r.find("text", names["search"], timeout=10)
     r.click(field)
-    r.type("نوێژ")
-    r.key("Return")
-    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
-                      "a search asked of the service")
-    expect(searched[-1]["fields"].get("search") == "نوێژ", f"the search asked {searched[-1]['fields']}")
+    search_sent(r, service, "نوێژ")
 
 
 def road_section_english(ctx):
@@ -784,6 +794,13 @@ def section_by_keyboard(r, service, part):
     r.find(BUTTON, KU["search_books"], timeout=20)
 
 
+def book_by_keyboard(r, service, section, title):
+    """From the home page, by Tab and Enter: the section, then the book's page."""
+    section_by_keyboard(r, service, section)
+    tab_press(r, BUTTON, contains=title)
+    r.find(BUTTON, KU["qr"], timeout=20)
+
+
 def road_section_keyboard(ctx):
     """By keyboard alone: a section from the home page, Tab along its cards until the next page
     is asked (each page once), its filter sheet (Space on a box, Enter on the button), and its
@@ -809,29 +826,21 @@ def road_section_keyboard(ctx):
            5, "the booklets box checked by Space")
     tab_press(r, BUTTON, KU["filter"])
     r.absent("dialog", timeout=8)
-    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
-                      "the filtered list asked of the service")
-    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+    booklets_asked(r, service)
 
     tab_press(r, BUTTON, KU["search_books"])
     r.wait(lambda: named("text", KU["search_books"])(r.focused()), 10,
            f"the keyboard on the search field (it is on {r.describe(r.focused())})")
-    r.type("نوێژ")
-    r.key("Return")
-    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
-                      "a search asked of the service")
-    expect(searched[-1]["fields"].get("search") == "نوێژ", f"the search asked {searched[-1]['fields']}")
+    search_sent(r, service, "نوێژ")
 
 
 def road_book_keyboard(ctx):
     """By keyboard alone: a book's "Copy link" (Enter), its QR code (decoded, closed with
-    Alt+Left), the translator's line (Enter) and the translator's two lists (arrows along the
-    tabs), back with Alt+Left, and the copied link pasted into the search field."""
+    Alt+Left), another book's translator line (Enter) and the translator's two lists (Enter on
+    a tab), back with Alt+Left, and the copied link pasted into the search field."""
     service = ctx.service()
     r = ctx.program(service)
-    section_by_keyboard(r, service, "بیروباوەڕ, ")
-    tab_press(r, BUTTON, contains="بنەماکانی تەوەکول")
-    r.find(BUTTON, KU["qr"], timeout=20)
+    book_by_keyboard(r, service, "بیروباوەڕ, ", "بنەماکانی تەوەکول")
     tab_press(r, BUTTON, KU["copy_link"])
     tab_press(r, BUTTON, KU["qr"])
     code = r.find("image", contains=KU["qr"] + ": ")
@@ -875,11 +884,9 @@ def road_download_keyboard(ctx):
     seed_store(ctx, {"pdf": True})
     service = ctx.service()
     r = ctx.program(service)
-    section_by_keyboard(r, service, "بیروباوەڕ, ")
-    tab_press(r, BUTTON, contains="بنەماکانی تەوەکول")
-    r.find(BUTTON, KU["qr"], timeout=20)
+    book_by_keyboard(r, service, "بیروباوەڕ, ", "بنەماکانی تەوەکول")
     tab_press(r, BUTTON, KU["download"])
-    dialog = r.find("dialog", timeout=10)
+    r.find("dialog", timeout=10)
     r.find("alert", "کتێبەکە دابەزێندرا", timeout=60)
     tab_press(r, BUTTON, "باشە")
     r.absent("alert", "کتێبەکە دابەزێندرا")
@@ -889,10 +896,6 @@ def road_download_keyboard(ctx):
     turn_a_page(r, lambda: r.key("Next"))
     r.key("alt+Left")
     r.find(BUTTON, KU["qr"], timeout=10)
-
-
-def reader_counter(r):
-    return r.find(contains="لاپەڕەی ", timeout=20)
 
 
 def turn_a_page(r, turn):
@@ -930,12 +933,11 @@ def road_posts_keyboard(ctx):
     r.wait(lambda: named(BUTTON, contains="وێنەی 1 لە ")(r.focused()), 5,
            f"the keyboard back on the picture once the viewer closed (it is on {r.describe(r.focused())})")
 
-    card = new_books(r, service, lambda: tab_press(r, BUTTON, "کتێبی نوێ", back=True))
-    title = card.name.split(", ")[0]
-    r.tab_to(lambda node: node.name == card.name, f"the new book {title!r}")
-    r.key("Return")
-    r.find(BUTTON, KU["qr"], timeout=20)
-    r.find("image", title, timeout=10)
+    def open_card(card):
+        r.tab_to(lambda node: node.name == card.name, f"the new book {card.name!r}")
+        r.key("Return")
+
+    new_books(r, service, lambda: tab_press(r, BUTTON, "کتێبی نوێ", back=True), open_card)
 
 
 def road_image_viewer_back_key(ctx):
@@ -957,14 +959,18 @@ def new_book_cards(r):
     return sorted(cards, key=lambda n: r.extents(n)[1])
 
 
-def new_books(r, service, choose):
-    """The new books sub-tab: its list asked once, its cards shown; a card opens its book."""
+def new_books(r, service, choose, open_card):
+    """The new books sub-tab (shown by `choose`): its list asked once, its cards shown; the first
+    card, opened by `open_card`, opens its book."""
     choose()
     card = r.wait(lambda: new_book_cards(r), 20, "the new books' cards")[0]
     asked = quiet_requests(service, "getBooks")
     news = [a for a in asked if a["fields"].get("new")]
     expect(len(news) == 1, f"the new books asked {[a['fields'] for a in asked]}")
-    return card
+    title = card.name.split(", ")[0]
+    open_card(card)
+    r.find(BUTTON, KU["qr"], timeout=20)
+    r.find("image", title, timeout=10)
 
 
 def road_support_keyboard(ctx):
@@ -1060,11 +1066,7 @@ def road_posts_picture_and_new_books_mouse(ctx):
     expect(difference is not None and difference < 0.05,
            f"the saved {saved[0]!r} is not the picture the service serves (difference {difference})")
 
-    card = new_books(r, service, lambda: r.press(BUTTON, "کتێبی نوێ"))
-    title = card.name.split(", ")[0]
-    r.click(card)
-    r.find(BUTTON, KU["qr"], timeout=20)
-    r.find("image", title, timeout=10)
+    new_books(r, service, lambda: r.press(BUTTON, "کتێبی نوێ"), r.click)
 
 
 def road_reader_mouse(ctx):
