@@ -12,7 +12,7 @@ import time
 import urllib.parse
 import urllib.request
 
-from harness import RoadFailure
+from harness import SCREEN_H, RoadFailure
 
 BUTTON = "push button"
 TAB = "page tab"  # the four tabs of the window's foot
@@ -690,8 +690,8 @@ def named(role, name=None, contains=None):
     return match
 
 
-def tab_press(r, role, name=None, contains=None, key="Return", back=False):
-    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back)
+def tab_press(r, role, name=None, contains=None, key="Return", back=False, limit=60):
+    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back, limit=limit)
     r.key(key)
 
 
@@ -802,24 +802,30 @@ def book_by_keyboard(r, service, section, title):
 
 
 def road_section_keyboard(ctx):
-    """By keyboard alone: a section from the home page, Tab along its cards until the next page
-    is asked (each page once), its filter sheet (Space on a box, Enter on the button), and its
-    search typed and sent with Enter."""
+    """By keyboard alone: a section from the home page, Tab along its cards to the last (each
+    page asked once, the focused card in view), Alt+Left and Enter on the section's card again,
+    its filter sheet (Space on a box, Enter on the button), and its search sent with Enter."""
     service = ctx.service()
     r = ctx.program(service)
     section_by_keyboard(r, service, "فیقه و پەرستش")
     r.wait(lambda: service.requests("getBooks"), 10, "the section asked of the service")
-    for _ in range(60):
-        if len(service.requests("getBooks")) >= 2:
-            break
-        r.key("Tab")
-        time.sleep(0.1)
+    # The section holds 45 books, 10 to a page: Tab to its last card asks pages 2 to 5 as the
+    # focus nears the end of each, each once.
+    last = r.tab_to(named(BUTTON, contains="ڕوونکردنەوەی دەستنوێژ, "), "the section's last book", limit=120)
     asked = quiet_requests(service, "getBooks")
     pages = [int(a["fields"].get("page", "1")) for a in asked[1:]]
-    expect(asked[0]["fields"].get("pinned") == "1" and pages == [2],
-           f"Tab along the cards asked {[a['fields'] for a in asked]}")
+    expect(asked[0]["fields"].get("pinned") == "1" and pages == [2, 3, 4, 5],
+           f"Tab along the cards to the last asked {[a['fields'] for a in asked]}")
+    x, y, w, h = r.extents(last)
+    expect(0 <= y and y + h <= SCREEN_H, f"the focused last book is out of view at {x},{y} {w}x{h}")
 
-    tab_press(r, BUTTON, KU["filter"], back=True)
+    # Back home and into the section again: the keyboard goes back to the section's card.
+    r.key("alt+Left")
+    r.wait(lambda: named(BUTTON, contains="فیقه و پەرستش")(r.focused()), 10,
+           f"the keyboard back on the section's card (it is on {r.describe(r.focused())})")
+    r.key("Return")
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    tab_press(r, BUTTON, KU["filter"])
     sheet = r.find("dialog", timeout=8)
     tab_press(r, "check box", "نامیلکەکان", key="space")
     r.wait(lambda: r.find("check box", "نامیلکەکان", within=sheet).getState().contains(r.atspi.STATE_CHECKED),
