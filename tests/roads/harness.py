@@ -434,7 +434,7 @@ class Reader:
             now = self.layout()
             role = self.describe_role(node)
             place = places[-1]
-            if now == last and (role,) + place in now:
+            if now == last and (role not in self.PRESSABLE or (role,) + place in now):
                 return place
             if time.monotonic() > deadline:
                 if len(places) >= 3 and places[-1] == places[-2] == places[-3]:
