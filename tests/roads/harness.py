@@ -25,6 +25,10 @@ class RoadFailure(Exception):
     pass
 
 
+class StaleControl(RoadFailure):
+    """A control found in the tree that left the window before it was pressed."""
+
+
 def _wait_for(predicate, timeout, what, interval=0.1):
     deadline = time.monotonic() + timeout
     last_error = None
@@ -390,20 +394,64 @@ class Reader:
 
     # -- the hands --------------------------------------------------------------------------
 
-    def still(self, node, timeout=5):
-        """Waits until the control stays where it is (a page sliding in takes no presses)."""
-        seen = []
+    # Roles a reader presses or types into, and the dialogs that hold them: where these stand is
+    # what a press depends on.
+    PRESSABLE = {"push button", "page tab", "link", "check box", "radio button", "toggle button", "text",
+                 "entry", "combo box", "list item", "menu item", "dialog", "slider", "spin button"}
+    # Longer than any of the window's transitions (a page slides in 300 ms, a sheet in 250 ms).
+    SETTLE = 0.35
 
-        def steady():
-            seen.append(self.extents(node))
-            return len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]
+    def layout(self):
+        """Where every pressable control of the window stands: (role, x, y, w, h), sorted."""
+        out = []
+        for node in self.walk():
+            try:
+                role = node.getRoleName()
+                if role in self.PRESSABLE:
+                    out.append((role,) + self.extents(node))
+            except Exception:
+                continue
+        return sorted(out)
 
-        self.wait(steady, timeout, f"{self.describe(node)} to stop moving")
-        time.sleep(0.05)
+    def settled(self, node, timeout=6):
+        """Waits until the window holds still (two looks SETTLE apart see every control in the
+        same place, so no page or sheet is sliding: a page that slides reports its controls where
+        they will be until it has arrived), then gives the node's place; StaleControl when the node
+        is no longer in the window. A window that never holds still (a download counting) is
+        taken as it is once the node itself has stayed put for three looks."""
+        deadline = time.monotonic() + timeout
+        last = self.layout()
+        places = []
+        while True:
+            try:
+                places.append(self.extents(node))
+                showing = node.getState().contains(self.atspi.STATE_SHOWING)
+            except Exception:
+                raise StaleControl(f"{self.describe(node)} went from the window")
+            if not showing:
+                raise StaleControl(f"{self.describe(node)} is no longer shown")
+            time.sleep(self.SETTLE)
+            now = self.layout()
+            role = self.describe_role(node)
+            place = places[-1]
+            if now == last and (role not in self.PRESSABLE or (role,) + place in now):
+                return place
+            if time.monotonic() > deadline:
+                if len(places) >= 3 and places[-1] == places[-2] == places[-3]:
+                    return place
+                raise RoadFailure(f"the window never held still around {self.describe(node)}")
+            last = now
+
+    def describe_role(self, node):
+        try:
+            return node.getRoleName()
+        except Exception:
+            return None
 
     def click(self, node, button=1, where=(0.5, 0.5)):
-        self.still(node)
-        x, y, w, h = self.extents(node)
+        """One press of the pointer on the control, once the window holds still. Sent once: a
+        press is never repeated (a second one could land on the page the first one opened)."""
+        x, y, w, h = self.settled(node)
         px, py = int(x + w * where[0]), int(y + h * where[1])
         self.log(f"click {self.describe(node)} at {px},{py}")
         self.point(px, py, button)
@@ -412,20 +460,19 @@ class Reader:
         self.move(px, py)
         run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)], self.env)
 
-    def press(self, role=None, name=None, contains=None, timeout=15, index=0):
-        # A control found on a page that is going away (a transition) goes with it: look again.
+    def press(self, role=None, name=None, contains=None, timeout=15, index=0, within=None):
+        """Finds the control and presses it once. A control that goes before it was pressed (its
+        page was leaving) is looked for again; nothing is pressed twice, since the pointer is
+        sent only once the window holds still and the control is still in it."""
         for attempt in range(4):
-            node = self.find(role, name, contains, timeout, index=index)
+            node = self.find(role, name, contains, timeout, within=within, index=index)
             try:
                 self.click(node)
                 return node
-            except RoadFailure:
+            except StaleControl as gone:
+                self.log(f"{gone}; looking again (nothing was pressed)")
                 if attempt == 3:
-                    raise
-            except Exception:
-                if attempt == 3:
-                    raise
-            time.sleep(0.3)
+                    raise RoadFailure(str(gone))
         return None
 
     def move(self, px, py):
@@ -483,6 +530,16 @@ class Reader:
         if "%" in out:
             numbers = [v * 2.55 for v in numbers]
         return tuple(int(round(v)) for v in numbers)
+
+    def picture_difference(self, one, other):
+        """How far two pictures of the same size differ (0 the same, 1 wholly), None when they
+        are not pictures of one size."""
+        sizes = [run(["identify", "-format", "%w %h", path], self.env).stdout.strip() for path in (one, other)]
+        if not sizes[0] or sizes[0] != sizes[1]:
+            return None
+        out = run(["compare", "-metric", "RMSE", one, other, "null:"], self.env).stderr
+        found = re.search(r"\(([\d.e-]+)\)", out)
+        return float(found.group(1)) if found else None
 
     def decode_qr(self, node, label="qr"):
         shot = self.screenshot(label)

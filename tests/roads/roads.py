@@ -9,8 +9,10 @@ in the service's request log and on disk.
 import os
 import sqlite3
 import time
+import urllib.parse
+import urllib.request
 
-from harness import RoadFailure
+from harness import SCREEN_H, RoadFailure
 
 BUTTON = "push button"
 TAB = "page tab"  # the four tabs of the window's foot
@@ -83,6 +85,22 @@ SECTION_NAMES = {
 }
 
 
+def search_sent(r, service, word):
+    """The word typed into the focused search field and sent with Enter: asked of the service."""
+    r.type(word)
+    r.key("Return")
+    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
+                      "a search asked of the service")
+    expect(searched[-1]["fields"].get("search") == word, f"the search asked {searched[-1]['fields']}")
+
+
+def booklets_asked(r, service):
+    """The section of the roads (id 2) filtered to its booklets was asked of the service."""
+    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
+                      "the filtered list asked of the service")
+    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+
+
 def road_section(ctx, language="kurdish"):
     """A section scrolled to its end asks each page once, in order; its filter asks the first
     page of the filtered list; its search asks for the typed word within the section."""
@@ -109,18 +127,12 @@ def road_section(ctx, language="kurdish"):
     r.click(r.find("check box", names["booklets"], within=sheet))
     r.click(r.find(BUTTON, names["filter"], within=sheet))
     r.absent("dialog", timeout=8)
-    filtered = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("isNamilka") == "1"], 10,
-                      "the filtered list asked of the service")
-    expect(filtered[0]["fields"].get("section_id") == "2", f"the filter asked {filtered[0]['fields']}")
+    booklets_asked(r, service)
 
     r.press(BUTTON, names["search"])
     field = r.find("text", names["search"], timeout=10)
     r.click(field)
-    r.type("نوێژ")
-    r.key("Return")
-    searched = r.wait(lambda: [a for a in service.requests("getBooks") if a["fields"].get("search")], 10,
-                      "a search asked of the service")
-    expect(searched[-1]["fields"].get("search") == "نوێژ", f"the search asked {searched[-1]['fields']}")
+    search_sent(r, service, "نوێژ")
 
 
 def road_section_english(ctx):
@@ -678,8 +690,8 @@ def named(role, name=None, contains=None):
     return match
 
 
-def tab_press(r, role, name=None, contains=None, key="Return", back=False):
-    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back)
+def tab_press(r, role, name=None, contains=None, key="Return", back=False, limit=60):
+    r.tab_to(named(role, name, contains), f"{role} {name or contains!r}", back=back, limit=limit)
     r.key(key)
 
 
@@ -773,6 +785,308 @@ def road_service_back(ctx):
     alive(ctx, r)
 
 
+
+# -- the keyboard twins of the roads ----------------------------------------------------------
+
+
+def section_by_keyboard(r, service, part):
+    tab_press(r, BUTTON, contains=part)
+    r.find(BUTTON, KU["search_books"], timeout=20)
+
+
+def book_by_keyboard(r, service, section, title):
+    """From the home page, by Tab and Enter: the section, then the book's page."""
+    section_by_keyboard(r, service, section)
+    tab_press(r, BUTTON, contains=title)
+    r.find(BUTTON, KU["qr"], timeout=20)
+
+
+def road_section_keyboard(ctx):
+    """By keyboard alone: a section from the home page, Tab along its cards to the last (each
+    page asked once, the focused card in view), Alt+Left and Enter on the section's card again,
+    its filter sheet (Space on a box, Enter on the button), and its search sent with Enter."""
+    service = ctx.service()
+    r = ctx.program(service)
+    section_by_keyboard(r, service, "فیقه و پەرستش")
+    r.wait(lambda: service.requests("getBooks"), 10, "the section asked of the service")
+    # The section holds 45 books, 10 to a page: Tab to its last card asks pages 2 to 5 as the
+    # focus nears the end of each, each once.
+    last = r.tab_to(named(BUTTON, contains="ڕوونکردنەوەی دەستنوێژ, "), "the section's last book", limit=120)
+    asked = quiet_requests(service, "getBooks")
+    pages = [int(a["fields"].get("page", "1")) for a in asked[1:]]
+    expect(asked[0]["fields"].get("pinned") == "1" and pages == [2, 3, 4, 5],
+           f"Tab along the cards to the last asked {[a['fields'] for a in asked]}")
+    x, y, w, h = r.extents(last)
+    expect(0 <= y and y + h <= SCREEN_H, f"the focused last book is out of view at {x},{y} {w}x{h}")
+
+    # Back home and into the section again: the keyboard goes back to the section's card.
+    r.key("alt+Left")
+    r.wait(lambda: named(BUTTON, contains="فیقه و پەرستش")(r.focused()), 10,
+           f"the keyboard back on the section's card (it is on {r.describe(r.focused())})")
+    r.key("Return")
+    r.find(BUTTON, KU["search_books"], timeout=20)
+    tab_press(r, BUTTON, KU["filter"])
+    sheet = r.find("dialog", timeout=8)
+    tab_press(r, "check box", "نامیلکەکان", key="space")
+    r.wait(lambda: r.find("check box", "نامیلکەکان", within=sheet).getState().contains(r.atspi.STATE_CHECKED),
+           5, "the booklets box checked by Space")
+    tab_press(r, BUTTON, KU["filter"])
+    r.absent("dialog", timeout=8)
+    booklets_asked(r, service)
+
+    tab_press(r, BUTTON, KU["search_books"])
+    r.wait(lambda: named("text", KU["search_books"])(r.focused()), 10,
+           f"the keyboard on the search field (it is on {r.describe(r.focused())})")
+    search_sent(r, service, "نوێژ")
+
+
+def road_book_keyboard(ctx):
+    """By keyboard alone: a book's "Copy link" (Enter), its QR code (decoded, closed with
+    Alt+Left), another book's translator line (Enter) and the translator's two lists (Enter on
+    a tab), back with Alt+Left, and the copied link pasted into the search field."""
+    service = ctx.service()
+    r = ctx.program(service)
+    book_by_keyboard(r, service, "بیروباوەڕ, ", "بنەماکانی تەوەکول")
+    tab_press(r, BUTTON, KU["copy_link"])
+    tab_press(r, BUTTON, KU["qr"])
+    code = r.find("image", contains=KU["qr"] + ": ")
+    link = code.name.split(": ", 1)[1]
+    settle(0.6)  # the dialog's opening animation
+    decoded = r.decode_qr(code)
+    expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+    r.key("alt+Left")
+    r.absent("image", contains=KU["qr"] + ": ")
+    r.wait(lambda: named(BUTTON, KU["qr"])(r.focused()), 5,
+           f"the keyboard back on the QR button once its dialog closed (it is on {r.describe(r.focused())})")
+    r.key("alt+Left")
+    r.find(BUTTON, KU["search_books"], timeout=10)
+    tab_press(r, BUTTON, contains="بنەماکانی ئیخلاس")
+    r.find(BUTTON, KU["qr"], timeout=20)
+    translator = r.tab_to(named("link", contains="وەرگێڕ: "), "the translator's line").name.split(": ", 1)[1]
+    r.key("Return")
+    r.find(BUTTON, "کتێبە وەرگێڕدراوەکان", timeout=20)
+    r.find(BUTTON, contains=translator, timeout=15)
+    tab_press(r, BUTTON, "کتێبە وەرگێڕدراوەکان")
+    r.find(BUTTON, contains="بنەماکانی ئیخلاس", timeout=15)
+    asked = quiet_requests(service, "getAuthorBooks")
+    expect({a["fields"].get("translatedBook", "0") for a in asked} == {"0", "1"},
+           f"the translator's two lists asked {[a['fields'] for a in asked]}")
+    r.key("alt+Left")
+    r.find(BUTTON, KU["qr"], timeout=10)
+    r.key("alt+Left")
+    r.find(BUTTON, KU["search_books"], timeout=10)
+    tab_press(r, BUTTON, KU["search_books"], back=True)
+    r.wait(lambda: named("text", KU["search_books"])(r.focused()), 10,
+           f"the keyboard on the search field (it is on {r.describe(r.focused())})")
+    r.key("ctrl+v")
+    r.wait(lambda: r.text_of(r.find("text", KU["search_books"])) == link, 8,
+           f"the pasted clipboard to hold the book's link {link!r}")
+
+
+def road_download_keyboard(ctx):
+    """By keyboard alone, with the built-in reader chosen: a volume downloaded (Enter on
+    "Download", the dialog's progress, then "OK"), "Reading" opens it in the reader, Page Down
+    turns a page and Alt+Left closes the reader."""
+    seed_store(ctx, {"pdf": True})
+    service = ctx.service()
+    r = ctx.program(service)
+    book_by_keyboard(r, service, "بیروباوەڕ, ", "بنەماکانی تەوەکول")
+    tab_press(r, BUTTON, KU["download"])
+    r.find("dialog", timeout=10)
+    r.find("alert", "کتێبەکە دابەزێندرا", timeout=60)
+    tab_press(r, BUTTON, "باشە")
+    r.absent("alert", "کتێبەکە دابەزێندرا")
+    r.find(BUTTON, contains=KU["reading"], timeout=60)
+    expect(len(pdfs_on_disk(r)) == 1, f"one volume downloaded, on disk: {pdfs_on_disk(r)}")
+    tab_press(r, BUTTON, contains=KU["reading"])
+    turn_a_page(r, lambda: r.key("Next"))
+    r.key("alt+Left")
+    r.find(BUTTON, KU["qr"], timeout=10)
+
+
+def turn_a_page(r, turn):
+    """In the reader: its counter says page 1 of n; a turn brings page 2."""
+    counter = r.wait(lambda: [n for n in r.all_nodes(contains="لاپەڕەی 1 لە ") if n.name.split()[-1].isdigit()],
+                     20, "the reader's counter at its first page")[0]
+    pages = int(counter.name.split()[-1])
+    expect(pages >= 2, f"the reader says the volume has {pages} pages")
+    turn()
+    r.wait(lambda: r.all_nodes(contains=f"لاپەڕەی 2 لە {pages}"), 10,
+           f"the reader at page 2 of {pages} after a turn (it shows {[n.name for n in r.all_nodes(contains='لاپەڕەی ')]})")
+
+
+def road_posts_keyboard(ctx):
+    """By keyboard alone: the posts tab, a reaction (Enter) sent once with its counter moved, a
+    picture opened with Enter and its viewer closed by its close button, and the new books
+    sub-tab: a card opened with Enter."""
+    service = ctx.service()
+    r = ctx.program(service)
+    tab_press(r, TAB, KU["posts"])
+    post = first_post(r)
+    before = post.name
+    tab_press(r, BUTTON, "ڕیاکت")
+    r.wait(lambda: service.requests("addReact"), 10, "the reaction sent")
+    count = int(before.split(" بینەر, ")[1].split(" ")[0])
+    r.wait(lambda: first_post(r).name.endswith(f"{count + 1} ڕیاکت"), 10,
+           f"the post's reactions to move from {count} to {count + 1}")
+    expect(len(service.requests("addReact")) == 1, "one press of Enter sent more than one reaction")
+
+    tab_press(r, BUTTON, contains="وێنەی 1 لە ", back=True)
+    viewer = r.find("dialog", timeout=8)
+    r.find("image", "وێنە", within=viewer)
+    tab_press(r, BUTTON, "داخستن")
+    r.absent("dialog", timeout=8)
+    r.wait(lambda: named(BUTTON, contains="وێنەی 1 لە ")(r.focused()), 5,
+           f"the keyboard back on the picture once the viewer closed (it is on {r.describe(r.focused())})")
+
+    def open_card(card):
+        r.tab_to(lambda node: node.name == card.name, f"the new book {card.name!r}")
+        r.key("Return")
+
+    new_books(r, service, lambda: tab_press(r, BUTTON, "کتێبی نوێ", back=True), open_card)
+
+
+def road_image_viewer_back_key(ctx):
+    """A post's picture opened with Enter; the desktop's back key (Alt+Left) closes its viewer
+    as it closes the other dialogs."""
+    service = ctx.service()
+    r = ctx.program(service)
+    tab_press(r, TAB, KU["posts"])
+    first_post(r)
+    tab_press(r, BUTTON, contains="وێنەی 1 لە ")
+    r.find("image", "وێنە", within=r.find("dialog", timeout=8))
+    r.key("alt+Left")
+    r.absent("dialog", timeout=8)
+
+
+def new_book_cards(r):
+    """The new books' cards, top first: each says in its description what it is."""
+    cards = [n for n in r.all_nodes(BUTTON) if (n.description or "").startswith("کتێبی نوێ زیادکرا بۆ بەشی")]
+    return sorted(cards, key=lambda n: r.extents(n)[1])
+
+
+def new_books(r, service, choose, open_card):
+    """The new books sub-tab (shown by `choose`): its list asked once, its cards shown; the first
+    card, opened by `open_card`, opens its book."""
+    choose()
+    card = r.wait(lambda: new_book_cards(r), 20, "the new books' cards")[0]
+    asked = quiet_requests(service, "getBooks")
+    news = [a for a in asked if a["fields"].get("new")]
+    expect(len(news) == 1, f"the new books asked {[a['fields'] for a in asked]}")
+    title = card.name.split(", ")[0]
+    open_card(card)
+    r.find(BUTTON, KU["qr"], timeout=20)
+    r.find("image", title, timeout=10)
+
+
+def road_support_keyboard(ctx):
+    """By keyboard alone: the support page from the settings tab, a new ticket typed and sent,
+    its answer awaited, its chat opened with Enter and a message sent with Enter."""
+    service = ctx.service(["--support-delay-ms", "1500"])
+    r = ctx.program(service)
+    tab_press(r, TAB, KU["settings"])
+    tab_press(r, BUTTON, "پشتگیری و ڕاوبۆچوون")
+    tab_press(r, BUTTON, "پەیامی نوێ")
+    r.tab_to(named("text", contains="ناوی تەواو"), "the name field")
+    r.type("هاوڕێ")
+    r.tab_to(named("text", "پەیام"), "the message field")
+    r.type("سڵاو، کتێبی نوێ کەی دێت؟")
+    tab_press(r, BUTTON, "ناردن")
+    sent = r.find("dialog", timeout=15)
+    r.find(contains="نێردرا", within=sent)
+    expect(len(service.requests("createSupport")) == 1,
+           f"the ticket was sent {len(service.requests('createSupport'))} times")
+    r.key("Return")
+    r.absent("dialog")
+    r.find(contains="کۆد: ", timeout=10)
+    settle(2.0)  # the staff answer
+    r.key("alt+Left")
+    tab_press(r, BUTTON, "پشتگیری و ڕاوبۆچوون")
+    tab_press(r, BUTTON, contains="کۆد: ")
+    r.find(contains="سڵاو، کتێبی نوێ کەی دێت؟, ", timeout=15)
+    r.tab_to(named("text", "پەیام"), "the chat's message field")
+    r.type("زۆر سوپاس")
+    r.key("Return")
+    r.find(contains="زۆر سوپاس, ", timeout=15)
+    sent = service.requests("addChat")
+    expect(len(sent) == 1 and sent[0]["fields"].get("message") == "زۆر سوپاس",
+           f"the chat sent {[m['fields'] for m in sent]}")
+
+
+def choose_by_keyboard(r, field, choice):
+    """A drop-down field opened with Space, its entry reached with the arrows, taken with Enter."""
+    tab_press(r, "combo box", field, key="space")
+    r.find("list item", choice, timeout=8)
+    for _ in range(6):
+        if named("list item", choice)(r.focused()):
+            break
+        r.key("Down")
+    else:
+        raise RoadFailure(f"the arrows never reached {choice!r} (the focus is on {r.describe(r.focused())})")
+    r.key("Return")
+    r.absent("list item", timeout=8)
+
+
+def road_settings_keyboard(ctx):
+    """By keyboard alone: the theme dark and light from the settings page's field, the language
+    Kurdish to English (the names follow)."""
+    service = ctx.service()
+    r = ctx.program(service)
+    ku = LANGUAGES["kurdish"]
+    tab_press(r, TAB, ku["settings"])
+    for mode, dark in (("dark", True), ("light", False)):
+        choose_by_keyboard(r, ku["theme_mode"], ku[mode])
+        r.wait(lambda dark=dark: (lambda level: level < 90 if dark else level > 180)(
+            brightness(r.pixel(r.screenshot("settings", numbered=False), *SETTINGS_SPOT))), 8,
+            f"the settings page to turn {'dark' if dark else 'light'} with {mode!r} chosen")
+    choose_by_keyboard(r, ku["language"], ku["english"])
+    en = LANGUAGES["english"]
+    for key in ("settings", "home", "my_books"):
+        r.find(TAB, en[key], timeout=8)
+
+
+# -- the roads by mouse still missing ----------------------------------------------------------
+
+
+def road_posts_picture_and_new_books_mouse(ctx):
+    """Posts: a picture saved from the post's menu lands in the Pictures folder as the picture
+    the service serves; the new books sub-tab asks its list once and a card opens its book."""
+    service = ctx.service()
+    r = ctx.program(service)
+    r.press(TAB, KU["posts"])
+    post = first_post(r)
+    r.click(r.find(BUTTON, "زیاتر", within=post))
+    r.press(BUTTON, "داگرتنی وێنە")
+    r.find(contains="بە سەرکەوتووی دابەزی", timeout=15)
+    folder = os.path.join(r.app.home, "Pictures", "tovrel")
+    saved = os.listdir(folder) if os.path.isdir(folder) else []
+    expect(len(saved) == 1, f"the Pictures folder holds {saved}")
+    served = [e for e in service.requests() if str(e.get("file", "")).endswith(saved[0])]
+    expect(served, f"the saved picture {saved[0]!r} is none the service served")
+    # Saved at a lower quality: the same picture, not the same bytes.
+    original = os.path.join(ctx.folder, "served-" + saved[0])
+    with urllib.request.urlopen(f"http://127.0.0.1:{service.port}/files/" + urllib.parse.quote(served[-1]["file"])) as answer, \
+            open(original, "wb") as out:
+        out.write(answer.read())
+    difference = r.picture_difference(os.path.join(folder, saved[0]), original)
+    expect(difference is not None and difference < 0.05,
+           f"the saved {saved[0]!r} is not the picture the service serves (difference {difference})")
+
+    new_books(r, service, lambda: r.press(BUTTON, "کتێبی نوێ"), r.click)
+
+
+def road_reader_mouse(ctx):
+    """A downloaded volume opened from My books in the built-in reader (the card's menu); the
+    wheel turns to its next page."""
+    service = ctx.service()
+    r = ctx.program(service)
+    open_section(r, "بیروباوەڕ")
+    download(r, service, "بنەماکانی تەوەکول")
+    r.press(BUTTON, KU["back"])
+    r.press(TAB, KU["my_books"])
+    card_menu(r, "بنەماکانی تەوەکول", "کردنەوە لە خوێنەری بەرنامەکە")
+    turn_a_page(r, lambda: r.wheel(640, 400, 15))
+
 ROADS = [
     ("section-mouse", road_section),
     ("section-mouse-english", road_section_english),
@@ -788,6 +1102,13 @@ ROADS = [
     ("my-books-search-mouse", road_my_books_search_mouse),
     ("settings-mouse", road_settings_mouse),
     ("keyboard", road_keyboard),
+    ("section-keyboard", road_section_keyboard),
+    ("book-keyboard", road_book_keyboard),
+    ("download-keyboard", road_download_keyboard),
+    ("posts-keyboard", road_posts_keyboard),
+    ("support-keyboard", road_support_keyboard),
+    ("posts-picture-and-new-books-mouse", road_posts_picture_and_new_books_mouse),
+    ("reader-mouse", road_reader_mouse),
     ("failures", road_failures),
     ("service-back", road_service_back),
 ]
@@ -796,4 +1117,10 @@ ROADS = [
 # not run by the suite: run one with run_roads.py --waiting NAME once it is mended.
 WAITING = [
     ("my-books-manage-mouse", road_my_books_manage_mouse),
+    # The picture viewer and the gallery do not close with the back key (their close policy
+    # takes no press outside, which is what the back key follows).
+    ("image-viewer-back-key", road_image_viewer_back_key),
+    # The settings page's drop-down fields: while one is open the arrows move along its entries
+    # but no entry takes the focus, so a screen reader says none of them.
+    ("settings-keyboard", road_settings_keyboard),
 ]
