@@ -251,8 +251,7 @@ int tapBenchmark(int runs)
         busy << cpu;
         longestTurn = std::max(longestTurn, turn);
         out << "run " << i << ": first page drawn " << QString::number(list, 'f', 1) << " ms, covers in "
-            << QString::number(cover, 'f', 1) << " ms, window thread busy " << QString::number(cpu, 'f', 1)
-            << " ms\n";
+            << QString::number(cover, 'f', 1) << " ms, window thread busy " << QString::number(cpu, 'f', 1) << " ms\n";
         out.flush();
     }
     service.terminate();
