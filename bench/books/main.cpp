@@ -4,7 +4,8 @@
 //    both medians and their ratio; and the same answers parsed into a document first and read
 //    from it, as odd answers are.
 // 2. The time from a tap on a section of the home tab to its first page of books drawn (and to
-//    its covers in), against the stand-in library service on loopback, each run a fresh program.
+//    its covers in), against the stand-in library service on loopback, each run a fresh program;
+//    and the CPU time the window thread spent over the same span.
 //   bench-books [--runs N] [--parse-runs N] [--reading-only]
 #include "bench_runner.h"
 #include "core/json/json_read.h"
@@ -145,6 +146,7 @@ void armChild(QQuickWindow *window)
     auto *poll = new QTimer(window);
     auto *timer = new QElapsedTimer;
     auto *listShown = new double(-1);
+    auto *cpuAtTap = new double(0);
     QObject::connect(poll, &QTimer::timeout, window, [=] {
         if (!timer->isValid()) {
             if (!findNamed(window, QStringLiteral("homeCatalogue")))
@@ -160,6 +162,7 @@ void armChild(QQuickWindow *window)
                 return;
             timer->start();
             turns->restart();
+            *cpuAtTap = Bench::threadCpuMs();
             QMetaObject::invokeMethod(presses.first(), "activated");
             return;
         }
@@ -180,7 +183,7 @@ void armChild(QQuickWindow *window)
                 window, &QQuickWindow::frameSwapped, window,
                 [=] {
                     *listShown = double(timer->nsecsElapsed()) / 1e6;
-                    std::fprintf(stdout, "list %.1f\n", *listShown);
+                    std::fprintf(stdout, "list %.1f\nbusy %.1f\n", *listShown, Bench::threadCpuMs() - *cpuAtTap);
                     std::fflush(stdout);
                 },
                 Qt::SingleShotConnection);
@@ -214,7 +217,7 @@ int tapBenchmark(int runs)
     const QByteArray port = service.readLine().trimmed().split(' ').value(1);
     qputenv("TOVREL_API_BASE", "http://127.0.0.1:" + port + "/public/api/");
 
-    QList<double> lists, covers;
+    QList<double> lists, covers, busy;
     double longestTurn = 0;
     // The first run warms the service's own drawing of the covers and is not counted.
     for (int i = 0; i <= runs; ++i) {
@@ -226,10 +229,12 @@ int tapBenchmark(int runs)
             out << "run " << i << " did not finish\n";
             return 1;
         }
-        double list = -1, cover = -1, turn = 0;
+        double list = -1, cover = -1, turn = 0, cpu = -1;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("list "))
                 list = line.mid(5).toDouble();
+            else if (line.startsWith("busy "))
+                cpu = line.mid(5).toDouble();
             else if (line.startsWith("turn "))
                 turn = line.mid(5).toDouble();
             else if (line.startsWith("covers "))
@@ -243,9 +248,10 @@ int tapBenchmark(int runs)
             continue;
         lists << list;
         covers << cover;
+        busy << cpu;
         longestTurn = std::max(longestTurn, turn);
         out << "run " << i << ": first page drawn " << QString::number(list, 'f', 1) << " ms, covers in "
-            << QString::number(cover, 'f', 1) << " ms\n";
+            << QString::number(cover, 'f', 1) << " ms, window thread busy " << QString::number(cpu, 'f', 1) << " ms\n";
         out.flush();
     }
     service.terminate();
@@ -256,7 +262,10 @@ int tapBenchmark(int runs)
     out << "tap on a section to its first page drawn: median " << QString::number(median(lists), 'f', 1)
         << " ms, 95th percentile " << QString::number(p95, 'f', 1) << " ms; to its covers in: median "
         << QString::number(median(covers), 'f', 1) << " ms (" << runs
-        << " runs); window thread's longest turn from the tap " << QString::number(longestTurn, 'f', 1) << " ms\n";
+        << " runs); window thread's longest turn from the tap " << QString::number(longestTurn, 'f', 1)
+        << " ms; its CPU time from the tap to the first page drawn (less swayed by the machine's load than "
+           "the wall time): median "
+        << QString::number(median(busy), 'f', 1) << " ms\n";
     return 0;
 }
 } // namespace

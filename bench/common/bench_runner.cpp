@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 long Bench::peakMemoryKb()
 {
@@ -35,6 +36,15 @@ long Bench::peakMemoryKb()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+double Bench::threadCpuMs()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return -1;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 void Bench::reportReadyAndQuit(int lingerMs, std::function<double()> longestTurnMs)

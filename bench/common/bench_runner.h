@@ -36,6 +36,8 @@ int runParent(const QString &title, int runs, const QStringList &childArguments)
 // longest turn, when `longestTurnMs` says it), then quits.
 void reportReadyAndQuit(int lingerMs = 300, std::function<double()> longestTurnMs = {});
 long peakMemoryKb();
+// The CPU time the calling thread has used so far, in milliseconds (user and system).
+double threadCpuMs();
 // Whether this process is a measured child ("--child" on its command line).
 bool isChild(int argc, char *argv[]);
 // The number of runs asked for with "--runs N" (default 9).

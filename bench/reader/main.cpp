@@ -208,7 +208,8 @@ int main(int argc, char *argv[])
     }
     const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
     if (mutool.isEmpty())
-        out << "mutool (Debian's mupdf-tools) is not installed: no comparison with MuPDF" << Qt::endl;
+        out << "mutool (Debian's mupdf-tools, scripts/install-deps --bench) is not installed: no comparison with MuPDF"
+            << Qt::endl;
 
     QQuickItem *page = nullptr;
     int pages = 0;

@@ -28,6 +28,8 @@ Item {
 
     ComponentLoader {
         id: loader
+        // Made when first shown (a hidden placeholder costs nothing), then kept.
+        active: shimmer.visible || item !== null
         width: parent ? parent.width : 0
         height: shimmer.form === "list" ? shimmer.height : implicitHeight
         sourceComponent: shimmer.form === "one" ? (shimmer.widget ? shimmer.widget : oneCard)

@@ -32,40 +32,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 180
         height: 130
-        Canvas {
-            id: face
+        PinnedPanel {
             anchors.fill: parent
-            readonly property color fill: Theme.primary
-            readonly property bool rtl: Lang.rtl
-            onFillChanged: requestPaint()
-            onRtlChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                const w = width, h = height, r = 14
-                ctx.beginPath()
-                if (!rtl) {
-                    ctx.moveTo(0, 0)
-                    ctx.lineTo(w - r, 0)
-                    ctx.arcTo(w, 0, w, r, r)
-                    ctx.lineTo(w, h - r)
-                    ctx.arcTo(w, h, w - r, h, r)
-                    ctx.lineTo(0, h)
-                } else {
-                    ctx.moveTo(w, 0)
-                    ctx.lineTo(r, 0)
-                    ctx.arcTo(0, 0, 0, r, r)
-                    ctx.lineTo(0, h - r)
-                    ctx.arcTo(0, h, r, h, r)
-                    ctx.lineTo(w, h)
-                }
-                ctx.closePath()
-                const g = rtl ? ctx.createLinearGradient(w, 0, 0, h) : ctx.createLinearGradient(0, 0, w, h)
-                g.addColorStop(0, fill)
-                g.addColorStop(1, Qt.rgba(fill.r, fill.g, fill.b, 0.7))
-                ctx.fillStyle = g
-                ctx.fill()
-            }
+            color: Theme.primary
+            mirrored: Lang.rtl
         }
         Column {
             anchors.fill: parent
