@@ -52,7 +52,45 @@ Item {
         if (!("recordId" in book))
             return null
         menuBook = book
-        return Tool.quickDialog("", { widget: menuContent })
+        const menu = Tool.quickDialog("", { widget: menuContent })
+        // The focus goes back to the card's menu button as the menu closes; after a deletion that
+        // card is gone, and the one that took its place has the focus instead.
+        if (menu)
+            menu.closed.connect(function () { page.keepFocusAt(row) })
+        return menu
+    }
+
+    // The grid of cards and the search field while the cards are shown.
+    property Item cardGrid: null
+    property Item searchField: null
+
+    // When the keyboard's focus was on a card that has gone (it fell to nowhere, or onto a card
+    // set aside), it goes to the card now at `row` (the last one when the list got shorter), or
+    // to the search field when no card is left.
+    function keepFocusAt(row) {
+        const focused = page.Window.activeFocusItem
+        if (focused && focused.visible) {
+            let holdsPage = false
+            for (let item = page; item && !holdsPage; item = item.parent)
+                holdsPage = item === focused
+            if (!holdsPage)
+                return
+        }
+        if (!page.cardGrid || !page.searchField)
+            return
+        const count = vm.books.count
+        if (count === 0) {
+            page.searchField.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        const at = Math.max(0, Math.min(row, count - 1))
+        page.cardGrid.forceLayout()
+        page.cardGrid.positionViewAtIndex(at, GridView.Contain)
+        const card = page.cardGrid.itemAtIndex(at)
+        if (card)
+            card.forceActiveFocus(Qt.TabFocusReason)
+        else
+            page.searchField.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function openDetails(row) {
@@ -122,6 +160,8 @@ Item {
                     }
                 }
 
+                Component.onCompleted: page.cardGrid = grid
+
                 delegate: MyBooksCardWidget {
                     id: card
                     required property int index
@@ -131,6 +171,25 @@ Item {
                     onOpened: Tool.pages.openVolume(card.recordId, card.filePath)
                     onMenuRequested: page.openMenu(card.index)
                     onDetailsRequested: page.openDetails(card.index)
+                    // The view keeps the card of a removed row (its index -1) or puts it in its
+                    // pool for a later row; either way it is set aside until it shows a row again.
+                    property bool pooled: false
+                    property int lastIndex: 0
+                    setAside: card.pooled || card.index < 0
+                    onIndexChanged: {
+                        if (card.index >= 0)
+                            card.lastIndex = card.index
+                        // Tab goes from card to card in the order of the rows.
+                        Qt.callLater(MyBookCardOrder.arrange, grid.contentItem)
+                    }
+                    GridView.onPooled: card.pooled = true
+                    GridView.onReused: card.pooled = false
+                    // A card set aside keeps the focus unless it is given elsewhere: to the card
+                    // that took its place, once the list is laid out again.
+                    onSetAsideChanged: {
+                        if (card.setAside && card.activeFocus)
+                            Qt.callLater(page.keepFocusAt, card.lastIndex)
+                    }
                 }
             }
             // The header follows the page's width directly, so that it has its new width before
@@ -238,7 +297,10 @@ Item {
             rightPadding: Lang.rtl ? 44 : 16
             verticalAlignment: TextInput.AlignVCenter
             // The search the library is filtered by, also when the page was made anew.
-            Component.onCompleted: text = vm.searchText
+            Component.onCompleted: {
+                text = vm.searchText
+                page.searchField = field
+            }
             onTextEdited: vm.search(text)
             background: Rectangle {
                 radius: 23

@@ -15,11 +15,17 @@ Item {
     required property url coverUrl
     required property bool isRead
 
+    // True while the list keeps the card aside (its volume filtered out, deleted or scrolled
+    // away): it is then neither drawn nor in the keyboard's order, and a screen reader does not
+    // find it among the cards it shows.
+    property bool setAside: false
+
     signal opened()
     signal menuRequested()
     signal detailsRequested()
 
     implicitHeight: 170
+    visible: !setAside
 
     // Enter or Space opens the volume; a screen reader hears what the card shows.
     activeFocusOnTab: true
