@@ -1,4 +1,5 @@
 #include "app/providers.h"
+#include "core/services/language.h"
 #include "core/services/paths.h"
 #include "features/home/home_view_model.h"
 #include "features/my_books/my_book_database.h"
@@ -296,6 +297,30 @@ private Q_SLOTS:
         QQuickItem *focused = ui.window()->activeFocusItem();
         QVERIFY(focused->isVisible());
         QCOMPARE(focused->property("recordId").toInt(), 3);
+    }
+
+    // A card's labelled lines and what a screen reader says of it are in the language in use, and
+    // follow it when it changes.
+    void theCardsWordsFollowTheLanguage()
+    {
+        MyBookPtr book = makeBook(9, QStringLiteral("قاموس"));
+        book->isRead = 1;
+        run(databaseProvider()->createBook(book));
+        MyBookPageModel vm;
+        QTRY_COMPARE(vm.bookList()->count(), 1);
+        const auto role = [&](const char *name) {
+            return vm.books()->data(vm.books()->index(0), vm.books()->roleNames().key(name)).toString();
+        };
+        QCOMPARE(role("authorLine"), QStringLiteral("نووسەر:\u200F مەلا ئەحمەد"));
+        QCOMPARE(role("spokenName"),
+                 QStringLiteral("قاموس, نووسەر:\u200F مەلا ئەحمەد, 129 لاپەڕە, بابەت:\u200F فیقه"));
+        QCOMPARE(role("readText"), QStringLiteral("خوێندراوەکان"));
+        QSignalSpy changed(vm.books(), &QAbstractItemModel::dataChanged);
+        languageProvider()->apply(QStringLiteral("english"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(role("authorLine"), QStringLiteral("Author:\u200E مەلا ئەحمەد"));
+        QCOMPARE(role("readText"), QStringLiteral("Read"));
+        languageProvider()->apply(QStringLiteral("kurdish"));
     }
 
 private:

@@ -56,7 +56,10 @@ Item {
         // The focus goes back to the card's menu button as the menu closes; after a deletion that
         // card is gone, and the one that took its place has the focus instead.
         if (menu)
-            menu.closed.connect(function () { page.keepFocusAt(row) })
+            menu.closed.connect(function () {
+                if (page)
+                    page.keepFocusAt(row)
+            })
         return menu
     }
 
@@ -141,7 +144,7 @@ Item {
                 model: vm.books
                 cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
                 cellHeight: 170
-                cacheBuffer: 340
+                cacheBuffer: 0
                 // Cards scrolled away or filtered out are kept for the next ones to show.
                 reuseItems: true
                 // No current card: the view would give the keyboard's focus to a new current card
