@@ -63,6 +63,14 @@ Item {
         return menu
     }
 
+    // The focus of a card set aside is given on once the list is laid out again.
+    Timer {
+        id: focusLater
+        property int row: 0
+        interval: 0
+        onTriggered: page.keepFocusAt(focusLater.row)
+    }
+
     // The grid of cards and the search field while the cards are shown.
     property Item cardGrid: null
     property Item searchField: null
@@ -164,6 +172,12 @@ Item {
                 }
 
                 Component.onCompleted: page.cardGrid = grid
+                // Once the rows have settled after a change.
+                Timer {
+                    id: arrangeLater
+                    interval: 0
+                    onTriggered: MyBookCardOrder.arrange(grid.contentItem)
+                }
 
                 delegate: MyBooksCardWidget {
                     id: card
@@ -183,15 +197,18 @@ Item {
                         if (card.index >= 0)
                             card.lastIndex = card.index
                         // Tab goes from card to card in the order of the rows.
-                        Qt.callLater(MyBookCardOrder.arrange, grid.contentItem)
+                        if (!arrangeLater.running)
+                            arrangeLater.start()
                     }
                     GridView.onPooled: card.pooled = true
                     GridView.onReused: card.pooled = false
                     // A card set aside keeps the focus unless it is given elsewhere: to the card
                     // that took its place, once the list is laid out again.
                     onSetAsideChanged: {
-                        if (card.setAside && card.activeFocus)
-                            Qt.callLater(page.keepFocusAt, card.lastIndex)
+                        if (card.setAside && card.activeFocus) {
+                            focusLater.row = card.lastIndex
+                            focusLater.restart()
+                        }
                     }
                 }
             }
