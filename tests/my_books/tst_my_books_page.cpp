@@ -312,8 +312,7 @@ private Q_SLOTS:
             return vm.books()->data(vm.books()->index(0), vm.books()->roleNames().key(name)).toString();
         };
         QCOMPARE(role("authorLine"), QStringLiteral("نووسەر:\u200F مەلا ئەحمەد"));
-        QCOMPARE(role("spokenName"),
-                 QStringLiteral("قاموس, نووسەر:\u200F مەلا ئەحمەد, 129 لاپەڕە, بابەت:\u200F فیقه"));
+        QCOMPARE(role("spokenName"), QStringLiteral("قاموس, نووسەر:\u200F مەلا ئەحمەد, 129 لاپەڕە, بابەت:\u200F فیقه"));
         QCOMPARE(role("readText"), QStringLiteral("خوێندراوەکان"));
         QSignalSpy changed(vm.books(), &QAbstractItemModel::dataChanged);
         languageProvider()->apply(QStringLiteral("english"));

@@ -60,7 +60,8 @@ QList<MyBookPageModel::BookList::Role> roles(const LanguageController *lang)
              parts.removeAll(QString());
              return QVariant(parts.join(QStringLiteral(", ")));
          }},
-        {"readText", [lang](B b) { return QVariant(b->isRead == 1 ? lang->t(QStringLiteral("خوێندراوەکان")) : QString()); }},
+        {"readText",
+         [lang](B b) { return QVariant(b->isRead == 1 ? lang->t(QStringLiteral("خوێندراوەکان")) : QString()); }},
     };
 }
 } // namespace
