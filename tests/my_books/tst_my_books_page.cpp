@@ -1,4 +1,5 @@
 #include "app/providers.h"
+#include "core/services/language.h"
 #include "core/services/paths.h"
 #include "features/home/home_view_model.h"
 #include "features/my_books/my_book_database.h"
@@ -59,6 +60,36 @@ QQuickItem *findButton(QQuickWindow *window, const QString &objectName, const QS
         root = root->parentItem();
     scan(root);
     return found;
+}
+
+// The cards a reader can see or reach: visible ones, drawn at a place (not only kept by the list).
+QList<QQuickItem *> shownCards(QQuickItem *grid)
+{
+    QList<QQuickItem *> cards;
+    std::function<void(QQuickItem *)> scan = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("myBookCard") && item->isVisible())
+            cards.append(item);
+        for (QQuickItem *child : item->childItems())
+            scan(child);
+    };
+    scan(grid);
+    return cards;
+}
+
+// The records whose cards take the keyboard's focus, Tab after Tab from `from` until the focus
+// has gone round once.
+QList<int> tabbedCards(QQuickItem *from)
+{
+    QList<int> records;
+    QQuickItem *item = from;
+    for (int i = 0; i < 400; ++i) {
+        item = item->nextItemInFocusChain(true);
+        if (!item || item == from)
+            break;
+        if (item->objectName() == QLatin1String("myBookCard"))
+            records.append(item->property("recordId").toInt());
+    }
+    return records;
 }
 
 void click(QObject *button)
@@ -202,6 +233,93 @@ private Q_SLOTS:
                  QStringLiteral("کێشەیەک ڕوویدا"));
         QCOMPARE(idsOf(run(databaseProvider()->getBooks())), QList<int>{1});
         QCOMPARE(grid->property("count").toInt(), 1);
+    }
+
+    // Cards the list keeps aside for later (a search hid their volume, a deletion removed it) are
+    // neither shown nor in the keyboard's order; the focus on a deleted card goes to the card that
+    // took its place.
+    void hiddenCardsAreOutOfReach()
+    {
+        writeLibrary(5);
+        run(databaseProvider()->createBook(makeBook(9, QStringLiteral("قاموس"))));
+        QDir().mkpath(Paths::dataDir() + QStringLiteral("/books"));
+        for (int i = 1; i <= 6; ++i)
+            QFile(Paths::dataDir() + QStringLiteral("/books/7-%1.pdf").arg(i - 1)).open(QIODevice::WriteOnly);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(1280, 800);
+        QVERIFY(showActive(ui));
+        pageIndexProvider()->setValue(1);
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookCards")));
+        auto *grid = qobject_cast<QQuickItem *>(ui.find(QStringLiteral("myBookCards")));
+        QTRY_COMPARE(shownCards(grid).size(), 6);
+        auto *field = findVisible(ui, QStringLiteral("myBookSearchField"));
+        QVERIFY(field);
+        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
+
+        field->forceActiveFocus();
+        for (const QChar c : QStringLiteral("قام"))
+            QTest::sendKeyEvent(QTest::Click, ui.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+        QTRY_COMPARE(shownCards(grid).size(), 1);
+        QCOMPARE(tabbedCards(field), QList<int>{6});
+        QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QTRY_COMPARE(shownCards(grid).size(), 6);
+
+        // The third card's menu, opened from its button, deletes its volume.
+        // Cards made anew and cards reused take the keyboard in the order of their rows.
+        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
+        QQuickItem *third = nullptr;
+        for (QQuickItem *card : shownCards(grid)) {
+            if (card->property("recordId").toInt() == 4)
+                third = card;
+        }
+        QVERIFY(third);
+        QQuickItem *menuButton = findItem(third, [](QQuickItem *i) { return i->objectName() == "myBookMenuButton"; });
+        QVERIFY(menuButton);
+        menuButton->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QTRY_VERIFY(ui.find(QStringLiteral("myBookDelete")));
+        // The menu opens on OK; Tab goes on round its rows.
+        for (int i = 0; i < 6 && ui.window()->activeFocusItem()->objectName() != QLatin1String("myBookDelete"); ++i)
+            QTest::keyClick(ui.window(), Qt::Key_Tab);
+        QCOMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("myBookDelete"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QTRY_VERIFY(ui.find(QStringLiteral("cancelButton")));
+        click(findButton(ui.window(), QStringLiteral("okButton"), QStringLiteral("بەڵێ")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("myBookDelete")));
+        QTRY_COMPARE(shownCards(grid).size(), 5);
+        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 3, 2, 1}));
+        QTRY_VERIFY(ui.window()->activeFocusItem() &&
+                    ui.window()->activeFocusItem()->objectName() == QLatin1String("myBookCard"));
+        QQuickItem *focused = ui.window()->activeFocusItem();
+        QVERIFY(focused->isVisible());
+        QCOMPARE(focused->property("recordId").toInt(), 3);
+    }
+
+    // A card's labelled lines and what a screen reader says of it are in the language in use, and
+    // follow it when it changes.
+    void theCardsWordsFollowTheLanguage()
+    {
+        MyBookPtr book = makeBook(9, QStringLiteral("قاموس"));
+        book->isRead = 1;
+        run(databaseProvider()->createBook(book));
+        MyBookPageModel vm;
+        QTRY_COMPARE(vm.bookList()->count(), 1);
+        const auto role = [&](const char *name) {
+            return vm.books()->data(vm.books()->index(0), vm.books()->roleNames().key(name)).toString();
+        };
+        QCOMPARE(role("authorLine"), QStringLiteral("نووسەر:\u200F مەلا ئەحمەد"));
+        QCOMPARE(role("spokenName"), QStringLiteral("قاموس, نووسەر:\u200F مەلا ئەحمەد, 129 لاپەڕە, بابەت:\u200F فیقه"));
+        QCOMPARE(role("readText"), QStringLiteral("خوێندراوەکان"));
+        QSignalSpy changed(vm.books(), &QAbstractItemModel::dataChanged);
+        languageProvider()->apply(QStringLiteral("english"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(role("authorLine"), QStringLiteral("Author:\u200E مەلا ئەحمەد"));
+        QCOMPARE(role("readText"), QStringLiteral("Read"));
+        languageProvider()->apply(QStringLiteral("kurdish"));
     }
 
 private:

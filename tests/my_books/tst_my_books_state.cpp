@@ -2,6 +2,7 @@
 #include "core/services/paths.h"
 #include "core/services/platform_share.h"
 #include "core/services/preferences_store.h"
+#include "core/services/text_fold.h"
 #include "features/my_books/my_book_database.h"
 #include "features/my_books/my_book_notifier.h"
 #include "features/my_books/my_book_page_model.h"
@@ -56,7 +57,7 @@ public:
         ++filteredReads;
         QList<MyBookPtr> found;
         for (const MyBookPtr &book : std::as_const(books)) {
-            if (DatabaseHelper::passes(MyBookEntityToModel::toModel(*book), book->name, filter))
+            if (DatabaseHelper::passes(MyBookEntityToModel::toModel(*book), TextFold::fold(book->name), filter))
                 found.append(book);
         }
         QCoro::Task<Result<QList<MyBookPtr>>> answering = answer(found);

@@ -400,12 +400,8 @@ def download(r, service, title_part):
 
 
 def my_books_cards(r, contains="بنەماکانی"):
-    # One card per place: a card filtered out can linger in the tree where the card that moved
-    # up now stands (left to the accessibility work).
-    cards = {}
-    for node in r.all_nodes(BUTTON, contains=contains):
-        cards.setdefault(r.extents(node), node)
-    return list(cards.values())
+    """The cards a screen reader finds showing: a card filtered out or deleted must not be one."""
+    return [node for node in r.all_nodes(BUTTON, contains=contains) if r.extents(node)[2] > 0]
 
 
 def road_my_books_search_mouse(ctx):
@@ -465,14 +461,14 @@ def toggle_read_filter(r):
     r.press(BUTTON, KU["filter"])
     sheet = r.find("dialog", timeout=8)
     r.click(r.find("check box", "خوێندراوەکان", within=sheet))
-    r.key("Escape")
+    # A press on the page above the sheet closes it.
+    r.point(640, 200)
     r.absent("dialog", timeout=8)
 
 
-def road_my_books_manage_mouse(ctx):
-    """My books: an Arabic title found by a word typed with the Kurdish ک; a volume marked read
-    and the "read" filter leaving it alone; a volume deleted after its confirmation, with its
-    file."""
+def three_volumes(ctx):
+    """Two volumes of a Kurdish section and an Arabic one downloaded to "Reading", by mouse; the
+    program is left on the home page, scrolled to the Arabic sections."""
     service = ctx.service()
     r = ctx.program(service)
     open_section(r, "بیروباوەڕ")
@@ -489,6 +485,15 @@ def road_my_books_manage_mouse(ctx):
     r.wait(lambda: not [a for a in r.all_nodes("alert") if r.extents(a)[2] > 1], 15, "the snack bar to go")
     r.press(BUTTON, KU["back"])
     r.press(BUTTON, KU["back"])
+    r.find(BUTTON, contains="الفقه وأصوله, ")
+    return service, r
+
+
+def road_my_books_manage_mouse(ctx):
+    """My books: an Arabic title found by a word typed with the Kurdish ک; a volume marked read
+    and the "read" filter leaving it alone; a volume deleted after its confirmation, with its
+    file."""
+    service, r = three_volumes(ctx)
     r.press(TAB, KU["my_books"])
     r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 15, "the three volumes in My books")
     expect(len(pdfs_on_disk(r)) == 3, f"three volumes downloaded, on disk: {pdfs_on_disk(r)}")
@@ -526,6 +531,112 @@ def road_my_books_manage_mouse(ctx):
     expect(not r.all_nodes(BUTTON, contains="بنەماکانی ئیخلاس"), "the deleted volume still shows")
     left = pdfs_on_disk(r)
     expect(len(left) == 2 and set(left) < set(before), f"after the deletion the disk holds {left}")
+
+
+def card_stops(r):
+    """Tab from the search field through My books to the window's tabs: the controls that take
+    the focus on the way. Each must be showing; a card stop is the card's name."""
+    r.tab_to(named("text", KU["search_books"]), "the search field", back=True)
+    stops = []
+    for _ in range(40):
+        r.key("Tab")
+        time.sleep(0.15)
+        node = r.focused()
+        expect(node is not None, f"after {stops} the focus went to nothing a reader can see")
+        if node.getRoleName() == TAB:
+            return stops
+        if node.getRoleName() == BUTTON and MY_BOOK in (node.name or ""):
+            stops.append(node.name.split(",")[0])
+    raise RoadFailure(f"Tab went round My books without reaching the window's tabs: {stops}")
+
+
+def search_by_keys(r, word, expected):
+    """The search field, reached by Tab, holds `word` typed by key events and the cards left are
+    the `expected` titles, each taking the focus once on the way to the tabs."""
+    r.tab_to(named("text", KU["search_books"]), "the search field")
+    r.key("ctrl+a", "BackSpace")
+    r.type(word)
+    r.wait(lambda: sorted(c.name.split(",")[0] for c in my_books_cards(r, MY_BOOK)) == sorted(expected), 10,
+           f"{expected} alone after typing {word!r}")
+    typed = r.text_of(r.find("text", KU["search_books"]))
+    expect(typed == word, f"typed {word!r}; the search field holds {typed!r} (focus on {r.describe(r.focused())})")
+    stops = card_stops(r)
+    expect(sorted(stops) == sorted(expected), f"with {word!r} typed, Tab stopped on the cards {stops}")
+
+
+def card_button_of(title, name):
+    """A card's own round button (its menu or its details), found by the card's title."""
+    def match(node):
+        try:
+            return node.getRoleName() == BUTTON and node.name == name and title in (node.parent.name or "")
+        except Exception:
+            return False
+
+    return match
+
+
+def road_my_books_manage_keys(ctx):
+    """My books by keyboard alone: a whole Kurdish word and an Arabic one typed with the Kurdish
+    ک and ی, the "read" filter, a volume marked read, a volume deleted; Tab stops only on the cards
+    shown; the tab left and found again with its search."""
+    service, r = three_volumes(ctx)
+    tab_press(r, TAB, KU["my_books"])
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 15, "the three volumes in My books")
+    search_by_keys(r, "تەوەکول", ["بنەماکانی تەوەکول"])
+    search_by_keys(r, "فی الزکاة", ["الرسالة الجامعة في الزكاة"])
+    r.tab_to(named("text", KU["search_books"]), "the search field", back=True)
+    r.key("ctrl+a", "BackSpace")
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 10, "the three volumes once the search is cleared")
+
+    r.tab_to(card_button_of("بنەماکانی تەوەکول", "زیاتر"), "the menu button of the card")
+    r.key("Return")
+    r.find("dialog", timeout=8)
+    tab_press(r, BUTTON, "دیاریکردن وەک خوێندراوە")
+    r.absent("dialog", timeout=8)
+    r.wait(lambda: r.find(BUTTON, contains="بنەماکانی تەوەکول").description == "خوێندراوەکان", 8,
+           "the volume marked read to say so")
+    for shown in (["بنەماکانی تەوەکول"], None):
+        tab_press(r, BUTTON, KU["filter"], back=True)
+        r.find("dialog", timeout=8)
+        tab_press(r, "check box", "خوێندراوەکان", key="space")
+        # Escape is the shell's and closes no sheet; the back key does.
+        r.key("Escape")
+        settle(0.5)
+        r.find("dialog", timeout=2)
+        r.key("alt+Left")
+        r.absent("dialog", timeout=8)
+        if shown:
+            r.wait(lambda: [c.name.split(",")[0] for c in my_books_cards(r, MY_BOOK)] == shown, 10,
+                   "the read volume alone under the \"read\" filter")
+            expect(card_stops(r) == shown, "Tab stopped on cards the \"read\" filter hides")
+        else:
+            r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 3, 10, "the three volumes once the filter is off")
+
+    before = pdfs_on_disk(r)
+    r.tab_to(card_button_of("بنەماکانی ئیخلاس", "زیاتر"), "the menu button of the card")
+    r.key("Return")
+    r.find("dialog", timeout=8)
+    tab_press(r, BUTTON, "سڕینەوە")
+    r.find(contains="دڵنیایت ئەتەوێ ئەم کتێبە بسڕیتەوە", timeout=8)
+    tab_press(r, BUTTON, "بەڵێ")
+    r.absent("dialog", timeout=10)
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 2, 10, "two volumes after the deletion")
+    expect(not r.all_nodes(BUTTON, contains="بنەماکانی ئیخلاس"), "the deleted volume still shows")
+    left = pdfs_on_disk(r)
+    expect(len(left) == 2 and set(left) < set(before), f"after the deletion the disk holds {left}")
+    focus = r.wait(lambda: r.focused(), 5, "the focus somewhere a reader can see after the deletion")
+    expect(MY_BOOK in (focus.name or ""), f"after the deletion the focus is on {r.describe(focus)}, not a card")
+    stops = card_stops(r)
+    expect(len(stops) == 2 and "بنەماکانی ئیخلاس" not in stops, f"after the deletion Tab stopped on {stops}")
+
+    word = "تەوەکول"
+    search_by_keys(r, word, ["بنەماکانی تەوەکول"])
+    tab_press(r, TAB, KU["home"])
+    r.find(BUTTON, KU["theme"])
+    tab_press(r, TAB, KU["my_books"], back=True)
+    r.wait(lambda: len(my_books_cards(r, MY_BOOK)) == 1, 10, "My books to show its one volume again")
+    kept = r.text_of(r.find("text", KU["search_books"]))
+    expect(kept == word, f"back on My books the search field holds {kept!r}")
 
 
 def road_posts_react_and_link(ctx):
@@ -1100,6 +1211,8 @@ ROADS = [
     ("support-new-ticket-mouse", road_support_new_ticket_mouse),
     ("support-older-messages-mouse", road_support_older_messages_mouse),
     ("my-books-search-mouse", road_my_books_search_mouse),
+    ("my-books-manage-mouse", road_my_books_manage_mouse),
+    ("my-books-manage-keys", road_my_books_manage_keys),
     ("settings-mouse", road_settings_mouse),
     ("keyboard", road_keyboard),
     ("section-keyboard", road_section_keyboard),
@@ -1113,10 +1226,9 @@ ROADS = [
     ("service-back", road_service_back),
 ]
 
-# Roads written but not yet passing for reasons of their own (the road's way of finding its book),
+# Roads written but not yet passing: each waits on the mend its comment names,
 # not run by the suite: run one with run_roads.py --waiting NAME once it is mended.
 WAITING = [
-    ("my-books-manage-mouse", road_my_books_manage_mouse),
     # The picture viewer and the gallery do not close with the back key (their close policy
     # takes no press outside, which is what the back key follows).
     ("image-viewer-back-key", road_image_viewer_back_key),

@@ -97,9 +97,13 @@ Popup {
                 DialogButton {
                     id: okButton
                     objectName: "okButton"
-                    // The two buttons take turns under Tab: OK, then the one beside it.
+                    // The two buttons take turns under Tab: OK, then the one beside it. Alone,
+                    // OK hands Tab on to the dialog's other controls (a menu's rows): the popup
+                    // would give the focus back to OK, its first focused item.
                     KeyNavigation.tab: dialog.buttonCancel ? cancelButton : null
                     KeyNavigation.backtab: dialog.buttonCancel ? cancelButton : null
+                    Keys.onTabPressed: okButton.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: okButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     // The keyboard starts on OK.
                     focus: true
                     enabled: dialog.btnOkEnabled

@@ -175,24 +175,13 @@ QCoro::Task<int> DatabaseHelper::deleteBook(int id)
 }
 
 namespace {
-// The search key of a filter, ready to be looked for in many titles: the matchers are built once
-// per filter, not once per title.
+// The search key of a filter, ready to be looked for in many titles: the matcher is built once
+// per filter, not once per title. Folding maps each letter to one letter or none, so a title that
+// holds the key holds it folded too: the folded title alone decides.
 struct KeySearch {
-    explicit KeySearch(const QString &key)
-        : plain(key), folded(TextFold::fold(key)), foldingChangesIt(folded.pattern() != key)
-    {
-    }
-    // A key that folding leaves as it is is found in the folded title whenever it is in the
-    // title itself, so one search serves.
-    bool foundIn(const QString &name, const QString &foldedName) const
-    {
-        if (!foldingChangesIt)
-            return folded.indexIn(foldedName) >= 0;
-        return plain.indexIn(name) >= 0 || folded.indexIn(foldedName) >= 0;
-    }
-    QStringMatcher plain;
+    explicit KeySearch(const QString &key) : folded(TextFold::fold(key)) {}
+    bool foundIn(const QString &foldedName) const { return folded.indexIn(foldedName) >= 0; }
     QStringMatcher folded;
-    bool foldingChangesIt;
 };
 
 bool passesBoxes(const MyBookModel &book, const MyBooksFilterParams &filter)
@@ -213,7 +202,7 @@ bool passesBoxes(const MyBookModel &book, const MyBooksFilterParams &filter)
 bool passesWith(const MyBookModel &book, const QString &foldedName, const MyBooksFilterParams &filter,
                 const KeySearch &key)
 {
-    if (!filter.key.isEmpty() && !key.foundIn(book.name, foldedName))
+    if (!filter.key.isEmpty() && !key.foundIn(foldedName))
         return false;
     return passesBoxes(book, filter);
 }
@@ -288,7 +277,10 @@ QList<const DatabaseHelper::Row *> DatabaseHelper::matching(const MyBooksFilterP
             narrowest = &search;
     }
     QList<const Row *> found;
-    if (narrowest) {
+    // Looking through an earlier result title by title pays while it is a small part of the
+    // library; past that, one scan of every folded title side by side is faster.
+    constexpr qsizetype kScanShare = 4;
+    if (narrowest && narrowest->rows.size() * kScanShare < rows().size()) {
         const KeySearch key(filter.key);
         for (const Row *row : narrowest->rows) {
             if (passesWith(row->model, row->foldedName, filter, key))

@@ -17,7 +17,21 @@
 namespace {
 const QString kLibraryName = QStringLiteral("کتێبخانەی تۆڤرێل");
 
-QList<MyBookPageModel::BookList::Role> roles()
+// The roles whose text follows the language (the card's labelled lines and what a screen reader
+// says of it), told to the views when the language changes.
+const QList<QByteArray> kWorded{"authorLine", "sectionLine", "spokenName", "readText"};
+
+QString authorLine(const LanguageController *lang, const MyBookEntity &book)
+{
+    return MyBookPageModel::labelled(lang->t(QStringLiteral("نووسەر")), book.authorName, lang->isRtl());
+}
+
+QString sectionLine(const LanguageController *lang, const MyBookEntity &book)
+{
+    return MyBookPageModel::labelled(lang->t(QStringLiteral("بابەت")), book.sectionName, lang->isRtl());
+}
+
+QList<MyBookPageModel::BookList::Role> roles(const LanguageController *lang)
 {
     using B = const MyBookPtr &;
     return {
@@ -36,6 +50,18 @@ QList<MyBookPageModel::BookList::Role> roles()
         {"language", [](B b) { return QVariant(b->language); }},
         {"bookType", [](B b) { return QVariant(b->bookType); }},
         {"filePath", [](B b) { return QVariant(b->filePath); }},
+        // The card's lines and its spoken text, made here once per row shown rather than by
+        // script in every card a keystroke rebinds.
+        {"authorLine", [lang](B b) { return QVariant(authorLine(lang, *b)); }},
+        {"sectionLine", [lang](B b) { return QVariant(sectionLine(lang, *b)); }},
+        {"spokenName",
+         [lang](B b) {
+             QStringList parts{b->name, authorLine(lang, *b), MyBookPageModel::volumeText(*b), sectionLine(lang, *b)};
+             parts.removeAll(QString());
+             return QVariant(parts.join(QStringLiteral(", ")));
+         }},
+        {"readText",
+         [lang](B b) { return QVariant(b->isRead == 1 ? lang->t(QStringLiteral("خوێندراوەکان")) : QString()); }},
     };
 }
 } // namespace
@@ -45,8 +71,19 @@ MyBookPageModel::MyBookPageModel(QObject *parent) : MyBookPageModel(myBookNotifi
 }
 
 MyBookPageModel::MyBookPageModel(MyBookNotifier *notifier, QObject *parent)
-    : QObject(parent), m_notifier(notifier), m_books(new BookList(roles(), this))
+    : QObject(parent), m_notifier(notifier), m_books(new BookList(roles(languageProvider()), this))
 {
+    connect(languageProvider(), &LanguageController::changed, this, [this] {
+        if (m_books->isEmpty())
+            return;
+        QList<int> worded;
+        const QHash<int, QByteArray> names = m_books->roleNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (kWorded.contains(it.value()))
+                worded.append(it.key());
+        }
+        Q_EMIT m_books->dataChanged(m_books->index(0), m_books->index(m_books->count() - 1), worded);
+    });
     connect(m_notifier, &MyBookNotifier::changed, this, &MyBookPageModel::follow);
     // A record changed in place is the same record for the list: its row is told here.
     connect(m_notifier, &MyBookNotifier::recordChanged, this, [this](int recordId) {
@@ -211,6 +248,11 @@ QString MyBookPageModel::volumeText(const MyBookEntity &book)
     if (book.isVolume == 1)
         return QStringLiteral("بەرگی ") + QString::number(book.volume + 1);
     return QString::number(book.pageNumber) + QStringLiteral(" لاپەڕە");
+}
+
+QString MyBookPageModel::labelled(const QString &label, const QString &value, bool rtl)
+{
+    return label + QLatin1Char(':') + (rtl ? QChar(0x200F) : QChar(0x200E)) + QLatin1Char(' ') + value;
 }
 
 QString MyBookPageModel::publishDate(const QDateTime &time)

@@ -40,8 +40,9 @@ public:
     Q_ENUM(FilterFlag)
 
     // The list's roles, for delegates: recordId, name, authorName, sectionName, volumeText,
-    // coverUrl, isRead, description, isVolume, volumeNumber, pageNumber, publishDate,
-    // language, bookType, filePath.
+    // coverUrl, isRead, description, isVolume, volumeNumber, pageNumber, publishDate, language,
+    // bookType, filePath, then authorLine and sectionLine (labelled, in the current language),
+    // spokenName (what a screen reader says of the card) and readText (the read mark's word, or "").
     using BookList = EntityList<MyBookPtr>;
 
     explicit MyBookPageModel(QObject *parent = nullptr);
@@ -87,6 +88,9 @@ public:
 
     // The card's third line: "بەرگی 2" for the second volume of a book in volumes, else "350 لاپەڕە".
     static QString volumeText(const MyBookEntity &book);
+    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
+    // label when the value is written in the other direction (an Arabic name in English).
+    static QString labelled(const QString &label, const QString &value, bool rtl);
     // Year, month and day without leading zeros: "2024/1/5".
     static QString publishDate(const QDateTime &time);
     // The title, an empty line, the book's web address (left out when the record has no link

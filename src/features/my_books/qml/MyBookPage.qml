@@ -52,7 +52,56 @@ Item {
         if (!("recordId" in book))
             return null
         menuBook = book
-        return Tool.quickDialog("", { widget: menuContent })
+        const menu = Tool.quickDialog("", { widget: menuContent })
+        // The focus goes back to the card's menu button as the menu closes; after a deletion that
+        // card is gone, and the one that took its place has the focus instead.
+        if (menu)
+            menu.closed.connect(function () {
+                if (page)
+                    page.keepFocusAt(row)
+            })
+        return menu
+    }
+
+    // The focus of a card set aside is given on once the list is laid out again.
+    Timer {
+        id: focusLater
+        property int row: 0
+        interval: 0
+        onTriggered: page.keepFocusAt(focusLater.row)
+    }
+
+    // The grid of cards and the search field while the cards are shown.
+    property Item cardGrid: null
+    property Item searchField: null
+
+    // When the keyboard's focus was on a card that has gone (it fell to nowhere, or onto a card
+    // set aside), it goes to the card now at `row` (the last one when the list got shorter), or
+    // to the search field when no card is left.
+    function keepFocusAt(row) {
+        const focused = page.Window.activeFocusItem
+        if (focused && focused.visible) {
+            let holdsPage = false
+            for (let item = page; item && !holdsPage; item = item.parent)
+                holdsPage = item === focused
+            if (!holdsPage)
+                return
+        }
+        if (!page.cardGrid || !page.searchField)
+            return
+        const count = vm.books.count
+        if (count === 0) {
+            page.searchField.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        const at = Math.max(0, Math.min(row, count - 1))
+        page.cardGrid.forceLayout()
+        page.cardGrid.positionViewAtIndex(at, GridView.Contain)
+        const card = page.cardGrid.itemAtIndex(at)
+        if (card)
+            card.forceActiveFocus(Qt.TabFocusReason)
+        else
+            page.searchField.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function openDetails(row) {
@@ -103,7 +152,7 @@ Item {
                 model: vm.books
                 cellWidth: vm.cardWidth > 0 ? Math.min(vm.cardWidth + 10, width) : width
                 cellHeight: 170
-                cacheBuffer: 340
+                cacheBuffer: 0
                 // Cards scrolled away or filtered out are kept for the next ones to show.
                 reuseItems: true
                 // No current card: the view would give the keyboard's focus to a new current card
@@ -122,6 +171,14 @@ Item {
                     }
                 }
 
+                Component.onCompleted: page.cardGrid = grid
+                // Once the rows have settled after a change.
+                Timer {
+                    id: arrangeLater
+                    interval: 0
+                    onTriggered: MyBookCardOrder.arrange(grid.contentItem)
+                }
+
                 delegate: MyBooksCardWidget {
                     id: card
                     required property int index
@@ -131,6 +188,28 @@ Item {
                     onOpened: Tool.pages.openVolume(card.recordId, card.filePath)
                     onMenuRequested: page.openMenu(card.index)
                     onDetailsRequested: page.openDetails(card.index)
+                    // The view keeps the card of a removed row (its index -1) or puts it in its
+                    // pool for a later row; either way it is set aside until it shows a row again.
+                    property bool pooled: false
+                    property int lastIndex: 0
+                    setAside: card.pooled || card.index < 0
+                    onIndexChanged: {
+                        if (card.index >= 0)
+                            card.lastIndex = card.index
+                        // Tab goes from card to card in the order of the rows.
+                        if (!arrangeLater.running)
+                            arrangeLater.start()
+                    }
+                    GridView.onPooled: card.pooled = true
+                    GridView.onReused: card.pooled = false
+                    // A card set aside keeps the focus unless it is given elsewhere: to the card
+                    // that took its place, once the list is laid out again.
+                    onSetAsideChanged: {
+                        if (card.setAside && card.activeFocus) {
+                            focusLater.row = card.lastIndex
+                            focusLater.restart()
+                        }
+                    }
                 }
             }
             // The header follows the page's width directly, so that it has its new width before
@@ -238,7 +317,10 @@ Item {
             rightPadding: Lang.rtl ? 44 : 16
             verticalAlignment: TextInput.AlignVCenter
             // The search the library is filtered by, also when the page was made anew.
-            Component.onCompleted: text = vm.searchText
+            Component.onCompleted: {
+                text = vm.searchText
+                page.searchField = field
+            }
             onTextEdited: vm.search(text)
             background: Rectangle {
                 radius: 23

@@ -9,24 +9,31 @@ Item {
     objectName: "myBookCard"
     required property int recordId
     required property string name
-    required property string authorName
-    required property string sectionName
     required property string volumeText
+    required property string authorLine
+    required property string sectionLine
+    required property string spokenName
+    required property string readText
     required property url coverUrl
     required property bool isRead
+
+    // True while the list keeps the card aside (its volume filtered out, deleted or scrolled
+    // away): it is then neither drawn nor in the keyboard's order, and a screen reader does not
+    // find it among the cards it shows.
+    property bool setAside: false
 
     signal opened()
     signal menuRequested()
     signal detailsRequested()
 
     implicitHeight: 170
+    visible: !setAside
 
     // Enter or Space opens the volume; a screen reader hears what the card shows.
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: Tool.spoken(card.name, card.labelled(qsTr("نووسەر"), card.authorName), card.volumeText,
-                      card.labelled(qsTr("بابەت"), card.sectionName))
-    Accessible.description: card.isRead ? qsTr("خوێندراوەکان") : ""
+    Accessible.name: card.spokenName
+    Accessible.description: card.readText
     Accessible.onPressAction: card.opened()
     Keys.onReturnPressed: card.opened()
     Keys.onEnterPressed: card.opened()
@@ -35,12 +42,6 @@ Item {
         anchors.margins: 2
         showing: card.activeFocus
         radius: 12
-    }
-
-    // "Label: value". A mark of the reading direction after the colon keeps the colon with the
-    // label when the value is written in the other direction (an Arabic name in English).
-    function labelled(label, value) {
-        return label + ":" + (Lang.rtl ? "\u200F" : "\u200E") + " " + value
     }
 
     CardFace {
@@ -77,13 +78,13 @@ Item {
                     font.bold: true
                 }
                 CardLine {
-                    text: card.labelled(qsTr("نووسەر"), card.authorName)
+                    text: card.authorLine
                 }
                 CardLine {
                     text: card.volumeText
                 }
                 CardLine {
-                    text: card.labelled(qsTr("بابەت"), card.sectionName)
+                    text: card.sectionLine
                 }
             }
 
@@ -118,6 +119,7 @@ Item {
 
     component CardLine: Text {
         width: parent ? parent.width : 0
+        textFormat: Text.PlainText
         color: Theme.black
         font.family: Theme.fontFamily
         font.pixelSize: 14
