@@ -274,6 +274,80 @@ private Q_SLOTS:
         QCOMPARE(library.requests().size(), 3);
     }
 
+    // A section's first page (with its pinned books) and its later pages are read alike: the
+    // same book object gives the same record on page 1, on page 2 and to the reader of a
+    // parsed object, whichever optional fields it gives.
+    void aBookReadsAlikeOnEveryPage_data()
+    {
+        QTest::addColumn<QJsonObject>("book");
+        const QJsonObject every{{"id", 0},
+                                {"name", "ژیانی \"پێغەمبەر\""},
+                                {"description", "دێڕی یەکەم\nدێڕی دووەم"},
+                                {"downloadNumber", 12},
+                                {"onlineViews", 7},
+                                {"imageUrl", "https://example.org/c.png"},
+                                {"language", "عەرەبی"},
+                                {"pageNumber", 340},
+                                {"deepLinkName", "zhyani-pexember"},
+                                {"bookType", "نامیلکە"},
+                                {"pinned", 1},
+                                {"isBadini", 1},
+                                {"section_id", 3},
+                                {"author_id", 21},
+                                {"translator_id", 22},
+                                {"created_at", "2023-11-02T18:04:05.123456Z"},
+                                {"author", QJsonObject{{"id", 21}, {"name", "نووسەر"}}},
+                                {"translator", QJsonObject{{"id", 22}, {"name", "وەرگێڕ"}}},
+                                {"links", QJsonArray{QJsonObject{{"id", 91}, {"link", "https://example.org/1.pdf"}},
+                                                     QJsonObject{{"id", 92}, {"link", "https://example.org/2.pdf"}}}}};
+        QTest::newRow("every field") << every;
+        QJsonObject nulls = every;
+        for (const char *key : {"deepLinkName", "author_id", "translator_id", "author", "translator"})
+            nulls.insert(key, QJsonValue());
+        nulls.insert("links", QJsonArray());
+        nulls.insert("created_at", "2023-11-02T18:04:05");
+        nulls.insert("rating", QJsonObject{{"stars", QJsonArray{4, 5}}}); // a key no reader knows
+        QTest::newRow("optional fields null, an unknown key") << nulls;
+        QJsonObject absent = every;
+        for (const char *key : {"deepLinkName", "author_id", "translator_id", "author", "translator"})
+            absent.remove(key);
+        absent.insert("created_at", "2023-11-02T18:04:05.5+03:00");
+        QTest::newRow("optional fields absent") << absent;
+    }
+    void aBookReadsAlikeOnEveryPage()
+    {
+        QFETCH(QJsonObject, book);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        useService(server);
+        // Page 1 gives the book as id 1, page 2 as id 2: two entries of one list.
+        library.fault = [&book](const Fields &f, int) -> std::optional<Reply> {
+            QJsonObject shown = book;
+            shown.insert("id", f.contains("pinned") ? 1 : 2);
+            const QJsonObject page{
+                {"data", QJsonArray{shown}}, {"current_page", f.value("page", "1").toInt()}, {"total", 2}};
+            const QJsonObject answer =
+                f.contains("pinned") ? QJsonObject{{"pinned", QJsonArray{}}, {"books", page}} : page;
+            return Reply::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        };
+        BookNotifier *notifier = bookNotifierProvider();
+        QCOMPARE(run(notifier->fetchBooksForSection(3)).size(), 1);
+        QCOMPARE(run(notifier->getBooks(section(3))).size(), 2);
+        const QList<BookEntityPtr> &books = notifier->sectionBooks(3)->books;
+        QCOMPARE(idsOf(books), (QList<qint64>{1, 2}));
+
+        BookModel first = BookEntityToModel::toModel(*books[0]);
+        const BookModel second = BookEntityToModel::toModel(*books[1]);
+        QJsonObject asSecond = book;
+        asSecond.insert("id", 2);
+        const BookModel parsed = BookModel::fromJson(asSecond);
+        first.id = 2;
+        QCOMPARE(first, second);
+        QCOMPARE(second, parsed);
+        // And the cache keeps it as read.
+        QCOMPARE(BookModel::fromJson(cached("cached_books3").at(1).toObject()), parsed);
+    }
+
     // A next page that fails leaves the counter: the same page is asked for again, for a
     // section's list and for the search alike.
     void aFailedPageIsAskedForAgain_data()
