@@ -97,9 +97,9 @@ std::optional<Reply> faultReply(const QString &kind)
     return std::nullopt;
 }
 
-// Checks a page's list as a view would use it. The tester asks for more whenever the list
-// changes, even when only the cards' section names change, so the section list is loaded first:
-// its arrival in the middle of a test would otherwise ask for a page the test does not expect.
+// Checks a page's list as a view would use it (the tester also calls fetchMore, which a list
+// never answers: only its page asks for the next page). The section list is loaded first, so
+// that its arrival does not change every card's section name in the middle of a test.
 template <typename Model> void attachTester(Model *model, QObject *owner)
 {
     QCoro::waitFor(sectionNotifierProvider()->build());
@@ -500,6 +500,70 @@ private Q_SLOTS:
         server.release();
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!bookNotifierProvider()->sectionBooks(3));
+    }
+
+    // A page closed while its next page is on its way: nothing calls it when the page comes, the
+    // notifier keeps the page, and a page opened anew over the same list shows it and pages on.
+    void aPageClosedWhileItsNextPageLoads_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("a section's books") << false;
+        QTest::newRow("the search") << true;
+    }
+    void aPageClosedWhileItsNextPageLoads()
+    {
+        QFETCH(bool, search);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 35, 1, 2);
+        useService(server);
+        BookNotifier *notifier = bookNotifierProvider();
+        const auto list = [&]() -> const SectionBooks * {
+            return search ? &notifier->searchBooks() : notifier->sectionBooks(3);
+        };
+        const auto open = [&]() -> std::pair<std::unique_ptr<PagedViewModel>, EntityListModel *> {
+            if (search) {
+                auto page = std::make_unique<BookSearchModel>();
+                page->setSectionId(3);
+                EntityListModel *shown = page->results();
+                return {std::move(page), shown};
+            }
+            auto page = std::make_unique<BooksPageModel>();
+            page->setSectionId(3);
+            EntityListModel *shown = page->books();
+            return {std::move(page), shown};
+        };
+        auto [page, shown] = open();
+        if (search)
+            static_cast<BookSearchModel *>(page.get())->search(QStringLiteral("کتێبی"));
+        QTRY_VERIFY(list() && list()->currentPage == 1);
+        QTRY_COMPARE(shown->count(), 10);
+
+        bool holding = true;
+        library.fault = [&](const Fields &f, int) -> std::optional<Reply> {
+            if (!holding)
+                return std::nullopt;
+            Reply held = Reply::json(QJsonDocument(library.page(f)).toJson(QJsonDocument::Compact));
+            held.hold = true;
+            return held;
+        };
+        page->askedForMore();
+        QTRY_COMPARE(server.heldCount(), 1);
+        page.reset();
+        holding = false;
+        server.release();
+        QTRY_COMPARE(list()->currentPage, 2);
+        QCOMPARE(list()->books.size(), 20);
+
+        auto [again, shownAgain] = open();
+        QCOMPARE(shownAgain->count(), 20);
+        again->askedForMore();
+        QTRY_COMPARE(list()->currentPage, 3);
+        QTRY_COMPARE(shownAgain->count(), 30);
+        QList<QString> pages;
+        for (const Fields &request : library.requests())
+            pages.append(request.value("page"));
+        QCOMPARE(pages, (QList<QString>{QString(), QStringLiteral("2"), QStringLiteral("3")}));
     }
 
     void theNotifierThrowsWhenASectionCannotBeLoaded()
