@@ -1068,6 +1068,26 @@ private Q_SLOTS:
 
     // The home tab opens the books page and the search page; a card opens its book, also when
     // its section is not in the loaded list.
+    // The grid asks for further pages only while it is too short to scroll (and when the reader
+    // scrolls): making its cards asks for nothing, so a long section is not read to its end.
+    void anOpenedSectionAsksOnlyWhatFillsThePage()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSectionRecord(3, "فیقه", kKurdish);
+        library.addSection(3, 200, 1, 0);
+        useService(server);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.run("Tool.pages.openBooks(3)");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        QTRY_VERIFY(findVisible(ui, "bookCard"));
+        QTest::qWait(1500);
+        const qsizetype asked = library.requests().size();
+        QVERIFY2(asked >= 1 && asked <= 6, qPrintable(QStringLiteral("%1 pages asked").arg(asked)));
+        QCOMPARE(bookNotifierProvider()->sectionBooks(3)->books.size(), asked * 10);
+    }
+
     void thePagesOpenFromTheHomeTab()
     {
         HttpTestServer server;
