@@ -97,9 +97,9 @@ std::optional<Reply> faultReply(const QString &kind)
     return std::nullopt;
 }
 
-// Checks a page's list as a view would use it. The tester asks for more whenever the list
-// changes, even when only the cards' section names change, so the section list is loaded first:
-// its arrival in the middle of a test would otherwise ask for a page the test does not expect.
+// Checks a page's list as a view would use it (the tester also calls fetchMore, which a list
+// never answers: only its page asks for the next page). The section list is loaded first, so
+// that its arrival does not change every card's section name in the middle of a test.
 template <typename Model> void attachTester(Model *model, QObject *owner)
 {
     QCoro::waitFor(sectionNotifierProvider()->build());
@@ -274,6 +274,80 @@ private Q_SLOTS:
         QCOMPARE(library.requests().size(), 3);
     }
 
+    // A section's first page (with its pinned books) and its later pages are read alike: the
+    // same book object gives the same record on page 1, on page 2 and to the reader of a
+    // parsed object, whichever optional fields it gives.
+    void aBookReadsAlikeOnEveryPage_data()
+    {
+        QTest::addColumn<QJsonObject>("book");
+        const QJsonObject every{{"id", 0},
+                                {"name", "ژیانی \"پێغەمبەر\""},
+                                {"description", "دێڕی یەکەم\nدێڕی دووەم"},
+                                {"downloadNumber", 12},
+                                {"onlineViews", 7},
+                                {"imageUrl", "https://example.org/c.png"},
+                                {"language", "عەرەبی"},
+                                {"pageNumber", 340},
+                                {"deepLinkName", "zhyani-pexember"},
+                                {"bookType", "نامیلکە"},
+                                {"pinned", 1},
+                                {"isBadini", 1},
+                                {"section_id", 3},
+                                {"author_id", 21},
+                                {"translator_id", 22},
+                                {"created_at", "2023-11-02T18:04:05.123456Z"},
+                                {"author", QJsonObject{{"id", 21}, {"name", "نووسەر"}}},
+                                {"translator", QJsonObject{{"id", 22}, {"name", "وەرگێڕ"}}},
+                                {"links", QJsonArray{QJsonObject{{"id", 91}, {"link", "https://example.org/1.pdf"}},
+                                                     QJsonObject{{"id", 92}, {"link", "https://example.org/2.pdf"}}}}};
+        QTest::newRow("every field") << every;
+        QJsonObject nulls = every;
+        for (const char *key : {"deepLinkName", "author_id", "translator_id", "author", "translator"})
+            nulls.insert(key, QJsonValue());
+        nulls.insert("links", QJsonArray());
+        nulls.insert("created_at", "2023-11-02T18:04:05");
+        nulls.insert("rating", QJsonObject{{"stars", QJsonArray{4, 5}}}); // a key no reader knows
+        QTest::newRow("optional fields null, an unknown key") << nulls;
+        QJsonObject absent = every;
+        for (const char *key : {"deepLinkName", "author_id", "translator_id", "author", "translator"})
+            absent.remove(key);
+        absent.insert("created_at", "2023-11-02T18:04:05.5+03:00");
+        QTest::newRow("optional fields absent") << absent;
+    }
+    void aBookReadsAlikeOnEveryPage()
+    {
+        QFETCH(QJsonObject, book);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        useService(server);
+        // Page 1 gives the book as id 1, page 2 as id 2: two entries of one list.
+        library.fault = [&book](const Fields &f, int) -> std::optional<Reply> {
+            QJsonObject shown = book;
+            shown.insert("id", f.contains("pinned") ? 1 : 2);
+            const QJsonObject page{
+                {"data", QJsonArray{shown}}, {"current_page", f.value("page", "1").toInt()}, {"total", 2}};
+            const QJsonObject answer =
+                f.contains("pinned") ? QJsonObject{{"pinned", QJsonArray{}}, {"books", page}} : page;
+            return Reply::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        };
+        BookNotifier *notifier = bookNotifierProvider();
+        QCOMPARE(run(notifier->fetchBooksForSection(3)).size(), 1);
+        QCOMPARE(run(notifier->getBooks(section(3))).size(), 2);
+        const QList<BookEntityPtr> &books = notifier->sectionBooks(3)->books;
+        QCOMPARE(idsOf(books), (QList<qint64>{1, 2}));
+
+        BookModel first = BookEntityToModel::toModel(*books[0]);
+        const BookModel second = BookEntityToModel::toModel(*books[1]);
+        QJsonObject asSecond = book;
+        asSecond.insert("id", 2);
+        const BookModel parsed = BookModel::fromJson(asSecond);
+        first.id = 2;
+        QCOMPARE(first, second);
+        QCOMPARE(second, parsed);
+        // And the cache keeps it as read.
+        QCOMPARE(BookModel::fromJson(cached("cached_books3").at(1).toObject()), parsed);
+    }
+
     // A next page that fails leaves the counter: the same page is asked for again, for a
     // section's list and for the search alike.
     void aFailedPageIsAskedForAgain_data()
@@ -426,6 +500,70 @@ private Q_SLOTS:
         server.release();
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!bookNotifierProvider()->sectionBooks(3));
+    }
+
+    // A page closed while its next page is on its way: nothing calls it when the page comes, the
+    // notifier keeps the page, and a page opened anew over the same list shows it and pages on.
+    void aPageClosedWhileItsNextPageLoads_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("a section's books") << false;
+        QTest::newRow("the search") << true;
+    }
+    void aPageClosedWhileItsNextPageLoads()
+    {
+        QFETCH(bool, search);
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSection(3, 35, 1, 2);
+        useService(server);
+        BookNotifier *notifier = bookNotifierProvider();
+        const auto list = [&]() -> const SectionBooks * {
+            return search ? &notifier->searchBooks() : notifier->sectionBooks(3);
+        };
+        const auto open = [&]() -> std::pair<std::unique_ptr<PagedViewModel>, EntityListModel *> {
+            if (search) {
+                auto page = std::make_unique<BookSearchModel>();
+                page->setSectionId(3);
+                EntityListModel *shown = page->results();
+                return {std::move(page), shown};
+            }
+            auto page = std::make_unique<BooksPageModel>();
+            page->setSectionId(3);
+            EntityListModel *shown = page->books();
+            return {std::move(page), shown};
+        };
+        auto [page, shown] = open();
+        if (search)
+            static_cast<BookSearchModel *>(page.get())->search(QStringLiteral("کتێبی"));
+        QTRY_VERIFY(list() && list()->currentPage == 1);
+        QTRY_COMPARE(shown->count(), 10);
+
+        bool holding = true;
+        library.fault = [&](const Fields &f, int) -> std::optional<Reply> {
+            if (!holding)
+                return std::nullopt;
+            Reply held = Reply::json(QJsonDocument(library.page(f)).toJson(QJsonDocument::Compact));
+            held.hold = true;
+            return held;
+        };
+        page->askedForMore();
+        QTRY_COMPARE(server.heldCount(), 1);
+        page.reset();
+        holding = false;
+        server.release();
+        QTRY_COMPARE(list()->currentPage, 2);
+        QCOMPARE(list()->books.size(), 20);
+
+        auto [again, shownAgain] = open();
+        QCOMPARE(shownAgain->count(), 20);
+        again->askedForMore();
+        QTRY_COMPARE(list()->currentPage, 3);
+        QTRY_COMPARE(shownAgain->count(), 30);
+        QList<QString> pages;
+        for (const Fields &request : library.requests())
+            pages.append(request.value("page"));
+        QCOMPARE(pages, (QList<QString>{QString(), QStringLiteral("2"), QStringLiteral("3")}));
     }
 
     void theNotifierThrowsWhenASectionCannotBeLoaded()
@@ -930,6 +1068,26 @@ private Q_SLOTS:
 
     // The home tab opens the books page and the search page; a card opens its book, also when
     // its section is not in the loaded list.
+    // The grid asks for further pages only while it is too short to scroll (and when the reader
+    // scrolls): making its cards asks for nothing, so a long section is not read to its end.
+    void anOpenedSectionAsksOnlyWhatFillsThePage()
+    {
+        HttpTestServer server;
+        FakeLibrary library(server);
+        library.addSectionRecord(3, "فیقه", kKurdish);
+        library.addSection(3, 200, 1, 0);
+        useService(server);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.run("Tool.pages.openBooks(3)");
+        QTRY_COMPARE(ui.run("return Tool.stack.currentItem.objectName").toString(), QStringLiteral("booksPage"));
+        QTRY_VERIFY(findVisible(ui, "bookCard"));
+        QTest::qWait(1500);
+        const qsizetype asked = library.requests().size();
+        QVERIFY2(asked >= 1 && asked <= 6, qPrintable(QStringLiteral("%1 pages asked").arg(asked)));
+        QCOMPARE(bookNotifierProvider()->sectionBooks(3)->books.size(), asked * 10);
+    }
+
     void thePagesOpenFromTheHomeTab()
     {
         HttpTestServer server;

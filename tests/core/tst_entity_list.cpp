@@ -1,10 +1,12 @@
 #include "core/models/entity_list_model.h"
 #include "core/models/list_paging.h"
+#include "core/models/paged_view_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -21,6 +23,21 @@ EntityList<Shared> *makeList(QObject *parent)
                                   parent);
 }
 
+// A page's view-model over `paging`: `load` starts the next page.
+class Page final : public PagedViewModel
+{
+public:
+    Page(PagedList *paging, std::function<void()> load) : m_paging(paging), m_load(std::move(load)) {}
+
+protected:
+    PagedList *paging() const override { return m_paging; }
+    void loadNextPage(bool) override { m_load(); }
+
+private:
+    PagedList *m_paging;
+    std::function<void()> m_load;
+};
+
 QList<Shared> items(int from, int n)
 {
     QList<Shared> list;
@@ -36,8 +53,9 @@ class TestEntityList : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The paging of a list: one page at a time; a page that brings nothing stops the list until
-    // the reader asks again; a new list starts afresh and a page of the old one no longer counts.
+    // The paging of a list, asked by a page's view-model: one page at a time; a page that brings
+    // nothing stops the list until the reader asks again; a new list starts afresh and a page of
+    // the old one no longer counts.
     void pagingAsksOnceAndStopsAfterNothing()
     {
         QObject owner;
@@ -46,45 +64,47 @@ private Q_SLOTS:
         int total = 25;
         PagedList paging([&] { return list->count() < total; });
         QList<quint64> asked;
-        list->setPaging(&owner, &paging, [&] { asked << paging.start(); });
+        Page page(&paging, [&] { asked << paging.start(); });
 
-        QVERIFY(list->canFetchMore());
-        list->fetchMore();
+        QVERIFY(paging.canAsk());
+        page.fetchMore();
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first() != 0);
         // A page on its way is shared: nobody starts another.
-        QVERIFY(!list->canFetchMore());
+        page.fetchMore();
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(paging.start(), quint64(0));
         list->append(items(1, 10));
         QVERIFY(paging.finish(asked.first(), true));
-        QVERIFY(list->canFetchMore());
+        QVERIFY(paging.canAsk());
 
         // A page that brought nothing (failed, empty, unreadable) stops the list: the view
         // nearing its end, or the list's height changing, asks nothing more.
         const quint64 second = paging.start();
         QVERIFY(paging.finish(second, false));
         QVERIFY(paging.stopped());
-        QVERIFY(!list->canFetchMore());
+        page.fetchMore();
+        page.laidOut(100, 200);
+        QCOMPARE(asked.size(), 1);
         // The reader asking again (moving towards the end) lets it ask once more.
-        paging.readerAsked();
-        QVERIFY(list->canFetchMore());
-        const quint64 third = paging.start();
+        page.askedForMore();
+        QCOMPARE(asked.size(), 2);
+        const quint64 third = asked.last();
         QVERIFY(third != 0);
 
         // A new list (a filter, a search) while that page is on its way: its end counts no more.
         paging.restart();
         QVERIFY(!paging.finish(third, true));
-        QVERIFY(list->canFetchMore());
+        QVERIFY(paging.canAsk());
         list->replace(items(100, 25));
-        QVERIFY(!list->canFetchMore()); // the total is reached
-        list->stopPaging(&owner);
-        QVERIFY(!list->canFetchMore());
+        QVERIFY(!paging.canAsk()); // the total is reached
+        page.askedForMore();
+        QCOMPARE(asked.size(), 2);
     }
 
-    // A list paged through a notifier's ListPaging, watched by QAbstractItemModelTester (which
-    // asks canFetchMore/fetchMore itself as rows come): counters move only when a page is
-    // applied; a failed page stops the list, an empty one ends it, until someone asks again;
-    // the total ends it for good; a new list drops the page of the one before.
+    // A list paged through a notifier's ListPaging, watched by QAbstractItemModelTester: counters
+    // move only when a page is applied; a failed page stops the list, an empty one ends it, until
+    // someone asks again; the total ends it for good; a new list drops the page of the one before.
     void listPagingOverAListModel_data()
     {
         QTest::addColumn<bool>("empty");
@@ -98,17 +118,18 @@ private Q_SLOTS:
         auto *list = makeList(&owner);
         ListPaging paging(&owner);
         QList<quint64> asked;
-        list->setPaging(&owner, paging.list(), [&] { asked << paging.startNext(); });
+        Page page(paging.list(), [&] { asked << paging.startNext(); });
         new QAbstractItemModelTester(list, QAbstractItemModelTester::FailureReportingMode::QtTest, &owner);
-        QVERIFY(!list->canFetchMore()); // no first page yet
+        QVERIFY(!paging.list()->canAsk()); // no first page yet
 
         const quint64 first = paging.startFirst();
-        list->append(items(1, 10)); // the tester asks as the rows come: the first page is on its way
+        list->append(items(1, 10));
+        page.fetchMore(); // the first page is on its way
         QVERIFY(asked.isEmpty());
         QVERIFY(paging.firstApplied(first, 1, 25, list->count()));
         QCOMPARE(paging.page(), 1);
 
-        list->fetchMore();
+        page.fetchMore();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(paging.nextPage(), 2);
         QCOMPARE(paging.startNext(), quint64(0)); // shared: one page at a time
@@ -116,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(paging.nextApplied(asked.first(), 10, list->count()));
         QCOMPARE(paging.page(), 2);
 
-        list->fetchMore();
+        page.fetchMore();
         QCOMPARE(asked.size(), 2);
         if (empty)
             QVERIFY(paging.nextApplied(asked.last(), 0, list->count()));
@@ -125,8 +146,7 @@ private Q_SLOTS:
         QCOMPARE(paging.page(), 2);
         QCOMPARE(paging.ended(), empty);
         QCOMPARE(paging.stopped(), !empty);
-        QVERIFY(!list->canFetchMore());
-        list->fetchMore();
+        page.fetchMore();
         QCOMPARE(asked.size(), 2);
 
         // Asked again (the reader): the same page, once; the total then ends the list.
@@ -136,7 +156,8 @@ private Q_SLOTS:
         list->append(items(21, 5));
         QVERIFY(paging.nextApplied(third, 5, list->count()));
         QVERIFY(paging.ended() && !paging.stopped());
-        QVERIFY(!list->canFetchMore());
+        page.askedForMore();
+        QCOMPARE(asked.size(), 2);
         QCOMPARE(paging.startNext(), quint64(0));
 
         // A new list while a page of the old one is on its way: the old page counts no more; a
@@ -145,34 +166,27 @@ private Q_SLOTS:
         const quint64 late = paging.startNext();
         const quint64 filter = paging.startFirst();
         QVERIFY(!paging.nextApplied(late, 10, 35));
-        QVERIFY(!list->canFetchMore());
+        QVERIFY(!paging.list()->canAsk());
         QVERIFY(paging.failed(filter));
         QCOMPARE(paging.page(), 3);
-        QVERIFY(list->canFetchMore());
-        list->stopPaging(&owner);
+        page.fetchMore();
+        QCOMPARE(asked.size(), 3);
     }
 
-    // A list that outlives the pages showing it (the posts, the tickets): a page's view-model
-    // destroyed while the list pages on leaves nothing that calls it, and a list shown by two
-    // pages at once serves the one wired last, then the other once that one has gone.
-    void pagingEndsWithThePageThatWiredIt()
+    // A list shown by two pages at once: the list itself calls neither, so each asks through the
+    // one paging, shares the page on its way, and the one left asks on once the other has gone.
+    void twoPagesShareOneList()
     {
-        QObject keeper;
-        auto *list = makeList(&keeper);
         PagedList paging;
         QStringList asked;
-        auto first = std::make_unique<QObject>();
-        auto second = std::make_unique<QObject>();
-        list->setPaging(first.get(), &paging, [&] { asked << QStringLiteral("first"); });
-        list->setPaging(second.get(), &paging, [&] { asked << QStringLiteral("second"); });
-        list->fetchMore();
-        second.reset();
-        QVERIFY(list->canFetchMore());
-        list->fetchMore();
+        auto first = std::make_unique<Page>(&paging, [&] { asked << QStringLiteral("first %1").arg(paging.start()); });
+        Page second(&paging, [&] { asked << QStringLiteral("second %1").arg(paging.start()); });
+        first->fetchMore();
+        second.fetchMore(); // shared: the first page's ask is on its way
+        QVERIFY(paging.finish(1, true));
         first.reset();
-        QVERIFY(!list->canFetchMore());
-        list->fetchMore();
-        QCOMPARE(asked, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+        second.fetchMore();
+        QCOMPARE(asked, (QStringList{QStringLiteral("first 1"), QStringLiteral("second 2")}));
     }
 
     void pagesAreInsertedNotReset()

@@ -4,14 +4,26 @@
 
 #include <memory>
 
-// Why an operation produced no data. Each layer passes on the Failure it got, unchanged.
+// Why an operation produced no data.
+//
+// How a failure travels, the same in every feature:
+// - below the repositories a failure is an exception: ApiClient throws ApiTransportError when
+//   no answer came; a remote data source throws std::runtime_error with its fixed text on a
+//   status other than 200, and the reading error when the answer cannot be read; a local data
+//   source throws when its store cannot be read;
+// - the repository is the one place that makes it a Failure: ServerFailure (carrying the
+//   exception's text, or the fixed text its feature names) for the remote side, NetworkFailure
+//   when NetworkInfo says the machine is offline, LocalFailure for the local store;
+// - from there up (use cases, state holders, page models) each layer passes on the Result or
+//   the Failure it got, unchanged; what a state holder makes of it (an empty list, an error
+//   state, the exception its feature names) is its own, and reads nothing of the failure.
 //
 // What a caller may decide on, and nothing else:
 // - whether a result holds data (Result::hasData): the rule of every caller;
 // - whether the failure is offline() (the machine has no connection for an operation that
 //   needs the service): a page may then say "no internet" in place of its error text.
 // The message and the concrete class are for the console and the tests, never for a decision
-// and never shown to the reader.
+// and never shown to the reader: a caller never tests a failure's class (use offline()).
 class Failure
 {
 public:

@@ -225,7 +225,11 @@ QJsonArray JsonRead::parseArray(const QByteArray &bytes, const char *what)
     return document.array();
 }
 
-JsonRead::Keys::Keys(std::initializer_list<QLatin1StringView> names) : m_names(names)
+JsonRead::Keys::Keys(std::initializer_list<QLatin1StringView> names) : Keys(QList<QLatin1StringView>(names))
+{
+}
+
+JsonRead::Keys::Keys(const QList<QLatin1StringView> &names) : m_names(names)
 {
     Q_ASSERT(names.size() <= 32);
     for (QLatin1StringView name : names)

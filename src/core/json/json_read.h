@@ -45,6 +45,7 @@ class Keys
 {
 public:
     explicit Keys(std::initializer_list<QLatin1StringView> names);
+    explicit Keys(const QList<QLatin1StringView> &names);
     qsizetype size() const { return m_names.size(); }
 
 private:

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "core/models/paged_list.h"
-
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,9 +12,10 @@
 // The base of every list the pages show (books, authors, posts, tickets, chat, my books):
 // roles for the delegates, `loading` and `count` for the page. A page of items is appended
 // with beginInsertRows (never a reset, so the scroll position survives); a counter changed in
-// place is announced with dataChanged on its row. A paged list answers canFetchMore/fetchMore
-// from its PagedList, so that the views ask for the next page as they near their end (Qt's own
-// incremental loading), one page at a time and not again after a page that brought nothing.
+// place is announced with dataChanged on its row. A list never asks for its next page: the
+// page that shows it does, through its view-model (PagedViewModel), as its scrolling area tells
+// it where the reader is; so a list knows nothing of the pages that show it and may outlive them
+// or be shown by several at once.
 class EntityListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -35,32 +33,12 @@ public:
     // Every role of `row` by its name (for QML code outside a delegate); empty when out of range.
     Q_INVOKABLE QVariantMap get(int row) const;
 
-    // The list pages through `paging` for `owner` (the view-model of a page that shows it);
-    // `askNext` asks for the next page (it starts the page on `paging` itself). The wiring ends
-    // with its owner by construction: once the owner is gone nothing calls it. A list shown by
-    // more than one page at once serves each: the owner wired last is asked, and the one before
-    // it again once that one has gone. `owner` keeps `paging` alive while it lives.
-    void setPaging(QObject *owner, const PagedList *paging, std::function<void()> askNext);
-    // Ends `owner`'s wiring (its pages' source went before it).
-    void stopPaging(const QObject *owner);
-    bool canFetchMore(const QModelIndex &parent = {}) const override;
-    void fetchMore(const QModelIndex &parent = {}) override;
-
 Q_SIGNALS:
     void loadingChanged();
     void countChanged();
 
 private:
-    struct Pager {
-        QPointer<QObject> owner;
-        const PagedList *paging = nullptr;
-        std::function<void()> askNext;
-    };
-    // The wiring that pages now: the last one whose owner lives.
-    const Pager *pager() const;
-
     bool m_loading = false;
-    QList<Pager> m_pagers;
 };
 
 // A list of `Item`s (usually std::shared_ptr<SomeEntity>, shared with whoever loaded them)

@@ -27,7 +27,7 @@ public:
     ListPaging(const ListPaging &) = delete;
     ListPaging &operator=(const ListPaging &) = delete;
 
-    // For EntityListModel::setPaging and the page models that ask through it.
+    // For the page models that ask through it (PagedViewModel::paging).
     PagedList *list() { return &m_list; }
     const PagedList *list() const { return &m_list; }
 

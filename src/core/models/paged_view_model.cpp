@@ -1,7 +1,5 @@
 #include "core/models/paged_view_model.h"
 
-#include "core/models/entity_list_model.h"
-
 #include <algorithm>
 
 bool PagedViewModel::nearEnd(qreal contentY, qreal contentHeight, qreal viewHeight)
@@ -55,11 +53,4 @@ void PagedViewModel::ask(bool nudgeAfter)
     const PagedList *list = paging();
     if (list && mayAsk() && list->canAsk())
         loadNextPage(nudgeAfter);
-}
-
-void PagedViewModel::pageThrough(EntityListModel *list)
-{
-    if (!list)
-        return;
-    list->setPaging(this, paging(), [this] { fetchMore(); });
 }

@@ -5,14 +5,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class EntityListModel;
-
 // The base of a page's view-model over a paged list: what the page's scrolling area tells it
 // (where the reader scrolled, whether the list is too short to scroll, a wheel turn at the end)
-// and when the next page is asked for. Automatic asking (near the end, a short list, the view's
-// own fetchMore) goes through the list's PagedList and so stops after a page that brought
-// nothing; the reader moving further towards the end, or turning the wheel on a short list,
-// lets it ask once more. The subclass says which list pages (paging()) and starts the page.
+// and when the next page is asked for. Automatic asking (near the end, a short list, fetchMore) goes through the list's
+// PagedList and so stops after a page that brought nothing; the reader moving further towards the end, or turning the
+// wheel on a short list, lets it ask once more. The subclass says which list pages (paging()) and starts the page.
 class PagedViewModel : public QObject
 {
     Q_OBJECT
@@ -53,16 +50,14 @@ Q_SIGNALS:
     void nudge();
 
 protected:
-    // The paging of the list shown (kept by its notifier), or null while there is none. It must
-    // stay the same object while the list pages through it (pageThrough).
+    // The paging of the list shown (kept by its notifier), or null while there is none; read
+    // anew at each ask.
     virtual PagedList *paging() const = 0;
     // Whether the page may ask now (it is not waiting for a first page of its own, nor closed).
     virtual bool mayAsk() const { return true; }
     // Starts the next page through the list's notifier; `nudgeAfter`: the list moves on once it
     // came. Called only when the page and the paging may ask.
     virtual void loadNextPage(bool nudgeAfter) = 0;
-    // The views of `list` ask through this model (EntityListModel::fetchMore).
-    void pageThrough(EntityListModel *list);
 
 private:
     static constexpr qreal kNudgeDistance = pagingDistance;

@@ -56,8 +56,6 @@ void AuthorBooksModel::setSelectedTab(int tab)
 AuthorBookPageModel::AuthorBookPageModel(QObject *parent)
     : PagedViewModel(parent), m_notifier(authorNotifierProvider()), m_books(new BookListModel(this))
 {
-    // The paging the list reads goes with the notifier (at the end of the process).
-    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books, this] { books->stopPaging(this); });
     // Another page of the same author may load this list too.
     connect(m_notifier, &AuthorNotifier::listChanged, this, [this](qint64 authorId, bool translated) {
         if (m_opened && authorId == m_author.id && translated == m_translated)
@@ -118,7 +116,6 @@ void AuthorBookPageModel::open()
     if (m_opened)
         return;
     m_opened = true;
-    pageThrough(m_books);
     load(true);
 }
 

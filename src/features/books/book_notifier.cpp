@@ -179,7 +179,7 @@ QCoro::Task<> BookNotifier::searchFun(BookParams params)
             co_return;
         if (!result.hasData()) {
             qCDebug(lcBooks) << "search failed:" << result.failure()->message();
-            m_searchOffline = dynamic_cast<const NetworkFailure *>(result.failure().get()) != nullptr;
+            m_searchOffline = result.failure()->offline();
             m_searchPaging.failed(ticket);
             co_return;
         }

@@ -1,5 +1,6 @@
 #include "features/books/book_records.h"
 
+#include "features/books/book_fields.h"
 #include "features/books/book_scan.h"
 
 #include "core/json/json_read.h"
@@ -12,128 +13,128 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
-constexpr QLatin1StringView kId("id");
-constexpr QLatin1StringView kName("name");
-constexpr QLatin1StringView kDescription("description");
-constexpr QLatin1StringView kDownloadNumber("downloadNumber");
-constexpr QLatin1StringView kOnlineViews("onlineViews");
-constexpr QLatin1StringView kImageUrl("imageUrl");
-constexpr QLatin1StringView kLanguage("language");
-constexpr QLatin1StringView kPageNumber("pageNumber");
-constexpr QLatin1StringView kDeepLinkName("deepLinkName");
-constexpr QLatin1StringView kBookType("bookType");
-constexpr QLatin1StringView kPinned("pinned");
-constexpr QLatin1StringView kIsBadini("isBadini");
-constexpr QLatin1StringView kSectionId("section_id");
-constexpr QLatin1StringView kAuthorId("author_id");
-constexpr QLatin1StringView kTranslatorId("translator_id");
-constexpr QLatin1StringView kCreatedAt("created_at");
-constexpr QLatin1StringView kAuthor("author");
-constexpr QLatin1StringView kTranslator("translator");
-constexpr QLatin1StringView kLinks("links");
-constexpr QLatin1StringView kLink("link");
+using BookFields::kLink;
+using BookFields::kPairId;
+using BookFields::kPersonName;
 
-// A book's keys in the order its object keeps them (QJsonObject sorts its keys), so that one
-// pass over the object finds each at the first try.
-enum BookKey {
-    Author,
-    AuthorId,
-    BookType,
-    CreatedAt,
-    DeepLinkName,
-    Description,
-    DownloadNumber,
-    Id,
-    ImageUrl,
-    IsBadini,
-    Language,
-    Links,
-    Name,
-    OnlineViews,
-    PageNumber,
-    Pinned,
-    SectionId,
-    Translator,
-    TranslatorId,
+// A book's keys in the order its parsed object keeps them (a QJsonObject sorts its keys), so
+// that one pass over the object finds each at the first try; `place[key]` is the key's place.
+struct ParsedKeys {
+    std::array<int, BookFields::kCount> place;
+    JsonRead::Keys keys;
 };
-const JsonRead::Keys &bookKeys()
+
+const ParsedKeys &parsedKeys()
 {
-    static const JsonRead::Keys keys{kAuthor,      kAuthorId,       kBookType,   kCreatedAt,   kDeepLinkName,
-                                     kDescription, kDownloadNumber, kId,         kImageUrl,    kIsBadini,
-                                     kLanguage,    kLinks,          kName,       kOnlineViews, kPageNumber,
-                                     kPinned,      kSectionId,      kTranslator, kTranslatorId};
+    static const ParsedKeys sorted = [] {
+        std::array<BookFields::KeyName, BookFields::kCount> byName = BookFields::kKeys;
+        std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+        std::array<int, BookFields::kCount> place{};
+        QList<QLatin1StringView> names;
+        for (int at = 0; at < BookFields::kCount; ++at) {
+            place[byName[at].key] = at;
+            names.append(byName[at].name);
+        }
+        return ParsedKeys{place, JsonRead::Keys(names)};
+    }();
+    return sorted;
+}
+
+const JsonRead::Keys &linkKeys()
+{
+    static const JsonRead::Keys keys{kPairId, kLink};
     return keys;
 }
 
-// {"id", `second`}: a link's and a person's keys.
-const JsonRead::Keys &pairKeys(QLatin1StringView second)
+const JsonRead::Keys &personKeys()
 {
-    static const JsonRead::Keys link{kId, kLink};
-    static const JsonRead::Keys person{kId, kName};
-    return second == kLink ? link : person;
+    static const JsonRead::Keys keys{kPairId, kPersonName};
+    return keys;
 }
+
+// One field of a parsed book read into its member, by the member's type.
+template <typename Link, typename Person> class ParsedField
+{
+public:
+    ParsedField(const JsonRead::Fields &fields, int at) : m_f(fields), m_at(at) {}
+
+    void operator()(qint64 &value) const { value = m_f.int64At(m_at); }
+    void operator()(int &value) const { value = m_f.intAt(m_at); }
+    void operator()(QString &value) const { value = m_f.textAt(m_at); }
+    void operator()(std::optional<QString> &value) const { value = m_f.optionalTextAt(m_at); }
+    void operator()(std::optional<int> &value) const { value = m_f.optionalIntAt(m_at); }
+    void operator()(std::optional<Person> &person) const
+    {
+        person.reset();
+        if (const std::optional<QJsonObject> object = m_f.optionalObjectAt(m_at)) {
+            const JsonRead::Fields p(*object, personKeys(), "author");
+            person = Person{p.int64At(0), p.textAt(1)};
+        }
+    }
+    void operator()(QList<Link> &links) const
+    {
+        const QJsonArray list = ListLimits::firstOf(m_f.arrayAt(m_at), ListLimits::kVolumes, "a book's links");
+        links.clear();
+        links.reserve(list.size());
+        for (const QJsonValue &element : list) {
+            const JsonRead::Fields l(JsonRead::toObject(element, "a book's link"), linkKeys(), "link");
+            links.append(Link{l.int64At(0), l.textAt(1)});
+        }
+    }
+    void time(QDateTime &time, int &micros) const
+    {
+        const QString text = m_f.textAt(m_at);
+        time = parseBookTime(text);
+        micros = bookTimeMicros(text);
+        if (!time.isValid())
+            throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
+    }
+
+private:
+    const JsonRead::Fields &m_f;
+    int m_at;
+};
 
 // Reads a book into a BookModel or straight into a BookEntity (the lists of books go there
 // without a BookModel in between); the order of the checks, and so which error a book with
 // several faults gives, is the declared order of the keys.
-template <typename Book, typename Link, typename Person> void readBook(const QJsonObject &json, Book &book)
+template <typename Book> void readBook(const QJsonObject &json, Book &book)
 {
-    const JsonRead::Fields f(json, bookKeys(), "book");
-    book.id = f.int64At(Id);
-    book.name = f.textAt(Name);
-    book.description = f.textAt(Description);
-    book.downloadNumber = f.intAt(DownloadNumber);
-    book.onlineViews = f.intAt(OnlineViews);
-    book.imageUrl = f.textAt(ImageUrl);
-    book.language = f.textAt(Language);
-    book.pageNumber = f.intAt(PageNumber);
-    book.deepLinkName = f.optionalTextAt(DeepLinkName);
-    book.bookType = f.textAt(BookType);
-    book.pinned = f.intAt(Pinned);
-    book.isBadini = f.intAt(IsBadini);
-    book.sectionId = f.intAt(SectionId);
-    book.authorId = f.optionalIntAt(AuthorId);
-    book.translatorId = f.optionalIntAt(TranslatorId);
-    book.createdAt = parseBookTime(f.textAt(CreatedAt));
-    book.createdAtMicros = bookTimeMicros(f.textAt(CreatedAt));
-    if (!book.createdAt.isValid())
-        throw std::runtime_error("book: \"created_at\" is not an ISO-8601 date-time");
-    const auto person = [&f](BookKey key) -> std::optional<Person> {
-        const std::optional<QJsonObject> object = f.optionalObjectAt(key);
-        if (!object)
-            return std::nullopt;
-        const JsonRead::Fields p(*object, pairKeys(kName), "author");
-        return Person{p.int64At(0), p.textAt(1)};
-    };
-    book.author = person(Author);
-    book.translator = person(Translator);
-    const QJsonArray list = ListLimits::firstOf(f.arrayAt(Links), ListLimits::kVolumes, "a book's links");
-    book.links.reserve(list.size());
-    for (const QJsonValue &element : list) {
-        const JsonRead::Fields l(JsonRead::toObject(element, "a book's link"), pairKeys(kLink), "link");
-        book.links.append(Link{l.int64At(0), l.textAt(1)});
+    using Link = typename decltype(book.links)::value_type;
+    using Person = typename decltype(book.author)::value_type;
+    const ParsedKeys &keys = parsedKeys();
+    const JsonRead::Fields f(json, keys.keys, "book");
+    for (const BookFields::KeyName &key : BookFields::kKeys) {
+        ParsedField<Link, Person> field(f, keys.place[key.key]);
+        BookFields::visit(book, key.key, field);
     }
 }
 
-QJsonValue authorToJson(const std::optional<SubAuthorModel> &author)
-{
-    return author ? QJsonValue(author->toJson()) : QJsonValue(QJsonValue::Null);
-}
+// One field of a book as a JSON value, by the member's type.
+struct JsonField {
+    QJsonValue value;
 
-QJsonArray linksToJson(const QList<LinkModel> &links)
-{
-    QJsonArray list;
-    for (const LinkModel &link : links)
-        list.append(link.toJson());
-    return list;
-}
-
-template <typename T> QJsonValue optionalToJson(const std::optional<T> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
+    template <typename T> void operator()(const T &plain) { value = QJsonValue(plain); }
+    template <typename T> void operator()(const std::optional<T> &optional)
+    {
+        if (optional)
+            (*this)(*optional);
+        else
+            value = QJsonValue(QJsonValue::Null);
+    }
+    void operator()(const SubAuthorModel &person) { value = person.toJson(); }
+    void operator()(const QList<LinkModel> &links)
+    {
+        QJsonArray list;
+        for (const LinkModel &link : links)
+            list.append(link.toJson());
+        value = list;
+    }
+    void time(const QDateTime &time, int micros) { value = bookTimeText(time, micros); }
+};
 
 // Two digits of `text` at `at` as a number, or -1.
 int digits(QStringView text, qsizetype at, int count)
@@ -257,8 +258,6 @@ public:
         }
         m_out += '"';
     }
-    template <typename T> void optionalNumber(const std::optional<T> &value) { value ? number(*value) : null(); }
-    void optionalText(const std::optional<QString> &value) { value ? text(*value) : null(); }
     void pair(QLatin1StringView firstKey, qint64 id, QLatin1StringView secondKey, const QString &second)
     {
         begin();
@@ -269,37 +268,61 @@ public:
         end();
         m_first = false;
     }
-    void optionalAuthor(const std::optional<SubAuthorModel> &author)
-    {
-        if (!author)
-            return null();
-        pair(kId, author->id, kName, author->name);
-    }
 
 private:
     QByteArray &m_out;
     bool m_first = true;
 };
+
+// One field of a book written as JSON text, by the member's type.
+struct TextField {
+    OrderedWriter &w;
+    QByteArray &out;
+
+    template <typename T>
+    requires std::is_arithmetic_v<T>
+    void operator()(T number) { w.number(number); }
+    void operator()(const QString &text) { w.text(text); }
+    template <typename T> void operator()(const std::optional<T> &optional)
+    {
+        if (optional)
+            (*this)(*optional);
+        else
+            w.null();
+    }
+    void operator()(const SubAuthorModel &person) { w.pair(kPairId, person.id, kPersonName, person.name); }
+    void operator()(const QList<LinkModel> &links)
+    {
+        out += '[';
+        for (qsizetype l = 0; l < links.size(); ++l) {
+            if (l > 0)
+                out += ',';
+            OrderedWriter(out).pair(kPairId, links[l].id, kLink, links[l].link);
+        }
+        out += ']';
+    }
+    void time(const QDateTime &time, int micros) { w.text(bookTimeText(time, micros)); }
+};
 } // namespace
 
 LinkModel LinkModel::fromJson(const QJsonObject &json)
 {
-    return {JsonRead::int64At(json, kId, "link"), JsonRead::textAt(json, kLink, "link")};
+    return {JsonRead::int64At(json, kPairId, "link"), JsonRead::textAt(json, kLink, "link")};
 }
 
 QJsonObject LinkModel::toJson() const
 {
-    return {{kId, id}, {kLink, link}};
+    return {{kPairId, id}, {kLink, link}};
 }
 
 SubAuthorModel SubAuthorModel::fromJson(const QJsonObject &json)
 {
-    return {JsonRead::int64At(json, kId, "author"), JsonRead::textAt(json, kName, "author")};
+    return {JsonRead::int64At(json, kPairId, "author"), JsonRead::textAt(json, kPersonName, "author")};
 }
 
 QJsonObject SubAuthorModel::toJson() const
 {
-    return {{kId, id}, {kName, name}};
+    return {{kPairId, id}, {kPersonName, name}};
 }
 
 QDateTime parseBookTime(QStringView text)
@@ -348,7 +371,7 @@ QString bookTimeText(const QDateTime &time, int micros)
 BookModel BookModel::fromJson(const QJsonObject &json)
 {
     BookModel book;
-    readBook<BookModel, LinkModel, SubAuthorModel>(json, book);
+    readBook(json, book);
     return book;
 }
 
@@ -363,27 +386,13 @@ QList<BookModel> BookModel::listFromJson(const QJsonArray &list)
 
 QJsonObject BookModel::toJson() const
 {
-    return {
-        {kId, id},
-        {kName, name},
-        {kDescription, description},
-        {kDownloadNumber, downloadNumber},
-        {kOnlineViews, onlineViews},
-        {kImageUrl, imageUrl},
-        {kLanguage, language},
-        {kPageNumber, pageNumber},
-        {kDeepLinkName, optionalToJson(deepLinkName)},
-        {kBookType, bookType},
-        {kPinned, pinned},
-        {kIsBadini, isBadini},
-        {kSectionId, sectionId},
-        {kAuthorId, optionalToJson(authorId)},
-        {kTranslatorId, optionalToJson(translatorId)},
-        {kCreatedAt, bookTimeText(createdAt, createdAtMicros)},
-        {kAuthor, authorToJson(author)},
-        {kTranslator, authorToJson(translator)},
-        {kLinks, linksToJson(links)},
-    };
+    QJsonObject json;
+    for (const BookFields::KeyName &key : BookFields::kKeys) {
+        JsonField field;
+        BookFields::visit(*this, key.key, field);
+        json.insert(key.name, field.value);
+    }
+    return json;
 }
 
 QByteArray BookModel::listToJsonText(const QList<BookModel> &books)
@@ -392,37 +401,15 @@ QByteArray BookModel::listToJsonText(const QList<BookModel> &books)
     out.reserve(books.size() * 1024);
     out += '[';
     for (qsizetype i = 0; i < books.size(); ++i) {
-        const BookModel &b = books[i];
         if (i > 0)
             out += ',';
         OrderedWriter w(out);
+        TextField field{w, out};
         w.begin();
-        w.key(kId), w.number(b.id);
-        w.key(kName), w.text(b.name);
-        w.key(kDescription), w.text(b.description);
-        w.key(kDownloadNumber), w.number(b.downloadNumber);
-        w.key(kOnlineViews), w.number(b.onlineViews);
-        w.key(kImageUrl), w.text(b.imageUrl);
-        w.key(kLanguage), w.text(b.language);
-        w.key(kPageNumber), w.number(b.pageNumber);
-        w.key(kDeepLinkName), w.optionalText(b.deepLinkName);
-        w.key(kBookType), w.text(b.bookType);
-        w.key(kPinned), w.number(b.pinned);
-        w.key(kIsBadini), w.number(b.isBadini);
-        w.key(kSectionId), w.number(b.sectionId);
-        w.key(kAuthorId), w.optionalNumber(b.authorId);
-        w.key(kTranslatorId), w.optionalNumber(b.translatorId);
-        w.key(kCreatedAt), w.text(bookTimeText(b.createdAt, b.createdAtMicros));
-        w.key(kAuthor), w.optionalAuthor(b.author);
-        w.key(kTranslator), w.optionalAuthor(b.translator);
-        w.key(kLinks);
-        out += '[';
-        for (qsizetype l = 0; l < b.links.size(); ++l) {
-            if (l > 0)
-                out += ',';
-            OrderedWriter(out).pair(kId, b.links[l].id, kLink, b.links[l].link);
+        for (const BookFields::KeyName &key : BookFields::kKeys) {
+            w.key(key.name);
+            BookFields::visit(books[i], key.key, field);
         }
-        out += ']';
         w.end();
     }
     out += ']';
@@ -588,7 +575,7 @@ QList<BookEntityPtr> booksFromJson(const QJsonArray &list)
     books.reserve(list.size());
     for (const QJsonValue &element : list) {
         auto book = std::make_shared<BookEntity>();
-        readBook<BookEntity, LinkEntity, SubAuthorEntity>(JsonRead::toObject(element, "a book"), *book);
+        readBook(JsonRead::toObject(element, "a book"), *book);
         books.append(std::move(book));
     }
     return books;
@@ -638,14 +625,14 @@ BooksAnswer readBooksAnswer(const QJsonObject &answer, bool withPinned)
     BooksAnswer read;
     QJsonObject page = answer;
     if (withPinned) {
-        read.pinned = booksFromJson(ListLimits::firstOf(
-            JsonRead::arrayAt(answer, QLatin1StringView("pinned"), "getBooks"), ListLimits::kBooks, "pinned books"));
-        page = JsonRead::objectAt(answer, QLatin1StringView("books"), "getBooks");
+        read.pinned = booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(answer, BookFields::kPinnedBooks, "getBooks"),
+                                                        ListLimits::kBooks, "pinned books"));
+        page = JsonRead::objectAt(answer, BookFields::kPage, "getBooks");
     }
-    read.books = booksFromJson(ListLimits::firstOf(JsonRead::arrayAt(page, QLatin1StringView("data"), "getBooks"),
-                                                   ListLimits::kBooks, "getBooks"));
-    read.currentPage = JsonRead::optionalIntAt(page, QLatin1StringView("current_page"), "getBooks").value_or(1);
-    read.total = JsonRead::optionalIntAt(page, QLatin1StringView("total"), "getBooks").value_or(0);
+    read.books = booksFromJson(
+        ListLimits::firstOf(JsonRead::arrayAt(page, BookFields::kData, "getBooks"), ListLimits::kBooks, "getBooks"));
+    read.currentPage = JsonRead::optionalIntAt(page, BookFields::kCurrentPage, "getBooks").value_or(1);
+    read.total = JsonRead::optionalIntAt(page, BookFields::kTotal, "getBooks").value_or(0);
     return read;
 }
 

@@ -1,5 +1,7 @@
 #include "features/books/book_scan.h"
 
+#include "features/books/book_fields.h"
+
 #include "core/json/json_scan.h"
 #include "core/json/list_limits.h"
 
@@ -66,6 +68,7 @@ public:
         if ((m_seen & required) != required)
             unsure();
     }
+    bool has(std::size_t key) const { return m_seen & (1u << key); }
 
 private:
     const std::array<QByteArrayView, N> &m_names;
@@ -77,6 +80,11 @@ private:
 constexpr std::uint32_t bit(int key)
 {
     return 1u << key;
+}
+
+constexpr QByteArrayView keyBytes(QLatin1StringView name)
+{
+    return QByteArrayView(name.data(), name.size());
 }
 
 std::optional<QString> optionalText(Cursor &c)
@@ -93,8 +101,8 @@ std::optional<int> optionalInt(Cursor &c)
     return int(c.integer(kIntDigits));
 }
 
-constexpr std::array<QByteArrayView, 2> kLinkKeys{"id", "link"};
-constexpr std::array<QByteArrayView, 2> kPersonKeys{"id", "name"};
+constexpr std::array<QByteArrayView, 2> kLinkKeys{keyBytes(BookFields::kPairId), keyBytes(BookFields::kLink)};
+constexpr std::array<QByteArrayView, 2> kPersonKeys{keyBytes(BookFields::kPairId), keyBytes(BookFields::kPersonName)};
 
 // {"id", and the text `second`}: a link and a person. Both keys are required, others left alone.
 template <typename Pair>
@@ -125,123 +133,80 @@ std::optional<SubAuthorEntity> optionalPerson(Cursor &c, KeyOrder<2> &order)
     return readPair(c, kPersonKeys, order, &SubAuthorEntity::name);
 }
 
-enum BookKey {
-    Id,
-    Name,
-    Description,
-    DownloadNumber,
-    OnlineViews,
-    ImageUrl,
-    Language,
-    PageNumber,
-    DeepLinkName,
-    BookType,
-    Pinned,
-    IsBadini,
-    SectionId,
-    AuthorId,
-    TranslatorId,
-    CreatedAt,
-    Author,
-    Translator,
-    Links,
-};
-
-// In the order the service and the caches write them.
-constexpr std::array<QByteArrayView, 19> kBookKeys{"id",           "name",       "description",   "downloadNumber",
-                                                   "onlineViews",  "imageUrl",   "language",      "pageNumber",
-                                                   "deepLinkName", "bookType",   "pinned",        "isBadini",
-                                                   "section_id",   "author_id",  "translator_id", "created_at",
-                                                   "author",       "translator", "links"};
-
-constexpr std::uint32_t kRequiredBookKeys =
-    bit(Id) | bit(Name) | bit(Description) | bit(DownloadNumber) | bit(OnlineViews) | bit(ImageUrl) | bit(Language) |
-    bit(PageNumber) | bit(BookType) | bit(Pinned) | bit(IsBadini) | bit(SectionId) | bit(CreatedAt) | bit(Links);
+constexpr std::array<QByteArrayView, BookFields::kCount> kBookKeys = [] {
+    std::array<QByteArrayView, BookFields::kCount> names;
+    for (int k = 0; k < BookFields::kCount; ++k)
+        names[k] = keyBytes(BookFields::kKeys[k].name);
+    return names;
+}();
 
 // The orders of the keys of a list's books, and of their people and links.
 struct BookKeyOrders {
-    KeyOrder<kBookKeys.size()> book;
+    KeyOrder<BookFields::kCount> book;
     KeyOrder<2> person;
     KeyOrder<2> link;
+};
+
+// One field of a book read from the bytes into its member, by the member's type, as the
+// ordinary reader reads it.
+class ScannedField
+{
+public:
+    ScannedField(Cursor &c, BookKeyOrders &orders) : m_c(c), m_orders(orders) {}
+
+    void operator()(qint64 &value) { value = m_c.integer(kIdDigits); }
+    void operator()(int &value) { value = int(m_c.integer(kIntDigits)); }
+    void operator()(QString &value) { value = m_c.text(); }
+    void operator()(std::optional<QString> &value) { value = optionalText(m_c); }
+    void operator()(std::optional<int> &value) { value = optionalInt(m_c); }
+    void operator()(std::optional<SubAuthorEntity> &person) { person = optionalPerson(m_c, m_orders.person); }
+    void operator()(QList<LinkEntity> &links)
+    {
+        links.clear();
+        m_c.array([&] {
+            if (links.size() == ListLimits::kVolumes)
+                unsure();
+            links.append(readPair(m_c, kLinkKeys, m_orders.link, &LinkEntity::link));
+        });
+    }
+    void time(QDateTime &time, int &micros)
+    {
+        const QString text = m_c.text(); // read once: it moves on
+        time = parseBookTime(text);
+        micros = bookTimeMicros(text);
+        if (!time.isValid())
+            unsure();
+    }
+
+private:
+    Cursor &m_c;
+    BookKeyOrders &m_orders;
+};
+
+// A key the book did not give: nothing for a field that may be absent; the ordinary reader
+// refuses the book when any other is missing.
+struct MissingField {
+    template <typename T> void operator()(std::optional<T> &) {}
+    template <typename T> void operator()(T &) { unsure(); }
+    void time(QDateTime &, int &) { unsure(); }
 };
 
 BookEntityPtr readBook(Cursor &c, BookKeyOrders &orders)
 {
     auto book = std::make_shared<BookEntity>();
     KeySet keys(kBookKeys, &orders.book);
+    ScannedField field(c, orders);
     c.object([&](QByteArrayView key) {
-        switch (keys.take(key)) {
-        case Id:
-            book->id = c.integer(kIdDigits);
-            break;
-        case Name:
-            book->name = c.text();
-            break;
-        case Description:
-            book->description = c.text();
-            break;
-        case DownloadNumber:
-            book->downloadNumber = int(c.integer(kIntDigits));
-            break;
-        case OnlineViews:
-            book->onlineViews = int(c.integer(kIntDigits));
-            break;
-        case ImageUrl:
-            book->imageUrl = c.text();
-            break;
-        case Language:
-            book->language = c.text();
-            break;
-        case PageNumber:
-            book->pageNumber = int(c.integer(kIntDigits));
-            break;
-        case DeepLinkName:
-            book->deepLinkName = optionalText(c);
-            break;
-        case BookType:
-            book->bookType = c.text();
-            break;
-        case Pinned:
-            book->pinned = int(c.integer(kIntDigits));
-            break;
-        case IsBadini:
-            book->isBadini = int(c.integer(kIntDigits));
-            break;
-        case SectionId:
-            book->sectionId = int(c.integer(kIntDigits));
-            break;
-        case AuthorId:
-            book->authorId = optionalInt(c);
-            break;
-        case TranslatorId:
-            book->translatorId = optionalInt(c);
-            break;
-        case CreatedAt: {
-            const QString text = c.text(); // read once: it moves on
-            book->createdAt = parseBookTime(text);
-            book->createdAtMicros = bookTimeMicros(text);
-            if (!book->createdAt.isValid())
-                unsure();
-            break;
-        }
-        case Author:
-            book->author = optionalPerson(c, orders.person);
-            break;
-        case Translator:
-            book->translator = optionalPerson(c, orders.person);
-            break;
-        case Links:
-            c.array([&] {
-                if (book->links.size() == ListLimits::kVolumes)
-                    unsure();
-                book->links.append(readPair(c, kLinkKeys, orders.link, &LinkEntity::link));
-            });
-            break;
-        default:
+        const int k = keys.take(key);
+        if (k < 0)
             c.skipValue();
-        }
+        else
+            BookFields::visit(*book, BookFields::Key(k), field);
     });
-    keys.require(kRequiredBookKeys);
+    MissingField missing;
+    for (int k = 0; k < BookFields::kCount; ++k)
+        if (!keys.has(k))
+            BookFields::visit(*book, BookFields::Key(k), missing);
     return book;
 }
 
@@ -260,7 +225,8 @@ QList<BookEntityPtr> readBooks(Cursor &c)
 // {"data", "current_page", "total"}
 void readPage(Cursor &c, BooksAnswer &answer)
 {
-    static constexpr std::array<QByteArrayView, 3> names{"data", "current_page", "total"};
+    static constexpr std::array<QByteArrayView, 3> names{
+        keyBytes(BookFields::kData), keyBytes(BookFields::kCurrentPage), keyBytes(BookFields::kTotal)};
     KeySet keys(names);
     c.object([&](QByteArrayView key) {
         switch (keys.take(key)) {
@@ -287,7 +253,8 @@ std::optional<BooksAnswer> BookScan::readAnswer(QByteArrayView bytes, bool withP
         Cursor c(bytes);
         BooksAnswer answer;
         if (withPinned) {
-            static constexpr std::array<QByteArrayView, 2> names{"pinned", "books"};
+            static constexpr std::array<QByteArrayView, 2> names{keyBytes(BookFields::kPinnedBooks),
+                                                                 keyBytes(BookFields::kPage)};
             KeySet keys(names);
             c.object([&](QByteArrayView key) {
                 switch (keys.take(key)) {

@@ -83,8 +83,6 @@ BooksPageModel::BooksPageModel(QObject *parent)
     : PagedViewModel(parent), m_notifier(bookNotifierProvider()), m_books(new BookListModel(this)),
       m_pinned(new BookListModel(this))
 {
-    // The paging the list reads goes with the notifier (at the end of the process).
-    connect(m_notifier, &QObject::destroyed, m_books, [books = m_books, this] { books->stopPaging(this); });
     connect(m_notifier, &BookNotifier::sectionChanged, this, [this](int sectionId) {
         if (sectionId == m_sectionId)
             syncLists();
@@ -104,7 +102,6 @@ void BooksPageModel::setSectionId(int sectionId)
     if (m_sectionId != 0 || sectionId == 0)
         return;
     m_sectionId = sectionId;
-    pageThrough(m_books);
     Q_EMIT sectionChanged();
     open();
 }
@@ -250,8 +247,6 @@ void BooksPageModel::syncLists()
 BookSearchModel::BookSearchModel(QObject *parent)
     : PagedViewModel(parent), m_notifier(bookNotifierProvider()), m_results(new BookListModel(this))
 {
-    pageThrough(m_results);
-    connect(m_notifier, &QObject::destroyed, m_results, [results = m_results, this] { results->stopPaging(this); });
     connect(m_notifier, &BookNotifier::searchChanged, this, &BookSearchModel::syncResults);
     connect(languageProvider(), &LanguageController::changed, this, &BookSearchModel::changed);
     connect(sectionNotifierProvider(), &SectionNotifier::changed, this,
