@@ -130,6 +130,43 @@ private Q_SLOTS:
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 0);
     }
 
+    // Every pop-up is a dialog named by its title, else its question, else the first text it
+    // shows (a page's own sheet too).
+    void dialogsAreNamedDialogs()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        const struct {
+            const char *open;
+            const char *name;
+        } cases[] = {
+            {"Tool.quickDialog('دڵنیایت؟', { buttonCancel: true })", "دڵنیایت؟"},
+            {"Tool.quickDialog('', { title: 'پەیامی نوێ', widget: Qt.createQmlObject('import QtQuick; "
+             "Component { Text { text: \\'ناو\\' } }', root) })",
+             "پەیامی نوێ"},
+            {"Tool.loadingDialog()", "بار دەکرێت"},
+            {"Tool.showImageDialogList(['http://127.0.0.1:1/a.png', 'http://127.0.0.1:1/b.png'], 1)",
+             "وێنەی 1 لە 2"},
+            {"(function () { const p = Qt.createQmlObject('import QtQuick; import QtQuick.Controls; Popup { "
+             "Column { Text { text: \\'یەکەم دێڕ\\' } Text { text: \\'دووەم\\' } } }', root.contentItem); "
+             "Tool.keepSheet(p); p.open(); return p })()",
+             "یەکەم دێڕ"},
+        };
+        for (const auto &c : cases) {
+            auto *popup = qvariant_cast<QObject *>(ui.run(QStringLiteral("return %1").arg(QString::fromUtf8(c.open))));
+            QVERIFY2(popup, c.open);
+            auto *content = popup->property("contentItem").value<QQuickItem *>();
+            QVERIFY(content && content->parentItem());
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(content->parentItem());
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::Dialog);
+            QTRY_COMPARE(iface->text(QAccessible::Name), QString::fromUtf8(c.name));
+            QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        }
+    }
+
     // Every message is spoken, also one that replaces another still shown, and one said twice.
     void changesAreAnnounced()
     {

@@ -19,6 +19,7 @@ Popup {
     // False: the dialog waits for start() (pictures of a fixed state).
     property bool autoStart: true
     readonly property DownloadDialogModel model: work
+    readonly property string title: qsTr("داگرتنی کتێبەکە")
 
     // The volume is in the library.
     signal downloaded()

@@ -356,7 +356,10 @@ Flickable {
                 opacity: choice.highlighted ? 0.2 : combo.currentIndex === choice.index ? 0.1 : 0
             }
         }
+        // A screen reader calls the list by its field's name.
+        Component.onCompleted: Tool.nameDialog(combo.popup)
         popup: Popup {
+            readonly property string title: combo.Accessible.name
             y: combo.height + 2
             width: combo.width
             implicitHeight: contentItem.implicitHeight + 2

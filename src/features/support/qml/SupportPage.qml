@@ -21,6 +21,7 @@ Rectangle {
     function openForm() {
         vm.openNewTicket()
         form = Tool.quickDialog("", {
+            title: qsTr("پەیامی نوێ"),
             widget: formComponent,
             btnOkText: qsTr("ناردن"),
             btnOk: function () { vm.sendTicket() }
