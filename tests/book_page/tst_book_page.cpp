@@ -16,6 +16,7 @@
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -216,6 +217,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.downloaded());
     }
 
+    // What cannot be done is not shown: a faded control would still tell a screen reader it can
+    // be pressed. A book without volumes has no Download, one without a link name no link actions.
+    void actionsShowOnlyWhatTheBookAllows()
+    {
+        const struct {
+            int links;
+            bool linkName;
+            bool download;
+            bool link;
+        } cases[] = {{0, false, false, false}, {0, true, false, true}, {2, false, true, false}, {1, true, true, true}};
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QObject *pages = ui.run(QStringLiteral("return Tool.pages")).value<QObject *>();
+        for (const auto &c : cases) {
+            const BookEntityPtr book = makeBook(c.links, c.linkName);
+            QVERIFY(QMetaObject::invokeMethod(pages, "openBook", Q_ARG(QVariant, QVariant::fromValue(book)),
+                                              Q_ARG(QVariant, book->sectionId), Q_ARG(QVariant, QStringLiteral("فیقه")),
+                                              Q_ARG(QVariant, book->name)));
+            QTRY_VERIFY(findVisible(ui, QStringLiteral("bookPageTitle")));
+            QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
+            QCOMPARE(findVisible(ui, QStringLiteral("readOrDownload")) != nullptr, c.download);
+            for (const char *name : {"copyLinkButton", "qrButton", "shareButton"})
+                QCOMPARE(findVisible(ui, QString::fromLatin1(name)) != nullptr, c.link);
+            ui.run(QStringLiteral("Tool.popGator()"));
+            QTRY_VERIFY(!findVisible(ui, QStringLiteral("bookPageTitle")));
+        }
+    }
+
     void theQrCodeEncodesTheLink()
     {
         const QrMatrix matrix = QrCodeItem::encode(QStringLiteral("https://library.example/ktebakan/tafsir-42"));
@@ -413,6 +442,11 @@ private Q_SLOTS:
         QTRY_VERIFY(downloadTrackerProvider()->isBusy(book->id, 0));
         QTRY_VERIFY(button->property("text").toString() != QStringLiteral("داگرتن"));
         QCOMPARE(downloadQueueProvider()->pending(), 1);
+        // A screen reader still hears what the button does; how far the queue is, beside it.
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(heard);
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("داگرتن"));
+        QCOMPARE(heard->text(QAccessible::Description), button->property("text").toString());
         // The press opened the download dialog on the queue's item; a press outside it closes
         // it and the volume stays in the queue.
         QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadStatus")));

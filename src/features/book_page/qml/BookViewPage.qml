@@ -330,8 +330,13 @@ Rectangle {
             text: vm.downloaded ? qsTr("خوێندنەوە") : inQueue ? queued.text : qsTr("داگرتن")
             iconName: vm.downloaded ? "myBook.svg" : "download.svg"
             outlined: inQueue
+            // A book without a volume to download has nothing to press here: a faded button would
+            // still say it can be pressed (Qt 6.4 tells a screen reader nothing of a disabled item).
+            visible: vm.downloaded || inQueue || vm.hasVolumes
             enabled: vm.downloaded || inQueue || vm.canDownload
-            Accessible.name: text
+            // Its name stays what it does; how far the queue is goes to its description.
+            Accessible.name: vm.downloaded ? qsTr("خوێندنەوە") : qsTr("داگرتن")
+            Accessible.description: inQueue ? queued.text : ""
             onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../Downloads/DownloadsPanel.qml"), {}) : page.download(true)
         }
         IconButton {
@@ -340,8 +345,7 @@ Rectangle {
             iconName: "post-link.svg"
             tip: qsTr("کۆپی لینک")
             size: 26
-            enabled: vm.hasLink
-            opacity: enabled ? 1 : 0.4
+            visible: vm.hasLink
             onClicked: vm.copyLink()
         }
         IconButton {
@@ -350,8 +354,7 @@ Rectangle {
             iconName: "qr.svg"
             tip: qsTr("کۆدی QR")
             size: 26
-            enabled: vm.hasLink
-            opacity: enabled ? 1 : 0.4
+            visible: vm.hasLink
             onClicked: page.showQr()
         }
         BookActionButton {
@@ -359,7 +362,7 @@ Rectangle {
             text: qsTr("بڵاوکردنەوە")
             iconName: "share.svg"
             outlined: true
-            enabled: vm.hasLink
+            visible: vm.hasLink
             onClicked: vm.share()
         }
     }

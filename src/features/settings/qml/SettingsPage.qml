@@ -343,6 +343,12 @@ Flickable {
             height: 36
             highlighted: combo.highlightedIndex === index
             Accessible.name: qsTr(choice.modelData.labelKey)
+            // The keyboard stays on the field while the arrows move through the list: the
+            // choice under them is the one a screen reader is told is selected and focused.
+            Accessible.selectable: true
+            Accessible.selected: choice.highlighted
+            Accessible.focusable: true
+            Accessible.focused: choice.highlighted && combo.popup.visible
             contentItem: Text {
                 text: qsTr(choice.modelData.labelKey)
                 color: Theme.black
