@@ -4,6 +4,7 @@
 #include "core/services/platform_share.h"
 #include "core/services/themes.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QVariantMap>
@@ -57,6 +58,14 @@ QString ToolCore::dialogName(QObject *popup)
             return words;
     }
     return firstText(popup->property("contentItem").value<QQuickItem *>());
+}
+
+void ToolCore::tellFocus(QObject *item)
+{
+    if (!item || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 QStringList ToolCore::galleryOrder(const QStringList &links, int start)

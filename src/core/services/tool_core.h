@@ -35,6 +35,9 @@ public:
     // What a screen reader calls a dialog or a sheet (a Popup): its `title`, else its question
     // (`text`), else the first text it shows, in plain words.
     Q_INVOKABLE static QString dialogName(QObject *popup);
+    // Tells a screen reader the keyboard is on `item` though the window's focus stays where it is
+    // (the choice under the arrows in an open drop-down, whose field keeps the keys).
+    Q_INVOKABLE static void tellFocus(QObject *item);
     // Opens a local file with the desktop's application for its type; false when refused.
     Q_INVOKABLE static bool openFile(const QString &path);
 };

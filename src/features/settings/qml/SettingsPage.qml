@@ -349,6 +349,7 @@ Flickable {
             Accessible.selected: choice.highlighted
             Accessible.focusable: true
             Accessible.focused: choice.highlighted && combo.popup.visible
+            onHighlightedChanged: if (choice.highlighted && combo.popup.visible) ToolCore.tellFocus(choice)
             contentItem: Text {
                 text: qsTr(choice.modelData.labelKey)
                 color: Theme.black
