@@ -148,8 +148,7 @@ private Q_SLOTS:
              "Component { Text { text: \\'ناو\\' } }', root) })",
              "پەیامی نوێ"},
             {"Tool.loadingDialog()", "بار دەکرێت"},
-            {"Tool.showImageDialogList(['http://127.0.0.1:1/a.png', 'http://127.0.0.1:1/b.png'], 1)",
-             "وێنەی 1 لە 2"},
+            {"Tool.showImageDialogList(['http://127.0.0.1:1/a.png', 'http://127.0.0.1:1/b.png'], 1)", "وێنەی 1 لە 2"},
             {"(function () { const p = Qt.createQmlObject('import QtQuick; import QtQuick.Controls; Popup { "
              "Column { Text { text: \\'یەکەم دێڕ\\' } Text { text: \\'دووەم\\' } } }', root.contentItem); "
              "Tool.keepSheet(p); p.open(); return p })()",
