@@ -217,16 +217,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.downloaded());
     }
 
-    // What cannot be done is not shown: a faded control would still tell a screen reader it can
-    // be pressed. A book without volumes has no Download, one without a link name no link actions.
-    void actionsShowOnlyWhatTheBookAllows()
+    // A book without volumes shows no Download: a faded one would still tell a screen reader it
+    // can be pressed. (The link actions of a book without a link name stay, faded and off.)
+    void aBookWithoutVolumesShowsNoDownload()
     {
         const struct {
             int links;
             bool linkName;
-            bool download;
-            bool link;
-        } cases[] = {{0, false, false, false}, {0, true, false, true}, {2, false, true, false}, {1, true, true, true}};
+        } cases[] = {{0, false}, {0, true}, {2, false}, {1, true}};
         QmlHarness ui;
         QVERIFY(ui.loaded());
         QObject *pages = ui.run(QStringLiteral("return Tool.pages")).value<QObject *>();
@@ -237,9 +235,9 @@ private Q_SLOTS:
                                               Q_ARG(QVariant, book->name)));
             QTRY_VERIFY(findVisible(ui, QStringLiteral("bookPageTitle")));
             QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
-            QCOMPARE(findVisible(ui, QStringLiteral("readOrDownload")) != nullptr, c.download);
+            QCOMPARE(findVisible(ui, QStringLiteral("readOrDownload")) != nullptr, c.links > 0);
             for (const char *name : {"copyLinkButton", "qrButton", "shareButton"})
-                QCOMPARE(findVisible(ui, QString::fromLatin1(name)) != nullptr, c.link);
+                QCOMPARE(findVisible(ui, QString::fromLatin1(name))->isEnabled(), c.linkName);
             ui.run(QStringLiteral("Tool.popGator()"));
             QTRY_VERIFY(!findVisible(ui, QStringLiteral("bookPageTitle")));
         }

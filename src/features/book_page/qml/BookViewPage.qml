@@ -345,7 +345,8 @@ Rectangle {
             iconName: "post-link.svg"
             tip: qsTr("کۆپی لینک")
             size: 26
-            visible: vm.hasLink
+            enabled: vm.hasLink
+            opacity: enabled ? 1 : 0.4
             onClicked: vm.copyLink()
         }
         IconButton {
@@ -354,7 +355,8 @@ Rectangle {
             iconName: "qr.svg"
             tip: qsTr("کۆدی QR")
             size: 26
-            visible: vm.hasLink
+            enabled: vm.hasLink
+            opacity: enabled ? 1 : 0.4
             onClicked: page.showQr()
         }
         BookActionButton {
@@ -362,7 +364,7 @@ Rectangle {
             text: qsTr("بڵاوکردنەوە")
             iconName: "share.svg"
             outlined: true
-            visible: vm.hasLink
+            enabled: vm.hasLink
             onClicked: vm.share()
         }
     }
