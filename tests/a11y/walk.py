@@ -418,9 +418,10 @@ def walk_language(language, shortcuts):
         key("Return")
         time.sleep(2)
         unnamed_controls(here("book"))
-        # (A book without a link name has no QR button.)
-        if named(words["qr"]) is None:
-            say(f"{here('book')}: no QR button on this book")
+        # The first book Tab reaches in English has no link name, and so a QR button that is off
+        # (Tab passes it by); the Kurdish walk opens a book that has one.
+        if language != "kurdish":
+            say(f"{here('book')}: the QR dialog is walked in Kurdish")
         elif tab_to("the QR button", lambda n: n.name == words["qr"], 20) is not None:
             key("Return")
             dialog_and_back(here("qr"), words["qr"])
