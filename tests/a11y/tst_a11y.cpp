@@ -2,12 +2,14 @@
 // layer (what the AT-SPI bridge hands on): the tabs as checked page tabs, the focus at start and
 // after a tab's shortcut, dialogs' buttons and their ring, and the announcements of changes.
 
+#include "core/services/load_announcement.h"
 #include "core/services/stored_switch.h"
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
 #include <QAccessible>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -128,6 +130,148 @@ private Q_SLOTS:
         QCOMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 1);
         QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(ui.run(QStringLiteral("return Tool._dialogs.length")).toInt(), 0);
+    }
+
+    // Every pop-up is a dialog named by its title, else its question, else the first text it
+    // shows (a page's own sheet too).
+    void dialogsAreNamedDialogs()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        const struct {
+            const char *open;
+            const char *name;
+        } cases[] = {
+            {"Tool.quickDialog('دڵنیایت؟', { buttonCancel: true })", "دڵنیایت؟"},
+            {"Tool.quickDialog('', { title: 'پەیامی نوێ', widget: Qt.createQmlObject('import QtQuick; "
+             "Component { Text { text: \\'ناو\\' } }', root) })",
+             "پەیامی نوێ"},
+            {"Tool.loadingDialog()", "بار دەکرێت"},
+            {"Tool.showImageDialogList(['http://127.0.0.1:1/a.png', 'http://127.0.0.1:1/b.png'], 1)", "وێنەی 1 لە 2"},
+            {"(function () { const p = Qt.createQmlObject('import QtQuick; import QtQuick.Controls; Popup { "
+             "Column { Text { text: \\'یەکەم دێڕ\\' } Text { text: \\'دووەم\\' } } }', root.contentItem); "
+             "Tool.keepSheet(p); p.open(); return p })()",
+             "یەکەم دێڕ"},
+        };
+        for (const auto &c : cases) {
+            auto *popup = qvariant_cast<QObject *>(ui.run(QStringLiteral("return %1").arg(QString::fromUtf8(c.open))));
+            QVERIFY2(popup, c.open);
+            auto *content = popup->property("contentItem").value<QQuickItem *>();
+            QVERIFY(content && content->parentItem());
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(content->parentItem());
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::Dialog);
+            QTRY_COMPARE(iface->text(QAccessible::Name), QString::fromUtf8(c.name));
+            QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        }
+    }
+
+    // In an open drop-down the keyboard stays on the field; the choice the arrows move to is the
+    // one a screen reader is told is selected and focused (Qt sends the change of those states,
+    // which offscreen goes nowhere), the one left is neither.
+    void theDropDownsChoicesAreSelectedAsTheArrowsMove()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QVERIFY(showActive(ui));
+        ui.run(QStringLiteral("Providers.pageIndex.value = 3"));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("modeField")));
+        QQuickItem *field = findVisible(ui, QStringLiteral("modeField"));
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(ui.window(), Qt::Key_Space);
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("modeFieldChoice1")));
+        QTest::keyClick(ui.window(), Qt::Key_Down);
+        const int from = field->property("highlightedIndex").toInt();
+        QVERIFY(from >= 0 && from < 2);
+        QTest::keyClick(ui.window(), Qt::Key_Down);
+        QAccessibleInterface *to =
+            QAccessible::queryAccessibleInterface(findVisible(ui, QStringLiteral("modeFieldChoice%1").arg(from + 1)));
+        QAccessibleInterface *left =
+            QAccessible::queryAccessibleInterface(findVisible(ui, QStringLiteral("modeFieldChoice%1").arg(from)));
+        QVERIFY(to && left);
+        QVERIFY(within(ui.window()->activeFocusItem(), QStringLiteral("modeField")));
+        QVERIFY(to->state().selected && to->state().focused);
+        QVERIFY(!left->state().selected && !left->state().focused);
+        QVERIFY(!to->text(QAccessible::Name).isEmpty());
+        QTest::keyClick(ui.window(), Qt::Key_Left, Qt::AltModifier);
+        pageIndexProvider()->setValue(0);
+    }
+
+    // A load says it starts and, once the page has taken the answer, what the page now shows; an
+    // end overtaken by a new load, or by the page going, is not said.
+    void aLoadSaysItsStartAndItsEnd()
+    {
+        TestEnv env;
+        const QString loading = QStringLiteral("بار دەکرێت");
+        auto made = [](bool busy) {
+            auto *load = new LoadAnnouncement;
+            load->classBegin();
+            load->setBusy(busy);
+            load->componentComplete();
+            return load;
+        };
+        {
+            std::unique_ptr<LoadAnnouncement> load(made(true));
+            QSignalSpy said(load.get(), &LoadAnnouncement::spoken);
+            // (Made while it loads, it said so before the spy was there: see `arriving` below.)
+            load->setBusy(false);
+            load->setDoneText(QStringLiteral("12 کتێب")); // the count moves after the flag
+            QVERIFY(said.isEmpty());
+            QTRY_COMPARE(said.size(), 1);
+            QCOMPARE(said.takeFirst().first().toString(), QStringLiteral("12 کتێب"));
+            // Loading again before the end is said: only the start of the new load.
+            load->setBusy(true);
+            load->setBusy(false);
+            load->setBusy(true);
+            QTest::qWait(20);
+            QCOMPARE(said.size(), 2);
+            QCOMPARE(said.at(0).first().toString(), loading);
+            QCOMPARE(said.at(1).first().toString(), loading);
+            // No text of the page's: "loaded".
+            load->setDoneText(QString());
+            load->setBusy(false);
+            QTRY_COMPARE(said.size(), 3);
+            QCOMPARE(said.at(2).first().toString(), QStringLiteral("بارکرا"));
+            // Gone before its end is said: nothing, and nothing breaks.
+            load->setBusy(true);
+            load->setBusy(false);
+            load.reset();
+            QTest::qWait(20);
+        }
+        // Made idle, it says nothing; made loading, it says so as it completes.
+        for (const bool busy : {false, true}) {
+            auto *load = new LoadAnnouncement;
+            QSignalSpy said(load, &LoadAnnouncement::spoken);
+            load->classBegin();
+            load->setBusy(busy);
+            load->componentComplete();
+            QTest::qWait(20);
+            QCOMPARE(said.size(), busy ? 1 : 0);
+            delete load;
+        }
+    }
+
+    // The service down: the home page's failure is said (its loading was, before the window
+    // showed), and on the posts tab its loading, then how it ended.
+    void aFailedFirstLoadIsSaid()
+    {
+        TestEnv env;
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        Spoken spoken(ui);
+        const QString loading = QStringLiteral("بار دەکرێت");
+        QTRY_VERIFY(spoken.said.contains(QStringLiteral("هیچ داتایەک نیە")));
+        spoken.said.clear();
+        ui.run(QStringLiteral("Providers.pageIndex.value = 2"));
+        QTRY_COMPARE(spoken.said.size(), 2);
+        QCOMPARE(spoken.said.first(), loading);
+        // What the page shows as its load ended: no posts, or an empty feed from the cache.
+        QCOMPARE(spoken.said.last(), findVisible(ui, QStringLiteral("postsNoPosts")) ? QStringLiteral("هیچ پۆستێک نیە")
+                                                                                     : QStringLiteral("بارکرا"));
+        ui.run(QStringLiteral("Providers.pageIndex.value = 0"));
     }
 
     // Every message is spoken, also one that replaces another still shown, and one said twice.

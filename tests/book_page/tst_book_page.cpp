@@ -16,6 +16,7 @@
 #include "support/qml_harness.h"
 #include "support/testenv.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -216,6 +217,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.downloaded());
     }
 
+    // A book without volumes shows no Download: a faded one would still tell a screen reader it
+    // can be pressed. (The link actions of a book without a link name stay, faded and off.)
+    void aBookWithoutVolumesShowsNoDownload()
+    {
+        const struct {
+            int links;
+            bool linkName;
+        } cases[] = {{0, false}, {0, true}, {2, false}, {1, true}};
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        QObject *pages = ui.run(QStringLiteral("return Tool.pages")).value<QObject *>();
+        for (const auto &c : cases) {
+            const BookEntityPtr book = makeBook(c.links, c.linkName);
+            QVERIFY(QMetaObject::invokeMethod(pages, "openBook", Q_ARG(QVariant, QVariant::fromValue(book)),
+                                              Q_ARG(QVariant, book->sectionId), Q_ARG(QVariant, QStringLiteral("فیقه")),
+                                              Q_ARG(QVariant, book->name)));
+            QTRY_VERIFY(findVisible(ui, QStringLiteral("bookPageTitle")));
+            QTRY_VERIFY(!ui.run(QStringLiteral("return Tool.stack.busy")).toBool());
+            QCOMPARE(findVisible(ui, QStringLiteral("readOrDownload")) != nullptr, c.links > 0);
+            for (const char *name : {"copyLinkButton", "qrButton", "shareButton"})
+                QCOMPARE(findVisible(ui, QString::fromLatin1(name))->isEnabled(), c.linkName);
+            ui.run(QStringLiteral("Tool.popGator()"));
+            QTRY_VERIFY(!findVisible(ui, QStringLiteral("bookPageTitle")));
+        }
+    }
+
     void theQrCodeEncodesTheLink()
     {
         const QrMatrix matrix = QrCodeItem::encode(QStringLiteral("https://library.example/ktebakan/tafsir-42"));
@@ -413,6 +440,11 @@ private Q_SLOTS:
         QTRY_VERIFY(downloadTrackerProvider()->isBusy(book->id, 0));
         QTRY_VERIFY(button->property("text").toString() != QStringLiteral("داگرتن"));
         QCOMPARE(downloadQueueProvider()->pending(), 1);
+        // A screen reader still hears what the button does; how far the queue is, beside it.
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(heard);
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("داگرتن"));
+        QCOMPARE(heard->text(QAccessible::Description), button->property("text").toString());
         // The press opened the download dialog on the queue's item; a press outside it closes
         // it and the volume stays in the queue.
         QTRY_VERIFY(findVisible(ui, QStringLiteral("downloadStatus")));

@@ -121,6 +121,49 @@ private Q_SLOTS:
         QVERIFY(!ui.find(QStringLiteral("readerPage")));
     }
 
+    // The bookmarks by the keyboard alone: the note dialog takes Return, and the panel's rows
+    // and their delete buttons are Tab stops that Enter and Space press.
+    void bookmarksAreAddedOpenedAndRemovedByTheKeyboard()
+    {
+        TestEnv env;
+        const QString path = writeVolume(Paths::dataDir() + QStringLiteral("/books/a.pdf"), 12);
+        const int id = addRecord(path, QStringLiteral("[]"), 3);
+        QmlHarness ui;
+        QVERIFY(ui.loaded());
+        ui.window()->resize(900, 700);
+        QVERIFY(showActive(ui));
+        QCOMPARE(openVolume(ui, id, path), QStringLiteral("readerPage"));
+        QObject *page = ui.find(QStringLiteral("readerPage"));
+        auto *vm = page->property("model").value<ReaderPageModel *>();
+        QTRY_COMPARE(vm->status(), ReaderPageModel::Status::Ready);
+        QTRY_COMPARE(vm->currentPage(), 3);
+
+        QVERIFY(QMetaObject::invokeMethod(page, "toggleBookmark"));
+        QTRY_VERIFY(within(ui.window()->activeFocusItem(), QStringLiteral("readerNoteField")));
+        for (const char letter : {'n', 'o'})
+            QTest::keyClick(ui.window(), letter);
+        press(ui, Qt::Key_Return);
+        QTRY_COMPARE(vm->bookmarkCount(), 1);
+        QTRY_VERIFY(!findVisible(ui, QStringLiteral("readerNoteDialog")));
+
+        QVERIFY(QMetaObject::invokeMethod(page, "goToPage", Q_ARG(QVariant, 9)));
+        QTRY_COMPARE(vm->currentPage(), 9);
+        QVERIFY(QMetaObject::invokeMethod(page, "openBookmarks"));
+        QTRY_VERIFY(findVisible(ui, QStringLiteral("readerBookmarkList")));
+        // The keyboard starts on the row; Enter opens it, Tab goes on to its delete button.
+        QTRY_COMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("readerBookmarkRow"));
+        press(ui, Qt::Key_Return);
+        QTRY_COMPARE(vm->currentPage(), 3);
+        QTRY_VERIFY(!findVisible(ui, QStringLiteral("readerBookmarkList")));
+
+        QVERIFY(QMetaObject::invokeMethod(page, "openBookmarks"));
+        QTRY_COMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("readerBookmarkRow"));
+        press(ui, Qt::Key_Tab);
+        QCOMPARE(ui.window()->activeFocusItem()->objectName(), QStringLiteral("readerBookmarkDelete"));
+        press(ui, Qt::Key_Space);
+        QTRY_COMPARE(vm->bookmarkCount(), 0);
+    }
+
     void twoPagesSideBySideFollowFromRightToLeft()
     {
         TestEnv env;

@@ -32,6 +32,12 @@ Item {
     Accessible.name: name
     Accessible.ignored: name === ""
     Accessible.description: qsTr("وێنەی %1 لە %2").arg(currentIndex + 1).arg(count)
+    // The slider's value as a screen reader reads it (the names Qt's accessibility layer asks
+    // for): the picture shown, from 1 to the count.
+    readonly property int value: count > 0 ? currentIndex + 1 : 0
+    readonly property int minimumValue: count > 0 ? 1 : 0
+    readonly property int maximumValue: count
+    readonly property int stepSize: 1
     Accessible.onPressAction: carousel.tapped(carousel.currentIndex)
     Accessible.onIncreaseAction: carousel.next()
     Accessible.onDecreaseAction: carousel.previous()

@@ -12,6 +12,7 @@ Popup {
     property var links: []
     // 1-based, as shown in the counter.
     property int current: 1
+    readonly property string title: qsTr("وێنەی %1 لە %2").arg(current).arg(links.length)
 
     function turnTo(index) {
         pager.currentIndex = index

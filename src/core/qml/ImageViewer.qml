@@ -6,6 +6,7 @@ import Tovrel.Core
 Popup {
     id: dialog
     property url source
+    readonly property string title: qsTr("وێنە")
 
     parent: Overlay.overlay
     x: 0

@@ -5,6 +5,7 @@ import Tovrel.Core
 // The blocking progress dialog: neither a tap outside nor the back action closes it.
 Popup {
     id: dialog
+    readonly property string title: qsTr("بار دەکرێت")
     parent: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -10,6 +10,8 @@ Popup {
     id: dialog
 
     property string text
+    // What a screen reader calls the dialog when it has no question of its own (a given widget).
+    property string title
     property var btnOk: null
     // False while what OK started is still running (one press, one request).
     property bool btnOkEnabled: true

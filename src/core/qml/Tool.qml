@@ -145,6 +145,7 @@ QtObject {
     function keepSheet(sheet) {
         let focused = null
         sheet.focus = true
+        nameDialog(sheet)
         sheet.aboutToShow.connect(function () {
             focused = window ? window.activeFocusItem : null
             _sheets = Array.from(_sheets).concat([sheet])
@@ -152,6 +153,29 @@ QtObject {
         sheet.closed.connect(function () {
             _sheets = Array.from(_sheets).filter(s => s !== sheet)
             _restoreFocus(focused)
+        })
+    }
+
+    // A dialog or sheet (a Popup) is a dialog a screen reader names: by its `title`, else its
+    // question, else the first text it shows (ToolCore.dialogName). The name follows the title
+    // and the question; the first text is looked for once the dialog shows (what it shows may be
+    // made only then).
+    function nameDialog(popup) {
+        const frame = function () {
+            return popup.contentItem ? popup.contentItem.parent : null
+        }
+        popup.aboutToShow.connect(function () {
+            const item = frame()
+            if (item)
+                item.Accessible.name = Qt.binding(function () {
+                    return popup.title === undefined && popup.text === undefined ? "" : ToolCore.dialogName(popup)
+                })
+        })
+        // (`opened` is also the name of a property, which hides the signal.)
+        popup.openedChanged.connect(function () {
+            const item = frame()
+            if (popup.opened && item && item.Accessible.name === "")
+                item.Accessible.name = ToolCore.dialogName(popup)
         })
     }
 
@@ -236,7 +260,7 @@ QtObject {
     }
 
     // options: btnOk (function), btnOkText, btnCancelText, buttonCancel, error, success,
-    // warning, widget (a Component).
+    // warning, widget (a Component), title (what a screen reader calls a dialog without text).
     function quickDialog(text, options) {
         return _open(_quickDialog, Object.assign({ text: text }, options || {}))
     }
@@ -334,6 +358,7 @@ QtObject {
         }
         // The keyboard works in the dialog, not behind it.
         dialog.focus = true
+        nameDialog(dialog)
         const list = Array.from(_dialogs)
         list.push(dialog)
         _dialogs = list

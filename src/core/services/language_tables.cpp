@@ -180,6 +180,8 @@ const QList<LanguageRow> &languageRows()
         {QStringLiteral("وێنەی پێشوو"), QStringLiteral("Previous picture"), QStringLiteral("الصورة السابقة")},
         {QStringLiteral("وێنەی دواتر"), QStringLiteral("Next picture"), QStringLiteral("الصورة التالية")},
         {QStringLiteral("لاپەڕەی %1 لە %2"), QStringLiteral("Page %1 of %2"), QStringLiteral("الصفحة %1 من %2")},
+        {QStringLiteral("بار دەکرێت"), QStringLiteral("Loading"), QStringLiteral("جارٍ التحميل")},
+        {QStringLiteral("بارکرا"), QStringLiteral("Loaded"), QStringLiteral("تم التحميل")},
 
         // reader:
         {QStringLiteral("فایلەکە نەدۆزرایەوە"), QStringLiteral("The file was not found"), QStringLiteral("لم يتم العثور على الملف")},

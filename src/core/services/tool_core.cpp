@@ -4,6 +4,8 @@
 #include "core/services/platform_share.h"
 #include "core/services/themes.h"
 
+#include <QAccessible>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -16,6 +18,54 @@ QString ToolCore::dialogPicture(bool error, bool success, bool warning)
     if (warning)
         return QStringLiteral("warning");
     return {};
+}
+
+namespace {
+// The words of a shown text: without markup, one space between words.
+QString plainWords(const QString &text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QString plain = text;
+    plain.remove(tags);
+    return plain.replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
+// The first text shown at or below `item`, in the order the items are laid out.
+QString firstText(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return {};
+    if (item->inherits("QQuickText")) {
+        if (QString words = plainWords(item->property("text").toString()); !words.isEmpty())
+            return words;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QString words = firstText(child); !words.isEmpty())
+            return words;
+    }
+    return {};
+}
+} // namespace
+
+QString ToolCore::dialogName(QObject *popup)
+{
+    if (!popup)
+        return {};
+    for (const char *property : {"title", "text"}) {
+        if (QString words = plainWords(popup->property(property).toString()); !words.isEmpty())
+            return words;
+    }
+    return firstText(popup->property("contentItem").value<QQuickItem *>());
+}
+
+void ToolCore::tellFocus(QObject *item)
+{
+    if (!item || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 QStringList ToolCore::galleryOrder(const QStringList &links, int start)

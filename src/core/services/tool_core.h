@@ -32,6 +32,12 @@ public:
     // is written here, not by QML: Qt 6.4's compiled bindings could crash turning a colour into
     // text while its item was being made.
     Q_INVOKABLE static QString tintedSource(const QString &name, const QColor &color);
+    // What a screen reader calls a dialog or a sheet (a Popup): its `title`, else its question
+    // (`text`), else the first text it shows, in plain words.
+    Q_INVOKABLE static QString dialogName(QObject *popup);
+    // Tells a screen reader the keyboard is on `item` though the window's focus stays where it is
+    // (the choice under the arrows in an open drop-down, whose field keeps the keys).
+    Q_INVOKABLE static void tellFocus(QObject *item);
     // Opens a local file with the desktop's application for its type; false when refused.
     Q_INVOKABLE static bool openFile(const QString &path);
 };

@@ -41,6 +41,8 @@ class BookPageModel : public QObject
     Q_PROPERTY(bool downloading READ downloading NOTIFY selectionChanged)
     // The selected volume has a link to download.
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY selectionChanged)
+    // The book has a volume to download at all (a book without links shows no Download).
+    Q_PROPERTY(bool hasVolumes READ hasVolumes NOTIFY bookChanged)
 
     Q_PROPERTY(bool hasAuthor READ hasAuthor NOTIFY bookChanged)
     Q_PROPERTY(int authorId READ authorId NOTIFY bookChanged)
@@ -97,6 +99,7 @@ public:
     QString languageText() const;
     QString webLink() const;
     bool hasLink() const { return !webLink().isEmpty(); }
+    bool hasVolumes() const { return m_book && !m_book->links.isEmpty(); }
 
     // Makes volume `index` the selected one and asks whether it is downloaded.
     Q_INVOKABLE void select(int index);

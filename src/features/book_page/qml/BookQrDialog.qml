@@ -12,6 +12,7 @@ Popup {
     property string link
     property string bookName
     property url cover
+    readonly property string title: qsTr("کۆدی QR") + " – " + bookName
 
     parent: Overlay.overlay
     modal: true

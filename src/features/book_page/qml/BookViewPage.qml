@@ -330,8 +330,13 @@ Rectangle {
             text: vm.downloaded ? qsTr("خوێندنەوە") : inQueue ? queued.text : qsTr("داگرتن")
             iconName: vm.downloaded ? "myBook.svg" : "download.svg"
             outlined: inQueue
+            // A book without a volume to download has nothing to press here: a faded button would
+            // still say it can be pressed (Qt 6.4 tells a screen reader nothing of a disabled item).
+            visible: vm.downloaded || inQueue || vm.hasVolumes
             enabled: vm.downloaded || inQueue || vm.canDownload
-            Accessible.name: text
+            // Its name stays what it does; how far the queue is goes to its description.
+            Accessible.name: vm.downloaded ? qsTr("خوێندنەوە") : qsTr("داگرتن")
+            Accessible.description: inQueue ? queued.text : ""
             onClicked: vm.downloaded ? vm.read() : inQueue ? Tool.openDialog(Qt.resolvedUrl("../Downloads/DownloadsPanel.qml"), {}) : page.download(true)
         }
         IconButton {

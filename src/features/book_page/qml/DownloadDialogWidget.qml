@@ -19,6 +19,7 @@ Popup {
     // False: the dialog waits for start() (pictures of a fixed state).
     property bool autoStart: true
     readonly property DownloadDialogModel model: work
+    readonly property string title: qsTr("داگرتنی کتێبەکە")
 
     // The volume is in the library.
     signal downloaded()
@@ -86,7 +87,9 @@ Popup {
                     visible: !work.indeterminate
                     text: work.percent + "%"
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: qsTr("داگرتن") + " " + text
+                    Accessible.name: qsTr("داگرتن")
+                    // Qt 6.4 gives a progress bar no value a screen reader can ask: it hears it here.
+                    Accessible.description: text
                     color: Theme.black
                     font.family: Theme.fontFamily
                     font.pixelSize: 14

@@ -46,6 +46,12 @@ PagedFlickable {
             width: area.width - 40
             spacing: 10
 
+            // What the grid shows as its load ends: the count of books, or the no-books text.
+            LoadAnnouncer {
+                busy: area.showPlaceholder || area.loadingMore
+                doneText: area.showNoBooks ? area.noBooksText : qsTr("%1 کتێب").arg(cards.count)
+            }
+
             Column {
                 id: top
                 width: parent.width
@@ -69,10 +75,8 @@ PagedFlickable {
                 visible: area.showNoBooks
                 width: parent.width
                 topPadding: 30
+                // Said by the grid's LoadAnnouncer as the load ends.
                 text: area.noBooksText
-                // Read out as it appears.
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
                 color: Theme.black
                 font.family: Theme.fontFamily
                 font.pixelSize: 18

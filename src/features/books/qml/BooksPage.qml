@@ -190,6 +190,7 @@ Rectangle {
         id: filterSheet
         objectName: "filterSheet"
         Component.onCompleted: Tool.keepSheet(filterSheet)
+        readonly property string title: qsTr("فلتەرکردن")
         parent: Overlay.overlay
         modal: true
         dim: true

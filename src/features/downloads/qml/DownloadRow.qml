@@ -85,6 +85,8 @@ Rectangle {
             palette.dark: Theme.primary
             palette.midlight: Theme.baseColorShimmer
             Accessible.name: row.name
+            // Qt 6.4 gives a progress bar no value a screen reader can ask: it hears it here.
+            Accessible.description: row.indeterminate ? row.stateText : row.percent + "%"
         }
         Text {
             objectName: "downloadFigures"

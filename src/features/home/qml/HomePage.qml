@@ -18,6 +18,10 @@ Flickable {
         id: vm
         windowWidth: page.width
     }
+    LoadAnnouncer {
+        busy: vm.view === HomeViewModel.Placeholder
+        doneText: vm.view === HomeViewModel.NoData ? qsTr("هیچ داتایەک نیە") : ""
+    }
 
     Column {
         id: body
@@ -68,10 +72,8 @@ Flickable {
         id: noData
         SpokenText {
             objectName: "homeNoData"
+            // Said by the page's LoadAnnouncer as the load ends.
             text: qsTr("هیچ داتایەک نیە")
-            // Read out as it appears.
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
             font.pixelSize: 18

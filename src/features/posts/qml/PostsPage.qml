@@ -14,6 +14,11 @@ Item {
         windowWidth: page.width
     }
 
+    LoadAnnouncer {
+        busy: vm.view === PostsPageModel.Placeholder || vm.loadingMore
+        doneText: vm.view === PostsPageModel.NoPosts ? qsTr("هیچ پۆستێک نیە") : ""
+    }
+
     Item {
         id: body
         anchors.fill: parent
@@ -101,9 +106,9 @@ Item {
                     objectName: "postsNoPosts"
                     anchors.centerIn: parent
                     visible: vm.view === PostsPageModel.NoPosts
+                    // Said by the page's LoadAnnouncer as the load ends.
                     text: qsTr("هیچ پۆستێک نیە")
-                    // Read out as it appears.
-                    Accessible.role: Accessible.AlertMessage
+                    Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     color: Theme.black
                     font.family: Theme.fontFamily

@@ -738,6 +738,13 @@ Rectangle {
         width: Math.min(340, page.width - 20)
         height: Math.min(page.height - bars.height - 20, 90 + Math.max(1, vm.bookmarkCount) * 64)
         padding: 12
+        // The keyboard starts on the first bookmark; Tab goes on to its delete button and the rows
+        // after it.
+        onOpened: {
+            const first = bookmarkList.itemAtIndex(0)
+            if (first)
+                first.forceActiveFocus(Qt.TabFocusReason)
+        }
         onClosed: page.forceActiveFocus()
         background: Rectangle {
             radius: 14
@@ -767,6 +774,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
             }
             ListView {
+                id: bookmarkList
                 objectName: "readerBookmarkList"
                 width: parent.width
                 height: bookmarkPanel.availableHeight - 40
@@ -775,6 +783,7 @@ Rectangle {
                 spacing: 4
                 delegate: ItemDelegate {
                     id: mark
+                    objectName: "readerBookmarkRow"
                     required property int bookmarkPage
                     required property int pageNumber
                     required property string note
@@ -784,6 +793,16 @@ Rectangle {
                     onClicked: {
                         bookmarkPanel.close()
                         page.goToPage(mark.bookmarkPage)
+                    }
+                    Keys.onReturnPressed: mark.clicked()
+                    Keys.onEnterPressed: mark.clicked()
+                    Accessible.name: qsTr("لاپەڕە") + " " + mark.pageNumber + (mark.note !== "" ? ", " + mark.note : "")
+                    Accessible.description: mark.createdText
+                    // Inside the row: the list clips what lies outside it.
+                    FocusRing {
+                        showing: mark.visualFocus
+                        radius: 10
+                        margin: 0
                     }
                     background: Rectangle {
                         radius: 10
@@ -817,6 +836,7 @@ Rectangle {
                             }
                         }
                         ToolIcon {
+                            objectName: "readerBookmarkDelete"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             iconName: "delete.svg"

@@ -8,6 +8,8 @@ Popup {
     id: sheet
     objectName: "aboutSheet"
     Component.onCompleted: Tool.keepSheet(sheet)
+    // What a screen reader calls it, in the language of the interface.
+    readonly property string title: qsTr("دەربارەی بەرنامە")
 
     // 0 while hidden below the window, 1 when fully risen.
     property real rise: 0

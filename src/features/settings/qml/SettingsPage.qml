@@ -343,6 +343,13 @@ Flickable {
             height: 36
             highlighted: combo.highlightedIndex === index
             Accessible.name: qsTr(choice.modelData.labelKey)
+            // The keyboard stays on the field while the arrows move through the list: the
+            // choice under them is the one a screen reader is told is selected and focused.
+            Accessible.selectable: true
+            Accessible.selected: choice.highlighted
+            Accessible.focusable: true
+            Accessible.focused: choice.highlighted && combo.popup.visible
+            onHighlightedChanged: if (choice.highlighted && combo.popup.visible) ToolCore.tellFocus(choice)
             contentItem: Text {
                 text: qsTr(choice.modelData.labelKey)
                 color: Theme.black
@@ -356,7 +363,10 @@ Flickable {
                 opacity: choice.highlighted ? 0.2 : combo.currentIndex === choice.index ? 0.1 : 0
             }
         }
+        // A screen reader calls the list by its field's name.
+        Component.onCompleted: Tool.nameDialog(combo.popup)
         popup: Popup {
+            readonly property string title: combo.Accessible.name
             y: combo.height + 2
             width: combo.width
             implicitHeight: contentItem.implicitHeight + 2

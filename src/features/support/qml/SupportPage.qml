@@ -13,6 +13,10 @@ Rectangle {
     color: Theme.background
 
     SupportPageModel { id: vm }
+    LoadAnnouncer {
+        busy: vm.view === SupportPageModel.Placeholder || vm.loadingMore
+        doneText: vm.view === SupportPageModel.NoData ? qsTr("هیچ داتایەک نیە") : ""
+    }
     StackView.onRemoved: vm.close()
 
     // The new-ticket dialog while it is open.
@@ -21,6 +25,7 @@ Rectangle {
     function openForm() {
         vm.openNewTicket()
         form = Tool.quickDialog("", {
+            title: qsTr("پەیامی نوێ"),
             widget: formComponent,
             btnOkText: qsTr("ناردن"),
             btnOk: function () { vm.sendTicket() }
@@ -113,9 +118,9 @@ Rectangle {
         id: noData
         Text {
             objectName: "ticketNoData"
+            // Said by the page's LoadAnnouncer as the load ends.
             text: qsTr("هیچ داتایەک نیە")
-            // Read out as it appears.
-            Accessible.role: Accessible.AlertMessage
+            Accessible.role: Accessible.StaticText
             Accessible.name: text
             color: Theme.black
             font.family: Theme.fontFamily
