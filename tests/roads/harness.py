@@ -365,15 +365,31 @@ class Reader:
 
     def focused(self):
         """The control with the keyboard's focus: the innermost focused node (a page's pane
-        says it is focused too while a control inside it is)."""
+        says it is focused too while a control inside it is). While a pop-up holds the focus the
+        control that opened it may still say it is focused; the pop-up's own one is what a screen
+        reader follows, so a focused node inside a dialog wins."""
         found = None
+        in_dialog = None
         for node in self.walk():
             try:
                 if node.getState().contains(self.atspi.STATE_FOCUSED) and node.getRoleName() != "layered pane":
                     found = node
+                    if self._inside_dialog(node):
+                        in_dialog = node
             except Exception:
                 continue
-        return found
+        return in_dialog or found
+
+    @staticmethod
+    def _inside_dialog(node):
+        parent = node.parent
+        for _ in range(30):
+            if parent is None:
+                return False
+            if parent.getRoleName() == "dialog":
+                return True
+            parent = parent.parent
+        return False
 
     def describe(self, node):
         if node is None:

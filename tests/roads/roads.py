@@ -1127,11 +1127,14 @@ def road_support_keyboard(ctx):
 def choose_by_keyboard(r, field, choice):
     """A drop-down field opened with Space, its entry reached with the arrows, taken with Enter."""
     tab_press(r, "combo box", field, key="space")
-    r.find("list item", choice, timeout=8)
+    target = r.find("list item", choice, timeout=8)
     for _ in range(6):
-        if named("list item", choice)(r.focused()):
+        now = r.focused()
+        if named("list item", choice)(now):
             break
-        r.key("Down")
+        # Towards the entry: the list opens on the chosen one, which may lie below it.
+        up = now is not None and now.getRoleName() == "list item" and r.extents(now)[1] > r.extents(target)[1]
+        r.key("Up" if up else "Down")
     else:
         raise RoadFailure(f"the arrows never reached {choice!r} (the focus is on {r.describe(r.focused())})")
     r.key("Return")
@@ -1214,11 +1217,13 @@ ROADS = [
     ("my-books-manage-mouse", road_my_books_manage_mouse),
     ("my-books-manage-keys", road_my_books_manage_keys),
     ("settings-mouse", road_settings_mouse),
+    ("settings-keyboard", road_settings_keyboard),
     ("keyboard", road_keyboard),
     ("section-keyboard", road_section_keyboard),
     ("book-keyboard", road_book_keyboard),
     ("download-keyboard", road_download_keyboard),
     ("posts-keyboard", road_posts_keyboard),
+    ("image-viewer-back-key", road_image_viewer_back_key),
     ("support-keyboard", road_support_keyboard),
     ("posts-picture-and-new-books-mouse", road_posts_picture_and_new_books_mouse),
     ("reader-mouse", road_reader_mouse),
@@ -1228,11 +1233,4 @@ ROADS = [
 
 # Roads written but not yet passing: each waits on the mend its comment names,
 # not run by the suite: run one with run_roads.py --waiting NAME once it is mended.
-WAITING = [
-    # The picture viewer and the gallery do not close with the back key (their close policy
-    # takes no press outside, which is what the back key follows).
-    ("image-viewer-back-key", road_image_viewer_back_key),
-    # The settings page's drop-down fields: while one is open the arrows move along its entries
-    # but no entry takes the focus, so a screen reader says none of them.
-    ("settings-keyboard", road_settings_keyboard),
-]
+WAITING = []

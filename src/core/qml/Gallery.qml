@@ -26,6 +26,8 @@ Popup {
     padding: 0
     modal: true
     closePolicy: Popup.NoAutoClose
+    // It fills the window, so no press lands outside it; the back key closes it all the same.
+    readonly property bool backCloses: true
     enter: null
     exit: null
     background: Rectangle { color: "black" }

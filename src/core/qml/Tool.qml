@@ -106,7 +106,7 @@ QtObject {
     // page above the shell (a link to a tab). A dialog that waits for its work stays.
     function closeAbove() {
         for (const open of Array.from(_dialogs).concat(Array.from(_sheets)).reverse()) {
-            if (open.closePolicy & (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
+            if (_backCloses(open))
                 open.close()
         }
         if (!stack || stack.depth < 2)
@@ -119,6 +119,12 @@ QtObject {
         _restoreFocus(trail.length > 0 ? trail[0] : null)
     }
 
+    // Whether the back key closes `open`: a press outside may close it, or it covers the whole
+    // window and says so (`backCloses`: nothing lies outside it to press).
+    function _backCloses(open) {
+        return open.backCloses === true || (open.closePolicy & (Popup.CloseOnEscape | Popup.CloseOnPressOutside)) !== 0
+    }
+
     // The back key (Alt+Left): closes the topmost dialog or sheet when its close policy lets a
     // press outside close it (a dialog that waits for its work, like a running download or the
     // loading dialog, stays), else goes back a page, unless the page answers the key itself
@@ -127,7 +133,7 @@ QtObject {
         const open = _dialogs.length > 0 ? _dialogs[_dialogs.length - 1]
                    : _sheets.length > 0 ? _sheets[_sheets.length - 1] : null
         if (open) {
-            if (open.closePolicy & (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
+            if (_backCloses(open))
                 open.close()
             return true
         }
