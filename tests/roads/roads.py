@@ -900,9 +900,9 @@ def road_service_back(ctx):
 # -- the keyboard twins of the roads ----------------------------------------------------------
 
 
-def section_by_keyboard(r, service, part):
+def section_by_keyboard(r, service, part, search=KU["search_books"]):
     tab_press(r, BUTTON, contains=part)
-    r.find(BUTTON, KU["search_books"], timeout=20)
+    r.find(BUTTON, search, timeout=20)
 
 
 def book_by_keyboard(r, service, section, title):
@@ -912,13 +912,15 @@ def book_by_keyboard(r, service, section, title):
     r.find(BUTTON, KU["qr"], timeout=20)
 
 
-def road_section_keyboard(ctx):
+def road_section_keyboard(ctx, language="kurdish"):
     """By keyboard alone: a section from the home page, Tab along its cards to the last (each
     page asked once, the focused card in view), Alt+Left and Enter on the section's card again,
     its filter sheet (Space on a box, Enter on the button), and its search sent with Enter."""
+    names = SECTION_NAMES[language]
+    seed_store(ctx, {"lang": language})
     service = ctx.service()
     r = ctx.program(service)
-    section_by_keyboard(r, service, "فیقه و پەرستش")
+    section_by_keyboard(r, service, "فیقه و پەرستش", names["search"])
     r.wait(lambda: service.requests("getBooks"), 10, "the section asked of the service")
     # The section holds 45 books, 10 to a page: Tab to its last card asks pages 2 to 5 as the
     # focus nears the end of each, each once.
@@ -935,20 +937,30 @@ def road_section_keyboard(ctx):
     r.wait(lambda: named(BUTTON, contains="فیقه و پەرستش")(r.focused()), 10,
            f"the keyboard back on the section's card (it is on {r.describe(r.focused())})")
     r.key("Return")
-    r.find(BUTTON, KU["search_books"], timeout=20)
-    tab_press(r, BUTTON, KU["filter"])
+    r.find(BUTTON, names["search"], timeout=20)
+    tab_press(r, BUTTON, names["filter"])
     sheet = r.find("dialog", timeout=8)
-    tab_press(r, "check box", "نامیلکەکان", key="space")
-    r.wait(lambda: r.find("check box", "نامیلکەکان", within=sheet).getState().contains(r.atspi.STATE_CHECKED),
+    tab_press(r, "check box", names["booklets"], key="space")
+    r.wait(lambda: r.find("check box", names["booklets"], within=sheet).getState().contains(r.atspi.STATE_CHECKED),
            5, "the booklets box checked by Space")
-    tab_press(r, BUTTON, KU["filter"])
+    tab_press(r, BUTTON, names["filter"])
     r.absent("dialog", timeout=8)
     booklets_asked(r, service)
 
-    tab_press(r, BUTTON, KU["search_books"])
-    r.wait(lambda: named("text", KU["search_books"])(r.focused()), 10,
+    tab_press(r, BUTTON, names["search"])
+    r.wait(lambda: named("text", names["search"])(r.focused()), 10,
            f"the keyboard on the search field (it is on {r.describe(r.focused())})")
     search_sent(r, service, "نوێژ")
+
+
+def road_section_keyboard_english(ctx):
+    """The section road by keyboard, in English."""
+    road_section_keyboard(ctx, "english")
+
+
+def road_section_keyboard_arabic(ctx):
+    """The section road by keyboard, in Arabic (right to left, as Kurdish)."""
+    road_section_keyboard(ctx, "arabic")
 
 
 def road_book_keyboard(ctx):
@@ -1141,22 +1153,34 @@ def choose_by_keyboard(r, field, choice):
     r.absent("list item", timeout=8)
 
 
-def road_settings_keyboard(ctx):
+def road_settings_keyboard(ctx, language="kurdish", then="english"):
     """By keyboard alone: the theme dark and light from the settings page's field, the language
-    Kurdish to English (the names follow)."""
+    changed to another (the names follow)."""
+    if language != "kurdish":
+        seed_store(ctx, {"lang": language})
     service = ctx.service()
     r = ctx.program(service)
-    ku = LANGUAGES["kurdish"]
-    tab_press(r, TAB, ku["settings"])
+    names = LANGUAGES[language]
+    tab_press(r, TAB, names["settings"])
     for mode, dark in (("dark", True), ("light", False)):
-        choose_by_keyboard(r, ku["theme_mode"], ku[mode])
+        choose_by_keyboard(r, names["theme_mode"], names[mode])
         r.wait(lambda dark=dark: (lambda level: level < 90 if dark else level > 180)(
             brightness(r.pixel(r.screenshot("settings", numbered=False), *SETTINGS_SPOT))), 8,
             f"the settings page to turn {'dark' if dark else 'light'} with {mode!r} chosen")
-    choose_by_keyboard(r, ku["language"], ku["english"])
-    en = LANGUAGES["english"]
+    choose_by_keyboard(r, names["language"], names[then])
+    following = LANGUAGES[then]
     for key in ("settings", "home", "my_books"):
-        r.find(TAB, en[key], timeout=8)
+        r.find(TAB, following[key], timeout=8)
+
+
+def road_settings_keyboard_english(ctx):
+    """The settings road by keyboard, from English to Arabic."""
+    road_settings_keyboard(ctx, "english", "arabic")
+
+
+def road_settings_keyboard_arabic(ctx):
+    """The settings road by keyboard, from Arabic to Kurdish."""
+    road_settings_keyboard(ctx, "arabic", "kurdish")
 
 
 # -- the roads by mouse still missing ----------------------------------------------------------
@@ -1218,8 +1242,12 @@ ROADS = [
     ("my-books-manage-keys", road_my_books_manage_keys),
     ("settings-mouse", road_settings_mouse),
     ("settings-keyboard", road_settings_keyboard),
+    ("settings-keyboard-english", road_settings_keyboard_english),
+    ("settings-keyboard-arabic", road_settings_keyboard_arabic),
     ("keyboard", road_keyboard),
     ("section-keyboard", road_section_keyboard),
+    ("section-keyboard-english", road_section_keyboard_english),
+    ("section-keyboard-arabic", road_section_keyboard_arabic),
     ("book-keyboard", road_book_keyboard),
     ("download-keyboard", road_download_keyboard),
     ("posts-keyboard", road_posts_keyboard),
