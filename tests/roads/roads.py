@@ -846,29 +846,39 @@ def alive(ctx, r):
     expect(r.app.proc.poll() is None, f"the program left with status {r.app.proc.returncode}")
 
 
-def road_failures(ctx):
+def road_failures(ctx, keys=False):
     """The service down at start: every tab still opens and the program stays; a 500 on the
-    posts; a slow section left before its answer came, which lands on no page."""
+    posts; a slow section left before its answer came, which lands on no page. With `keys`, by
+    keyboard alone (Tab, Enter, Alt+Left)."""
+    def go(role, name=None, contains=None, timeout=20):
+        if keys:
+            tab_press(r, role, name, contains)
+        else:
+            r.press(role, name, contains=contains, timeout=timeout)
+
     probe = ctx.service()
     port = probe.port
     probe.stop()
     r = ctx.program(probe)
     for tab, shows in ((KU["posts"], "پۆستی نوێ"), (KU["settings"], "زمان"), (KU["my_books"], KU["search_books"]),
                        (KU["home"], KU["theme"])):
-        r.press(TAB, tab)
+        go(TAB, tab)
         r.find(name=shows, timeout=20)
     alive(ctx, r)
     ctx.close()
 
     service = ctx.service(["--fail", "getPosts=500", "--delay", "getBooks=3000"], port=port)
     r = ctx.restart(service)
-    r.press(TAB, KU["posts"])
+    go(TAB, KU["posts"])
     r.wait(lambda: service.requests("getPosts"), 10, "the feed asked of the service")
     r.find(BUTTON, "پۆستی نوێ")
-    r.press(TAB, KU["home"])
-    r.press(BUTTON, contains="بیروباوەڕ, ", timeout=30)
+    go(TAB, KU["home"])
+    go(BUTTON, contains="بیروباوەڕ, ", timeout=30)
     r.find(BUTTON, KU["search_books"], timeout=20)
-    r.press(BUTTON, KU["back"])
+    if keys:
+        r.key("alt+Left")
+    else:
+        r.press(BUTTON, KU["back"])
     r.find(BUTTON, KU["theme"])
     settle(4.0)  # the slow answer lands after the page closed
     alive(ctx, r)
@@ -877,9 +887,20 @@ def road_failures(ctx):
     expect(len(asked) == 1, f"the left section was asked {len(asked)} times")
 
 
-def road_service_back(ctx):
+def road_failures_keyboard(ctx):
+    """The failure road by keyboard alone."""
+    road_failures(ctx, keys=True)
+
+
+def road_service_back(ctx, keys=False):
     """The service down at start and back later: once the reader comes back to the home page,
-    it shows the sections."""
+    it shows the sections. With `keys`, the tabs are chosen by keyboard alone."""
+    def go(tab):
+        if keys:
+            tab_press(r, TAB, tab)
+        else:
+            r.press(TAB, tab)
+
     probe = ctx.service()
     port = probe.port
     probe.stop()
@@ -887,14 +908,18 @@ def road_service_back(ctx):
     r.find(BUTTON, KU["theme"], timeout=20)
     settle(2.0)
     expect(not r.all_nodes(BUTTON, contains="بیروباوەڕ, "), "the home page shows sections with the service down")
-    r.press(TAB, KU["posts"])
+    go(KU["posts"])
     r.find(BUTTON, "پۆستی نوێ")
     service = ctx.service(port=port)
     r.service = service
-    r.press(TAB, KU["home"])
+    go(KU["home"])
     r.find(BUTTON, contains="بیروباوەڕ, ", timeout=30)
     alive(ctx, r)
 
+
+def road_service_back_keyboard(ctx):
+    """The service-back road by keyboard alone."""
+    road_service_back(ctx, keys=True)
 
 
 # -- the keyboard twins of the roads ----------------------------------------------------------
@@ -1256,7 +1281,9 @@ ROADS = [
     ("posts-picture-and-new-books-mouse", road_posts_picture_and_new_books_mouse),
     ("reader-mouse", road_reader_mouse),
     ("failures", road_failures),
+    ("failures-keyboard", road_failures_keyboard),
     ("service-back", road_service_back),
+    ("service-back-keyboard", road_service_back_keyboard),
 ]
 
 # Roads written but not yet passing: each waits on the mend its comment names,
