@@ -6,6 +6,7 @@ the current language, presses them with X pointer events or keys, and judges wha
 in the service's request log and on disk.
 """
 
+import json
 import os
 import sqlite3
 import time
@@ -786,6 +787,39 @@ def road_support_older_messages_mouse(ctx):
            f"older messages above the first ones (asked {older[0]['fields']})")
 
 
+def road_support_older_messages_keyboard(ctx):
+    """By keyboard alone: Tab along a reader's 23 tickets to the oldest (each page of the list
+    asked once), Enter opens its long chat; Shift+Tab back to "More", Enter asks the older
+    messages once and they show."""
+    seed_store(ctx, {"user": 7})
+    service = ctx.service()
+    # The oldest ticket, as the service lists it last (asked before the program starts, so the
+    # program's own requests follow this one in the log).
+    form = urllib.parse.urlencode({"user": 7, "page": 3}).encode()
+    with urllib.request.urlopen(f"http://127.0.0.1:{service.port}/public/api/getSupports", form) as answer:
+        oldest = json.loads(answer.read())["data"][-1]["ticket_code"]
+    r = ctx.program(service)
+    tab_press(r, TAB, KU["settings"])
+    tab_press(r, BUTTON, "پشتگیری و ڕاوبۆچوون")
+    r.find(contains="کۆد: ", timeout=20)
+    ticket = r.tab_to(named(BUTTON, contains=f"کۆد: {oldest}"), f"the oldest ticket ({oldest})", limit=80)
+    pages = [int(a["fields"].get("page", "1")) for a in quiet_requests(service, "getSupports")[1:]]
+    expect(len(pages) == 3 and pages[1:] == [2, 3], f"Tab along the tickets asked pages {pages}")
+    x, y, w, h = r.extents(ticket)
+    expect(0 <= y and y + h <= SCREEN_H, f"the focused oldest ticket is out of view at {x},{y} {w}x{h}")
+    r.key("Return")
+    r.find("text", "پەیام", timeout=15)
+    r.wait(lambda: service.requests("getChat"), 10, "the chat asked of the service")
+    settle(1.0)
+    seen = {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")}
+    tab_press(r, BUTTON, "زیاتر", back=True)
+    older = r.wait(lambda: service.requests("getOlderChat"), 10, "the older messages asked of the service")
+    settle(1.0)
+    expect(len(service.requests("getOlderChat")) == 1, f"one Enter on More asked {len(service.requests('getOlderChat'))} times")
+    r.wait(lambda: {n.name for n in r.all_nodes("label") if ", \u200f" in (n.name or "")} - seen, 10,
+           f"older messages above the first ones (asked {older[0]['fields']})")
+
+
 # -- by keyboard alone -----------------------------------------------------------------------
 
 
@@ -1278,6 +1312,7 @@ ROADS = [
     ("posts-keyboard", road_posts_keyboard),
     ("image-viewer-back-key", road_image_viewer_back_key),
     ("support-keyboard", road_support_keyboard),
+    ("support-older-messages-keyboard", road_support_older_messages_keyboard),
     ("posts-picture-and-new-books-mouse", road_posts_picture_and_new_books_mouse),
     ("reader-mouse", road_reader_mouse),
     ("failures", road_failures),
