@@ -194,10 +194,14 @@ def road_book_link_and_author_mouse(ctx):
            and len({a["fields"].get("id") for a in asked}) == 1,
            f"the translator's two lists asked {[a['fields'] for a in asked]}")
 
+    # One press back from the translator's page is the book's page again, its own QR button
+    # (not the one of a page still sliding away) still there once the window holds still.
     r.press(BUTTON, KU["back"])
-    r.press(BUTTON, KU["back"])
+    settle(1.0)
     r.find(BUTTON, KU["qr"], timeout=10)
+    r.find("image", "بنەماکانی ئیخلاس", timeout=10)
     r.press(BUTTON, KU["back"])
+    r.find(BUTTON, KU["filter"], timeout=10)
     r.press(BUTTON, KU["search_books"])
     field = r.find("text", KU["search_books"], timeout=10)
     r.click(field)
