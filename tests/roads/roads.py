@@ -1258,6 +1258,14 @@ def road_posts_picture_and_new_books_mouse(ctx):
     post = first_post(r)
     r.click(r.find(BUTTON, "زیاتر", within=post))
     r.press(BUTTON, "داگرتنی وێنە")
+    picture_saved(ctx, r, service)
+
+    new_books(r, service, lambda: r.press(BUTTON, "کتێبی نوێ"), r.click)
+
+
+def picture_saved(ctx, r, service):
+    """The snack bar says the picture was saved, and the Pictures folder holds one file: the
+    picture the service serves, at the saved quality."""
     r.find(contains="بە سەرکەوتووی دابەزی", timeout=15)
     folder = os.path.join(r.app.home, "Pictures", "tovrel")
     saved = os.listdir(folder) if os.path.isdir(folder) else []
@@ -1273,7 +1281,17 @@ def road_posts_picture_and_new_books_mouse(ctx):
     expect(difference is not None and difference < 0.05,
            f"the saved {saved[0]!r} is not the picture the service serves (difference {difference})")
 
-    new_books(r, service, lambda: r.press(BUTTON, "کتێبی نوێ"), r.click)
+
+def road_posts_picture_save_keyboard(ctx):
+    """By keyboard alone: a post's menu opened with Enter on "More", its "save the picture" taken
+    with Enter; the picture lands in the Pictures folder."""
+    service = ctx.service()
+    r = ctx.program(service)
+    tab_press(r, TAB, KU["posts"])
+    first_post(r)
+    tab_press(r, BUTTON, "زیاتر")
+    tab_press(r, BUTTON, "داگرتنی وێنە")
+    picture_saved(ctx, r, service)
 
 
 def road_reader_mouse(ctx):
@@ -1318,6 +1336,7 @@ ROADS = [
     ("support-keyboard", road_support_keyboard),
     ("support-older-messages-keyboard", road_support_older_messages_keyboard),
     ("posts-picture-and-new-books-mouse", road_posts_picture_and_new_books_mouse),
+    ("posts-picture-save-keyboard", road_posts_picture_save_keyboard),
     ("reader-mouse", road_reader_mouse),
     ("failures", road_failures),
     ("failures-keyboard", road_failures_keyboard),
