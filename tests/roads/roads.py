@@ -1085,6 +1085,9 @@ def road_download_keyboard(ctx):
     r.find(BUTTON, contains=KU["reading"], timeout=60)
     expect(len(pdfs_on_disk(r)) == 1, f"one volume downloaded, on disk: {pdfs_on_disk(r)}")
     tab_press(r, BUTTON, contains=KU["reading"])
+    # The keyboard is on the document itself, which a screen reader hears by the volume's title.
+    r.wait(lambda: (lambda f: f is not None and f.getRoleName().startswith("document") and f.name)(r.focused()), 15,
+           f"the keyboard on the opened volume (it is on {r.describe(r.focused())})")
     turn_a_page(r, lambda: r.key("Next"))
     r.key("alt+Left")
     r.find(BUTTON, KU["qr"], timeout=10)

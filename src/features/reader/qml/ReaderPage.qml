@@ -21,6 +21,12 @@ Rectangle {
 
     color: vm.night ? "#161616" : (Theme.isDark ? Theme.background : "#E6E6E6")
     focus: true
+    // The page itself holds the keyboard (the arrows and Page Down turn pages): a screen reader
+    // hears it as the document, by its title and the page shown.
+    Accessible.role: Accessible.Document
+    Accessible.name: vm.title
+    Accessible.description: qsTr("لاپەڕەی %1 لە %2").arg(vm.currentPage + 1).arg(vm.pageCount)
+    Accessible.focusable: true
 
     ReaderPageModel {
         id: vm
