@@ -255,21 +255,22 @@ private Q_SLOTS:
         QTRY_COMPARE(shownCards(grid).size(), 6);
         auto *field = findVisible(ui, QStringLiteral("myBookSearchField"));
         QVERIFY(field);
-        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
+        QTRY_COMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
 
         field->forceActiveFocus();
         for (const QChar c : QStringLiteral("قام"))
             QTest::sendKeyEvent(QTest::Click, ui.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTRY_COMPARE(grid->property("count").toInt(), 1);
         QTRY_COMPARE(shownCards(grid).size(), 1);
-        QCOMPARE(tabbedCards(field), QList<int>{6});
+        QTRY_COMPARE(tabbedCards(field), QList<int>{6});
         QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(ui.window(), Qt::Key_Backspace);
         QTRY_COMPARE(shownCards(grid).size(), 6);
 
         // The third card's menu, opened from its button, deletes its volume.
-        // Cards made anew and cards reused take the keyboard in the order of their rows.
-        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
+        // Cards made anew and cards reused take the keyboard in the order of their rows (put in
+        // order one turn after the list changed, hence the wait).
+        QTRY_COMPARE(tabbedCards(field), (QList<int>{6, 5, 4, 3, 2, 1}));
         QQuickItem *third = nullptr;
         for (QQuickItem *card : shownCards(grid)) {
             if (card->property("recordId").toInt() == 4)
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!ui.find(QStringLiteral("cancelButton")));
         QTRY_VERIFY(!ui.find(QStringLiteral("myBookDelete")));
         QTRY_COMPARE(shownCards(grid).size(), 5);
-        QCOMPARE(tabbedCards(field), (QList<int>{6, 5, 3, 2, 1}));
+        QTRY_COMPARE(tabbedCards(field), (QList<int>{6, 5, 3, 2, 1}));
         QTRY_VERIFY(ui.window()->activeFocusItem() &&
                     ui.window()->activeFocusItem()->objectName() == QLatin1String("myBookCard"));
         QQuickItem *focused = ui.window()->activeFocusItem();
