@@ -162,6 +162,11 @@ def road_book_qr_mouse(ctx):
     settle(0.6)  # the dialog's opening animation
     decoded = r.decode_qr(code)
     expect(decoded == link, f"zbarimg read {decoded!r} from the QR code of {link!r}")
+    # "Share": on this desktop the link goes to the clipboard, and the reader is told so.
+    r.click(r.find(BUTTON, KU["back"], within=r.find("dialog")))
+    r.absent("image", contains=KU["qr"] + ": ")
+    r.press(BUTTON, KU["share"])
+    r.find(contains="لینکەکە کۆپی کرا", timeout=8)
 
 
 def road_book_link_and_author_mouse(ctx):
@@ -1033,6 +1038,8 @@ def road_book_keyboard(ctx):
     service = ctx.service()
     r = ctx.program(service)
     book_by_keyboard(r, service, "بیروباوەڕ, ", "بنەماکانی تەوەکول")
+    tab_press(r, BUTTON, KU["share"])
+    r.find(contains="لینکەکە کۆپی کرا", timeout=8)
     tab_press(r, BUTTON, KU["copy_link"])
     tab_press(r, BUTTON, KU["qr"])
     code = r.find("image", contains=KU["qr"] + ": ")
